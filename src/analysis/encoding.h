@@ -1,0 +1,29 @@
+// Character encodings at the edges of the analysis. The analysis itself works
+// on bytes; a byte text is shown as UTF-8 when it is valid UTF-8 and as
+// Windows-1252 otherwise, so modern Linux files and old Windows files both
+// read correctly.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace veltrana {
+
+bool IsValidUtf8(std::string_view bytes);
+
+// Windows-1252 bytes to UTF-8. The five bytes that Windows-1252 leaves
+// undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) become the C1 controls of the
+// same value, as Windows itself decodes them.
+std::string Cp1252ToUtf8(std::string_view bytes);
+
+// The text as UTF-8: unchanged when it is valid UTF-8, else read as
+// Windows-1252.
+std::string DisplayTextUtf8(std::string_view bytes);
+
+// The Windows-1252 byte of a Unicode code point, or -1 when it has none.
+int UnicodeToCp1252(char32_t cp);
+
+// Appends the UTF-8 form of cp to out (invalid code points become U+FFFD).
+void AppendUtf8(std::string& out, char32_t cp);
+
+}  // namespace veltrana

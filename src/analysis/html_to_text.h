@@ -1,0 +1,15 @@
+// HTML to plain text: one left-to-right pass with an in-tag flag and two
+// short look-ahead windows (8 bytes for a tag, 12 for an entity). "<br>",
+// "</tr>" and "</table>" become CR LF and "<p>" CR LF CR LF; every other tag
+// disappears; source line breaks become spaces, repeated spaces collapse, a
+// fixed table of entities becomes ASCII and white space at the end goes.
+#pragma once
+
+#include <string>
+
+namespace veltrana {
+
+// Converts text in place. An empty text stays empty.
+void HtmlToText(std::string& text);
+
+}  // namespace veltrana

@@ -1,0 +1,41 @@
+// The line list: an ordered list of byte strings. Splitting breaks at CR LF,
+// at a lone CR and at a lone LF and stops at the first NUL byte; joining puts
+// CR LF after every line, the last one included. Files are read whole and
+// replaced atomically (a temporary file beside the target, then a rename), so
+// a failed write never leaves a half-written file behind.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veltrana {
+
+using TLineList = std::vector<std::string>;
+
+TLineList SplitLines(std::string_view text);
+std::string JoinLines(const TLineList& lines);
+
+// Whole file as bytes. Throws EFOpenError when the file cannot be read.
+std::string ReadFileBytes(const std::string& path);
+
+// SplitLines(ReadFileBytes(path)).
+TLineList LoadLines(const std::string& path);
+
+// Replaces the file with bytes, atomically. Throws EFCreateError naming path.
+void WriteFileAtomic(const std::string& path, std::string_view bytes);
+
+// WriteFileAtomic(path, JoinLines(lines)).
+void SaveLines(const std::string& path, const TLineList& lines);
+
+// True when a regular file (not a folder) exists at path.
+bool FileExists(const std::string& path);
+
+// The extension of the file-name part, from its last "." on, dot included;
+// empty when the file name has no dot.
+std::string ExtractFileExt(const std::string& path);
+
+// The part of path after its last "/".
+std::string ExtractFileName(const std::string& path);
+
+}  // namespace veltrana

@@ -1,0 +1,25 @@
+# Installs the Debian packages that the build, the tests and the window need,
+# but only those that are missing; apt is not touched when all are present.
+# Sourced by ./run.sh and ./test.sh.
+
+VELTRANA_PACKAGES=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-base-dev-tools libgl-dev
+    libjpeg-dev
+    googletest libgtest-dev libbenchmark-dev
+    fonts-liberation2
+    poppler-utils
+)
+
+veltrana_install_deps() {
+    local missing=() pkg
+    for pkg in "${VELTRANA_PACKAGES[@]}" "$@"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing missing packages: ${missing[*]}"
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}

@@ -14,7 +14,7 @@ if [ -x build/bin/veltrana ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPL
     exec build/bin/veltrana "$@"
 fi
 
-sample=build/bin/samples/$(ls samples | grep -m1 '\.txt$')
+sample=build/bin/$(ls samples | grep -m1 '\.txt$')
 if [ -x build/bin/veltrana ]; then
     echo "No display found: here is the report of $sample from veltrana-cli."
     echo "To open the window, run ./run.sh from a desktop session (or: xvfb-run ./run.sh)."

@@ -32,7 +32,9 @@ public:
     TReadibility Stats;         // statistics of the last scan
     std::string WordsAtoZ;
     std::string WordsByFrequency;
-    std::string OccurrenceText;
+    std::string OccurrenceWord;   // the word chosen for the occurrence view
+    int64_t OccurrenceCount = 0;  // its count in the word list, the limit of the view
+    std::string OccurrenceText;   // the occurrence blocks of the last search
 
     // AppDir + "rawdoc.txt".
     std::string RawDocPath() const;

@@ -1,0 +1,56 @@
+// THotLabel: a label drawn like a hyperlink. It rests in the link colour,
+// turns to the active colour while a mouse button is pressed on it, and goes
+// back to the link colour on the next mouse move or on the click. There is
+// no hover colour; the only hover cue is the hand cursor. The link colour is
+// the label's text colour (QPalette::WindowText of the active and inactive
+// groups; a disabled label keeps Qt's disabled look).
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+
+namespace veltrana {
+
+class THotLabel : public QLabel {
+    Q_OBJECT
+  public:
+    // Caption "Hot Label".
+    explicit THotLabel(QWidget* parent = nullptr);
+    // An empty caption also becomes "Hot Label".
+    THotLabel(const QString& caption, QWidget* parent = nullptr);
+
+    // Link colour, default blue. Storing it does not recolour the text: the
+    // text follows at the next mouse move, press or click.
+    QColor ColorLink() const { return colorLink_; }
+    void SetColorLink(const QColor& color) { colorLink_ = color; }
+
+    // Active colour, default red; stored like ColorLink.
+    QColor ColorALink() const { return colorALink_; }
+    void SetColorALink(const QColor& color) { colorALink_ = color; }
+
+    // Underlined text, default true; applied at once.
+    bool UnderlineLink() const { return underlineLink_; }
+    void SetUnderlineLink(bool underline);
+
+    // The colour the text is drawn in now.
+    QColor FontColor() const;
+
+  signals:
+    // The left button was released over the label, after a press on it. The
+    // text is back in the link colour when this fires.
+    void clicked();
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    void SetFontColor(const QColor& color);
+
+    QColor colorLink_{0, 0, 255};
+    QColor colorALink_{255, 0, 0};
+    bool underlineLink_ = true;
+};
+
+}  // namespace veltrana

@@ -18,12 +18,12 @@ namespace veltrana {
 inline constexpr size_t kMaxWordListText = 2'000'000;
 
 class TAnalysis {
-public:
+  public:
     // appDir is the folder of the scratch file; a "/" is appended when missing.
     explicit TAnalysis(std::string appDir);
 
-    std::string AppDir;         // ends in "/"
-    bool IsLBSentence = true;   // line breaks end sentences
+    std::string AppDir;        // ends in "/"
+    bool IsLBSentence = true;  // line breaks end sentences
 
     std::string DocText;        // working text of the current document; empty after a scan
     std::string DocExt;         // extension of the last document, lower case, dot included

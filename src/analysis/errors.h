@@ -9,19 +9,19 @@
 namespace veltrana {
 
 class EVeltranaError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // A file that exists but cannot be read.
 class EFOpenError : public EVeltranaError {
-public:
+  public:
     explicit EFOpenError(const std::string& path) : EVeltranaError("Cannot open file " + path) {}
 };
 
 // A file that cannot be written (folder not writable, disk full, ...).
 class EFCreateError : public EVeltranaError {
-public:
+  public:
     explicit EFCreateError(const std::string& path) : EVeltranaError("Cannot create file " + path) {}
 };
 

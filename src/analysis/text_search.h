@@ -12,7 +12,9 @@
 
 namespace veltrana {
 
-inline constexpr char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+inline constexpr char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
 
 // Lower-cases the ASCII letters of s; every other byte stays as it is.
 std::string AsciiLowerCase(std::string_view s);

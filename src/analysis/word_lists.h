@@ -22,7 +22,7 @@ bool IsWordEnder(char c);
 // Entries live in insertion order; the sorted order is a vector of indices,
 // so an insertion moves four bytes per later entry, not whole strings.
 class TCountList {
-public:
+  public:
     struct TEntry {
         std::string Word;
         int64_t Count = 0;
@@ -35,7 +35,7 @@ public:
     void Increment(size_t pos) { ++entries_[order_[pos]].Count; }
     void Insert(size_t pos, std::string_view word);  // with count 1
 
-private:
+  private:
     std::vector<TEntry> entries_;
     std::vector<uint32_t> order_;
 };

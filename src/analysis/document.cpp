@@ -1,0 +1,106 @@
+#include "analysis/document.h"
+
+#include "analysis/errors.h"
+#include "analysis/html_to_text.h"
+#include "analysis/line_list.h"
+#include "analysis/occurrences.h"
+#include "analysis/rtf_to_text.h"
+#include "analysis/text_search.h"
+#include "analysis/word_lists.h"
+
+namespace veltrana {
+
+namespace {
+
+constexpr std::string_view kTail = "          ";  // ten spaces of look-ahead room for the scan
+
+// The body of an HTML document: the text strictly between the ">" that
+// closes "<body" and "</body", ignoring letter case. Without "<body" the cut
+// starts after the first ">" of the text; without "</body" it is empty.
+std::string CutHtmlBody(const std::string& text) {
+    int32_t a = PosFrom("<body", text, 1, 0);
+    a = PosFrom(">", text, a, 0);
+    const int32_t b = PosFrom("</body", text, 1, 0);
+    const int64_t count = static_cast<int64_t>(b) - a - 1;
+    if (count <= 0)
+        return {};
+    return text.substr(static_cast<size_t>(a), static_cast<size_t>(count));
+}
+
+}  // namespace
+
+TAnalysis::TAnalysis(std::string appDir) : AppDir(std::move(appDir)) {
+    if (AppDir.empty() || AppDir.back() != '/')
+        AppDir += '/';
+}
+
+std::string TAnalysis::RawDocPath() const {
+    return AppDir + "rawdoc.txt";
+}
+
+void TAnalysis::ScanDocument(const std::string& path) {
+    if (!FileExists(path))
+        return;
+    DocExt = AsciiLowerCase(ExtractFileExt(path));
+    const std::string bytes = ReadFileBytes(path);
+    DocPath = path;
+
+    if (DocExt == ".rtf" && LooksLikeRtf(bytes)) {
+        DocText = RtfToText(bytes);
+        // The tail ends the last line, or forms a line of its own when the
+        // text ended in a line break.
+        DocText += kTail;
+    } else {
+        // Plain text (also an .rtf file that is not RTF): every line ends in
+        // CR LF, a missing last break included, then the tail.
+        const TLineList lines = SplitLines(bytes);
+        if (lines.empty()) {
+            // An empty document leaves no trace of the previous one: empty
+            // statistics and an empty scratch file.
+            DocText.clear();
+            Stats = ResetStats();
+            WriteFileAtomic(RawDocPath(), "");
+            return;
+        }
+        DocText = JoinLines(lines);
+        DocText += kTail;
+    }
+
+    if (DocExt == ".htm" || DocExt == ".html") {
+        DocText = CutHtmlBody(DocText);
+        HtmlToText(DocText);
+    }
+
+    if (DocText.size() > kMaxWordListText)
+        FileTooLarge = true;
+
+    WriteFileAtomic(RawDocPath(), JoinLines(SplitLines(DocText)));
+
+    if (DocText.size() > 3) {
+        Stats = ScanStatistics(DocText, IsLBSentence);
+    } else {
+        // Too short to scan: the statistics must not stay those of the
+        // previous document.
+        Stats = ResetStats();
+        DocText.clear();
+    }
+}
+
+void TAnalysis::BuildWordLists() {
+    const std::string text = JoinLines(LoadLines(RawDocPath()));
+    TWordLists lists = MakeWordLists(text);
+    WordsAtoZ = std::move(lists.WordsAtoZ);
+    WordsByFrequency = std::move(lists.WordsByFrequency);
+}
+
+void TAnalysis::FindOccurrences(const std::string& word, int64_t limit) {
+    OccurrenceText.clear();
+    if (!FileExists(RawDocPath()))
+        return;
+    const TLineList lines = LoadLines(RawDocPath());
+    if (lines.empty())
+        return;
+    OccurrenceText = FindOccurrencesInLines(lines, word, limit);
+}
+
+}  // namespace veltrana

@@ -1,0 +1,141 @@
+#include "analysis/line_list.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "analysis/errors.h"
+
+namespace veltrana {
+
+TLineList SplitLines(std::string_view text) {
+    TLineList lines;
+    const size_t nul = text.find('\0');
+    if (nul != std::string_view::npos)
+        text = text.substr(0, nul);
+    const size_t n = text.size();
+    size_t start = 0;
+    while (start < n) {
+        size_t i = text.find_first_of("\r\n", start);
+        if (i == std::string_view::npos)
+            i = n;
+        lines.emplace_back(text.substr(start, i - start));
+        if (i == n)
+            break;
+        // A LF right after a CR belongs to that CR's line break.
+        i += (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') ? 2 : 1;
+        start = i;
+    }
+    return lines;
+}
+
+std::string JoinLines(const TLineList& lines) {
+    size_t size = 0;
+    for (const auto& line : lines)
+        size += line.size() + 2;
+    std::string out;
+    out.reserve(size);
+    for (const auto& line : lines) {
+        out += line;
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::string ReadFileBytes(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw EFOpenError(path);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        throw EFOpenError(path);
+    }
+    std::string bytes;
+    if (S_ISREG(st.st_mode) && st.st_size > 0)
+        bytes.reserve(static_cast<size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            throw EFOpenError(path);
+        }
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+TLineList LoadLines(const std::string& path) {
+    return SplitLines(ReadFileBytes(path));
+}
+
+void WriteFileAtomic(const std::string& path, std::string_view bytes) {
+    // The temporary file sits beside the target so the rename stays on one
+    // file system and replaces the target in one step.
+    std::string temp = path + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0)
+        throw EFCreateError(path);
+    bool ok = true;
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (ok && left > 0) {
+        const ssize_t written = ::write(fd, p, left);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            ok = false;
+        } else {
+            p += written;
+            left -= static_cast<size_t>(written);
+        }
+    }
+    // mkstemp creates the file with mode 0600; a replaced file keeps the
+    // permissions a normal creation would have given it.
+    const mode_t mask = umask(0);
+    umask(mask);
+    if (ok)
+        ok = fchmod(fd, 0666 & ~mask) == 0;
+    if (::close(fd) != 0)
+        ok = false;
+    if (ok)
+        ok = std::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        std::remove(temp.c_str());
+        throw EFCreateError(path);
+    }
+}
+
+void SaveLines(const std::string& path, const TLineList& lines) {
+    WriteFileAtomic(path, JoinLines(lines));
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string ExtractFileExt(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || dot < nameStart)
+        return {};
+    return path.substr(dot);
+}
+
+std::string ExtractFileName(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace veltrana

@@ -1,0 +1,185 @@
+#include "analysis/readability.h"
+
+#include <gtest/gtest.h>
+
+#include "analysis/line_list.h"
+#include "analysis/number_format.h"
+
+namespace veltrana {
+namespace {
+
+// The text as a plain-text document yields it: lines joined with CR LF, then
+// the ten-space tail.
+TReadibility ScanLines(const TLineList& lines, bool isLBSentence) {
+    std::string text = JoinLines(lines) + std::string(10, ' ');
+    return ScanStatistics(text, isLBSentence);
+}
+
+// A piece between spaces in the middle of a line, with room after it.
+TReadibility ScanPiece(const std::string& piece) {
+    std::string text = " " + piece + " " + std::string(10, ' ');
+    return ScanStatistics(text, false);
+}
+
+TEST(ScanStatistics, WorkedDocuments) {
+    struct Row {
+        const char* name;
+        TLineList lines;
+        bool isLBSentence;
+        int32_t chars, words, sentences, syllables;
+        std::string readingAge, gradeLevel, category;
+    };
+    const Row rows[] = {
+        {"one line, breaks are sentences",
+         {"The cat sat on the mat. It was happy."},
+         true,
+         28,
+         10,
+         1,
+         8,
+         "6.75",
+         "2.75",
+         "Children's story"},
+        {"one line, breaks are spaces",
+         {"The cat sat on the mat. It was happy."},
+         false,
+         28,
+         10,
+         1,
+         8,
+         "6.75",
+         "2.75",
+         "Children's story"},
+        {"two lines, breaks are spaces", {"Line one", "Line two"}, false, 14, 5, 0, 5, "0.00", "0.00", "(unknown)"},
+        {"two lines, breaks are sentences",
+         {"Line one", "Line two"},
+         true,
+         15,
+         4,
+         1,
+         5,
+         "9.72",
+         "5.72",
+         "Young adult fiction"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const TReadibility s = ScanLines(row.lines, row.isLBSentence);
+        EXPECT_EQ(s.Chars, row.chars);
+        EXPECT_EQ(s.Words, row.words);
+        EXPECT_EQ(s.Sentences, row.sentences);
+        EXPECT_EQ(s.Syllables, row.syllables);
+        EXPECT_EQ(FormatNumber2(s.ReadingAge), row.readingAge);
+        EXPECT_EQ(FormatNumber2(s.GradeLevel), row.gradeLevel);
+        EXPECT_EQ(s.Readability, row.category);
+    }
+}
+
+TEST(ScanStatistics, MeasuresOfTheFirstWorkedDocument) {
+    const TReadibility s = ScanLines({"The cat sat on the mat. It was happy."}, true);
+    EXPECT_DOUBLE_EQ(s.WordsPerSentence, 10);
+    EXPECT_DOUBLE_EQ(s.CharsPerWord, 2.8);
+    EXPECT_DOUBLE_EQ(s.SyllablesPerWord, 0.8);
+    EXPECT_DOUBLE_EQ(s.ReadingAge, 6.75);
+    EXPECT_DOUBLE_EQ(s.GradeLevel, 2.75);
+}
+
+TEST(ScanStatistics, SyllablesOfSingleWords) {
+    struct Row {
+        std::string word;
+        int32_t syllables;
+    };
+    const Row rows[] = {
+        {"table", 2}, {"TABLE", 2}, {"make", 1}, {"makes", 1}, {"used", 1}, {"USED", 1},
+        {"the", 0},   {"SKY", 1},   {"2007", 7}, {"queue", 0}, {"bed", 0},  {"e", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.word);
+        EXPECT_EQ(ScanPiece(row.word).Syllables, row.syllables);
+    }
+}
+
+TEST(ScanStatistics, WordStartsAndCharacters) {
+    struct Row {
+        std::string piece;
+        int32_t words, chars;
+    };
+    const Row rows[] = {
+        {"3.14", 2, 3},                                                           // the point becomes a space
+        {"a}b", 2, 2},  {"a{b", 2, 2}, {"}", 0, 0}, {"@", 0, 0}, {"a\tb", 1, 3},  // a tab separates nothing
+        {"e.g.", 2, 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.piece);
+        const TReadibility s = ScanPiece(row.piece);
+        EXPECT_EQ(s.Words, row.words);
+        EXPECT_EQ(s.Chars, row.chars);
+    }
+}
+
+TEST(ScanStatistics, SentenceMarksNeedASpaceAfterThem) {
+    // "3.14" and a point before a line break end nothing; "!" "?" ";" ":"
+    // followed by a space do.
+    EXPECT_EQ(ScanPiece("Yes! No? Maybe; so: 3.14 end.").Sentences, 5);
+}
+
+TEST(ScanStatistics, ShortTextsAreResetButNotVisited) {
+    struct Row {
+        const char* name;
+        std::string text;
+        int32_t chars;
+    };
+    const Row rows[] = {
+        {"four characters", "abcd", 0},
+        {"eleven characters", "abcdefghijk", 0},
+        {"twelve characters visit one position", "abcdefghijkl", 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string text = row.text;
+        const TReadibility s = ScanStatistics(text, true);
+        EXPECT_EQ(s.Chars, row.chars);
+        EXPECT_EQ(s.Words, 0);
+        EXPECT_EQ(s.Readability, "(unknown)");
+        EXPECT_TRUE(text.empty());
+    }
+}
+
+TEST(ScanStatistics, ReplacesPunctuationInPlaceAndEmptiesTheText) {
+    std::string text = "He said \"hi\", then (left).\r\n" + std::string(10, ' ');
+    const TReadibility s = ScanStatistics(text, false);
+    EXPECT_TRUE(text.empty());
+    // said, hi, then, left, and three starts made of replaced characters: the
+    // space left by ")" before ".", the point before CR, the CR before LF.
+    EXPECT_EQ(s.Words, 7);
+}
+
+TEST(RateReadingAge, CategoryBounds) {
+    struct Row {
+        double age;
+        const char* category;
+    };
+    const Row rows[] = {
+        {-3, "Primer"},
+        {5, "Primer"},
+        {5.5, "Primer"},  // between the bands: everything below 6 is a primer
+        {5.999, "Primer"},
+        {6, "Children's story"},
+        {7.99, "Children's story"},
+        {8, "Young adult fiction"},
+        {11.99, "Young adult fiction"},
+        {12, "Adult fiction"},
+        {14, "News article"},
+        {16, "High school essay"},
+        {17.99, "High school essay"},
+        {18, "College thesis"},
+        {40, "College thesis"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.age);
+        EXPECT_EQ(RateReadingAge(row.age), row.category);
+    }
+}
+
+}  // namespace
+}  // namespace veltrana

@@ -1,0 +1,35 @@
+// A small writer of JSON text for the command line's output: strings (which
+// must already be UTF-8), integers, doubles in their shortest round-trip
+// form, booleans, arrays and objects, written in one line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace veltrana {
+
+class TJsonWriter {
+  public:
+    void BeginObject();
+    void EndObject();
+    void BeginArray();
+    void EndArray();
+    // The key of the next value in the current object.
+    void Key(std::string_view key);
+    void String(std::string_view utf8);
+    void Integer(int64_t value);
+    void Double(double value);
+    void Bool(bool value);
+
+    const std::string& Text() const { return text_; }
+
+  private:
+    void BeforeValue();
+    void Escaped(std::string_view utf8);
+
+    std::string text_;
+    bool needComma_ = false;
+};
+
+}  // namespace veltrana

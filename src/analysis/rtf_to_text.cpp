@@ -159,8 +159,7 @@ class TKeywordTable {
     TKeywordTable() {
         for (const TKwEntry& entry : kKeywords) {
             size_t i = Hash(entry.name) & (kSlots - 1);
-            while (!slots_[i].name.empty())
-                i = (i + 1) & (kSlots - 1);
+            while (!slots_[i].name.empty()) i = (i + 1) & (kSlots - 1);
             slots_[i] = entry;
         }
     }
@@ -168,8 +167,7 @@ class TKeywordTable {
     TKw Find(std::string_view name) const {
         size_t i = Hash(name) & (kSlots - 1);
         while (!slots_[i].name.empty()) {
-            if (slots_[i].name == name)
-                return slots_[i].kw;
+            if (slots_[i].name == name) return slots_[i].kw;
             i = (i + 1) & (kSlots - 1);
         }
         return TKw::Unknown;
@@ -197,8 +195,7 @@ const TKeywordTable& Keywords() {
 // 0x20 (CR and LF are ignored, TAB is text, the rest is dropped).
 constexpr std::array<bool, 256> MakePlainAscii() {
     std::array<bool, 256> plain{};
-    for (int c = 0x20; c < 0x80; ++c)
-        plain[c] = c != '\\' && c != '{' && c != '}';
+    for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '\\' && c != '{' && c != '}';
     return plain;
 }
 constexpr std::array<bool, 256> kPlainAscii = MakePlainAscii();
@@ -210,12 +207,9 @@ constexpr bool IsDigit(unsigned char c) {
     return c >= '0' && c <= '9';
 }
 constexpr int HexValue(unsigned char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
@@ -249,6 +243,8 @@ class TRtfReader {
 
     std::string Run() {
         stack_.reserve(32);
+        // The text is never longer than the RTF, so one allocation does.
+        out_.reserve(n_);
         while (pos_ < n_) {
             unsigned char c = p_[pos_];
             if (c == '{') {
@@ -256,8 +252,7 @@ class TRtfReader {
                 OpenGroup();
             } else if (c == '}') {
                 ++pos_;
-                if (CloseGroup())
-                    break;
+                if (CloseGroup()) break;
             } else if (c == '\\') {
                 ++pos_;
                 Control();
@@ -290,8 +285,7 @@ class TRtfReader {
             --overflow_;
             return false;
         }
-        if (stack_.empty())
-            return true;
+        if (stack_.empty()) return true;
         cur_ = stack_.back();
         stack_.pop_back();
         cpDirty_ = true;
@@ -306,8 +300,7 @@ class TRtfReader {
 
     void Text() {
         if (Ignoring()) {
-            while (pos_ < n_ && p_[pos_] != '\\' && p_[pos_] != '{' && p_[pos_] != '}')
-                ++pos_;
+            while (pos_ < n_ && p_[pos_] != '\\' && p_[pos_] != '{' && p_[pos_] != '}') ++pos_;
             return;
         }
         star_ = false;
@@ -315,22 +308,17 @@ class TRtfReader {
             if (ucSkip_ == 0 && lead_ < 0 && !cur_.hidden) {
                 size_t start = pos_;
                 if (HighBytesKept()) {
-                    while (pos_ < n_ && (kPlainAscii[p_[pos_]] || p_[pos_] >= 0x80))
-                        ++pos_;
+                    while (pos_ < n_ && (kPlainAscii[p_[pos_]] || p_[pos_] >= 0x80)) ++pos_;
                 } else {
-                    while (pos_ < n_ && kPlainAscii[p_[pos_]])
-                        ++pos_;
+                    while (pos_ < n_ && kPlainAscii[p_[pos_]]) ++pos_;
                 }
                 out_.append(reinterpret_cast<const char*>(p_ + start), pos_ - start);
-                if (pos_ >= n_)
-                    return;
+                if (pos_ >= n_) return;
             }
             unsigned char c = p_[pos_];
-            if (c == '\\' || c == '{' || c == '}')
-                return;
+            if (c == '\\' || c == '{' || c == '}') return;
             ++pos_;
-            if (c < 0x20 && c != '\t')
-                continue;  // raw CR and LF are not text
+            if (c < 0x20 && c != '\t') continue;  // raw CR and LF are not text
             TextByte(c);
         }
     }
@@ -342,8 +330,7 @@ class TRtfReader {
             return;
         }
         star_ = false;
-        if (cur_.hidden)
-            return;
+        if (cur_.hidden) return;
         if (lead_ >= 0) {
             unsigned char lead = static_cast<unsigned char>(lead_);
             lead_ = -1;
@@ -354,8 +341,7 @@ class TRtfReader {
             out_ += '?';
         }
         if (b < 0x80) {
-            if (b >= 0x20 || b == '\t')
-                out_ += static_cast<char>(b);
+            if (b >= 0x20 || b == '\t') out_ += static_cast<char>(b);
             return;
         }
         TRtfDecoder& decoder = Decoder();
@@ -375,8 +361,7 @@ class TRtfReader {
     }
 
     void Control() {
-        if (pos_ >= n_)
-            return;
+        if (pos_ >= n_) return;
         unsigned char c = p_[pos_];
         if (!IsAsciiLetter(c)) {
             ++pos_;
@@ -384,8 +369,7 @@ class TRtfReader {
             return;
         }
         size_t start = pos_;
-        while (pos_ < n_ && IsAsciiLetter(p_[pos_]))
-            ++pos_;
+        while (pos_ < n_ && IsAsciiLetter(p_[pos_])) ++pos_;
         size_t length = pos_ - start;
         bool negative = false;
         if (pos_ + 1 < n_ && p_[pos_] == '-' && IsDigit(p_[pos_ + 1])) {
@@ -399,11 +383,9 @@ class TRtfReader {
             ++pos_;
             ++digits;
         }
-        if (negative)
-            value = -value;
+        if (negative) value = -value;
         value = std::clamp<int64_t>(value, INT32_MIN, INT32_MAX);
-        if (pos_ < n_ && p_[pos_] == ' ')
-            ++pos_;
+        if (pos_ < n_ && p_[pos_] == ' ') ++pos_;
         TKw kw = length <= kMaxWordLength
                      ? keywords_.Find(std::string_view(reinterpret_cast<const char*>(p_ + start), length))
                      : TKw::Unknown;
@@ -414,17 +396,13 @@ class TRtfReader {
         if (c == '\'') {
             int hi = pos_ < n_ ? HexValue(p_[pos_]) : -1;
             int lo = hi >= 0 && pos_ + 1 < n_ ? HexValue(p_[pos_ + 1]) : -1;
-            if (hi >= 0)
-                ++pos_;
-            if (lo >= 0)
-                ++pos_;
-            if (Ignoring() || lo < 0)
-                return;
+            if (hi >= 0) ++pos_;
+            if (lo >= 0) ++pos_;
+            if (Ignoring() || lo < 0) return;
             TextByte(static_cast<unsigned char>(hi * 16 + lo));
             return;
         }
-        if (Ignoring())
-            return;
+        if (Ignoring()) return;
         if (c == '\\' || c == '{' || c == '}') {
             TextByte(c);
             return;
@@ -440,8 +418,7 @@ class TRtfReader {
             return;
         }
         star_ = false;
-        if (cur_.hidden)
-            return;
+        if (cur_.hidden) return;
         switch (c) {
             case '\r':
             case '\n':
@@ -461,14 +438,12 @@ class TRtfReader {
     void Word(TKw kw, bool hasParam, int32_t param) {
         if (kw == TKw::Bin) {
             // The data is skipped wherever it stands; it may hold braces.
-            if (ucSkip_ > 0)
-                --ucSkip_;
+            if (ucSkip_ > 0) --ucSkip_;
             size_t count = hasParam && param > 0 ? static_cast<size_t>(param) : 0;
             pos_ += std::min(count, n_ - pos_);
             return;
         }
-        if (overflow_ > 0)
-            return;
+        if (overflow_ > 0) return;
         FlushLead();
         if (ucSkip_ > 0) {
             --ucSkip_;
@@ -536,8 +511,7 @@ class TRtfReader {
                 Emit("\x95");
                 break;
             case TKw::U:
-                if (hasParam)
-                    Unicode(param);
+                if (hasParam) Unicode(param);
                 break;
             case TKw::Uc:
                 cur_.uc = hasParam ? std::max<int32_t>(param, 0) : 1;
@@ -611,16 +585,13 @@ class TRtfReader {
     }
 
     void Emit(std::string_view text) {
-        if (!cur_.hidden)
-            out_ += text;
+        if (!cur_.hidden) out_ += text;
     }
 
     // The end of a table row: its last cell's TAB gives way to the line break.
     void RowEnd() {
-        if (cur_.hidden)
-            return;
-        if (cellTabEnd_ == out_.size() && !out_.empty() && out_.back() == '\t')
-            out_.pop_back();
+        if (cur_.hidden) return;
+        if (cellTabEnd_ == out_.size() && !out_.empty() && out_.back() == '\t') out_.pop_back();
         out_ += "\r\n";
         cellTabEnd_ = std::string::npos;
     }
@@ -628,8 +599,7 @@ class TRtfReader {
     void Unicode(int32_t param) {
         int64_t cp = param < 0 ? int64_t{param} + 65536 : param;
         ucSkip_ = cur_.uc;
-        if (cur_.hidden)
-            return;
+        if (cur_.hidden) return;
         if (cp >= 0xD800 && cp <= 0xDBFF) {
             // A character beyond the BMP has no Windows-1252 byte: the pair
             // gives one "?", written with its first half.
@@ -638,8 +608,7 @@ class TRtfReader {
             return;
         }
         if (cp >= 0xDC00 && cp <= 0xDFFF) {
-            if (highSurrogateEnd_ != out_.size())
-                out_ += '?';
+            if (highSurrogateEnd_ != out_.size()) out_ += '?';
             highSurrogateEnd_ = std::string::npos;
             return;
         }
@@ -659,8 +628,7 @@ class TRtfReader {
         if (cpDirty_) {
             int cp = kCpDefault;
             auto it = fonts_.find(cur_.font);
-            if (it != fonts_.end())
-                cp = it->second.cpg > 0 ? it->second.cpg : it->second.charsetCp;
+            if (it != fonts_.end()) cp = it->second.cpg > 0 ? it->second.cpg : it->second.charsetCp;
             currentCp_ = cp == kCpDefault ? docCp_ : cp;
             cpDirty_ = false;
         }
@@ -717,8 +685,7 @@ bool LooksLikeRtf(std::string_view bytes) {
 }
 
 std::string RtfToText(std::string_view rtf) {
-    if (!LooksLikeRtf(rtf))
-        return {};
+    if (!LooksLikeRtf(rtf)) return {};
     return TRtfReader(rtf).Run();
 }
 

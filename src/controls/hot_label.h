@@ -32,8 +32,11 @@ class THotLabel : public QLabel {
     bool UnderlineLink() const { return underlineLink_; }
     void SetUnderlineLink(bool underline);
 
-    // The colour the text is drawn in now.
+    // The colour the text is drawn in now. Setting it directly gives a link
+    // its resting colour at once (as a form designer would set the font
+    // colour); the mouse then switches between ColorLink and ColorALink.
     QColor FontColor() const;
+    void SetFontColor(const QColor& color);
 
   signals:
     // The left button was released over the label, after a press on it. The
@@ -46,8 +49,6 @@ class THotLabel : public QLabel {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
-    void SetFontColor(const QColor& color);
-
     QColor colorLink_{0, 0, 255};
     QColor colorALink_{255, 0, 0};
     bool underlineLink_ = true;

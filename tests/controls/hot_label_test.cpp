@@ -133,6 +133,8 @@ void HotLabelTest::ClickHandlerSeesTheLinkColour() {
     footer.resize(100, 20);
     footer.SetColorLink(Qt::white);
     footer.SetColorALink(Qt::white);
+    footer.SetFontColor(Qt::white);
+    QCOMPARE(footer.FontColor(), QColor(Qt::white));
     Move(&footer, footer.rect().center());
     QCOMPARE(footer.FontColor(), QColor(Qt::white));
     QTest::mousePress(&footer, Qt::LeftButton, Qt::NoModifier, footer.rect().center());

@@ -22,16 +22,14 @@ std::string CutHtmlBody(const std::string& text) {
     a = PosFrom(">", text, a, 0);
     const int32_t b = PosFrom("</body", text, 1, 0);
     const int64_t count = static_cast<int64_t>(b) - a - 1;
-    if (count <= 0)
-        return {};
+    if (count <= 0) return {};
     return text.substr(static_cast<size_t>(a), static_cast<size_t>(count));
 }
 
 }  // namespace
 
 TAnalysis::TAnalysis(std::string appDir) : AppDir(std::move(appDir)) {
-    if (AppDir.empty() || AppDir.back() != '/')
-        AppDir += '/';
+    if (AppDir.empty() || AppDir.back() != '/') AppDir += '/';
 }
 
 std::string TAnalysis::RawDocPath() const {
@@ -39,8 +37,7 @@ std::string TAnalysis::RawDocPath() const {
 }
 
 void TAnalysis::ScanDocument(const std::string& path) {
-    if (!FileExists(path))
-        return;
+    if (!FileExists(path)) return;
     DocExt = AsciiLowerCase(ExtractFileExt(path));
     const std::string bytes = ReadFileBytes(path);
     DocPath = path;
@@ -53,16 +50,14 @@ void TAnalysis::ScanDocument(const std::string& path) {
     } else {
         // Plain text (also an .rtf file that is not RTF): every line ends in
         // CR LF, a missing last break included, then the tail.
-        const TLineList lines = SplitLines(bytes);
-        if (lines.empty()) {
+        DocText = NormalizeLineBreaks(bytes);
+        if (DocText.empty()) {
             // An empty document leaves no trace of the previous one: empty
             // statistics and an empty scratch file.
-            DocText.clear();
             Stats = ResetStats();
             WriteFileAtomic(RawDocPath(), "");
             return;
         }
-        DocText = JoinLines(lines);
         DocText += kTail;
     }
 
@@ -71,10 +66,9 @@ void TAnalysis::ScanDocument(const std::string& path) {
         HtmlToText(DocText);
     }
 
-    if (DocText.size() > kMaxWordListText)
-        FileTooLarge = true;
+    if (DocText.size() > kMaxWordListText) FileTooLarge = true;
 
-    WriteFileAtomic(RawDocPath(), JoinLines(SplitLines(DocText)));
+    WriteFileAtomic(RawDocPath(), NormalizeLineBreaks(DocText));
 
     if (DocText.size() > 3) {
         Stats = ScanStatistics(DocText, IsLBSentence);
@@ -87,7 +81,7 @@ void TAnalysis::ScanDocument(const std::string& path) {
 }
 
 void TAnalysis::BuildWordLists() {
-    const std::string text = JoinLines(LoadLines(RawDocPath()));
+    const std::string text = NormalizeLineBreaks(ReadFileBytes(RawDocPath()));
     TWordLists lists = MakeWordLists(text);
     WordsAtoZ = std::move(lists.WordsAtoZ);
     WordsByFrequency = std::move(lists.WordsByFrequency);
@@ -95,11 +89,9 @@ void TAnalysis::BuildWordLists() {
 
 void TAnalysis::FindOccurrences(const std::string& word, int64_t limit) {
     OccurrenceText.clear();
-    if (!FileExists(RawDocPath()))
-        return;
+    if (!FileExists(RawDocPath())) return;
     const TLineList lines = LoadLines(RawDocPath());
-    if (lines.empty())
-        return;
+    if (lines.empty()) return;
     OccurrenceText = FindOccurrencesInLines(lines, word, limit);
 }
 

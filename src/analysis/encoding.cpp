@@ -39,11 +39,9 @@ bool IsValidUtf8(std::string_view bytes) {
         } else {
             return false;
         }
-        if (end - p < len)
-            return false;
+        if (end - p < len) return false;
         for (int k = 1; k < len; ++k) {
-            if ((p[k] & 0xC0) != 0x80)
-                return false;
+            if ((p[k] & 0xC0) != 0x80) return false;
             cp = (cp << 6) | (p[k] & 0x3F);
         }
         // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
@@ -55,8 +53,7 @@ bool IsValidUtf8(std::string_view bytes) {
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        cp = 0xFFFD;
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
     if (cp < 0x80) {
         out += static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -92,19 +89,15 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
 }
 
 std::string DisplayTextUtf8(std::string_view bytes) {
-    if (IsValidUtf8(bytes))
-        return std::string(bytes);
+    if (IsValidUtf8(bytes)) return std::string(bytes);
     return Cp1252ToUtf8(bytes);
 }
 
 int UnicodeToCp1252(char32_t cp) {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
-        return static_cast<int>(cp);
-    if (cp == 0x81 || cp == 0x8D || cp == 0x8F || cp == 0x90 || cp == 0x9D)
-        return static_cast<int>(cp);
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
+    if (cp == 0x81 || cp == 0x8D || cp == 0x8F || cp == 0x90 || cp == 0x9D) return static_cast<int>(cp);
     for (int i = 0; i < 32; ++i) {
-        if (kCp1252High[i] != 0 && kCp1252High[i] == cp)
-            return 0x80 + i;
+        if (kCp1252High[i] != 0 && kCp1252High[i] == cp) return 0x80 + i;
     }
     return -1;
 }

@@ -27,18 +27,15 @@ constexpr TEntity kEntities[] = {
 
 const TEntity* FindEntity(std::string_view lowerToken) {
     for (const TEntity& e : kEntities) {
-        if (e.Name == lowerToken)
-            return &e;
+        if (e.Name == lowerToken) return &e;
     }
     return nullptr;
 }
 
 bool TagIs(std::string_view token, std::string_view tag) {
-    if (token.size() != tag.size())
-        return false;
+    if (token.size() != tag.size()) return false;
     for (size_t k = 0; k < token.size(); ++k) {
-        if (AsciiLower(token[k]) != tag[k])
-            return false;
+        if (AsciiLower(token[k]) != tag[k]) return false;
     }
     return true;
 }
@@ -46,8 +43,7 @@ bool TagIs(std::string_view token, std::string_view tag) {
 }  // namespace
 
 void HtmlToText(std::string& text) {
-    if (text.empty())
-        return;
+    if (text.empty()) return;
     // Thirty spaces give every look-ahead window room at the end of the text.
     text.append(30, ' ');
     const size_t n = text.size();
@@ -86,8 +82,7 @@ void HtmlToText(std::string& text) {
                 tokenLen = window.size();
             }
         } else if (c == ' ') {
-            if (hasPrev && (prev == ' ' || prev == '\r' || prev == '\n'))
-                replacement = {};
+            if (hasPrev && (prev == ' ' || prev == '\r' || prev == '\n')) replacement = {};
         } else if (c == '&' && !inTag) {
             const std::string_view window = std::string_view(text).substr(pos, 12);
             const size_t semi = window.find(';');
@@ -95,25 +90,20 @@ void HtmlToText(std::string& text) {
                 const std::string_view token = window.substr(0, semi + 1);
                 tokenLen = token.size();
                 replacement = token;
-                for (size_t k = 0; k < token.size(); ++k)
-                    lower[k] = AsciiLower(token[k]);
+                for (size_t k = 0; k < token.size(); ++k) lower[k] = AsciiLower(token[k]);
                 if (const TEntity* e = FindEntity(std::string_view(lower, token.size()))) {
                     replacement = e->Text;
                     // An em dash written before a hyphen swallows the hyphen.
-                    if (e->Name == "&#151;" && pos + tokenLen < n && text[pos + tokenLen] == '-')
-                        ++tokenLen;
+                    if (e->Name == "&#151;" && pos + tokenLen < n && text[pos + tokenLen] == '-') ++tokenLen;
                 }
             }
         }
 
-        if (!inTag)
-            out.append(replacement);
+        if (!inTag) out.append(replacement);
         pos += tokenLen;
-        if (inTag && text[pos - 1] == '>')
-            inTag = false;
+        if (inTag && text[pos - 1] == '>') inTag = false;
     }
-    while (!out.empty() && (out.back() == ' ' || out.back() == '\r' || out.back() == '\n'))
-        out.pop_back();
+    while (!out.empty() && (out.back() == ' ' || out.back() == '\r' || out.back() == '\n')) out.pop_back();
     text = std::move(out);
 }
 

@@ -4,27 +4,37 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "analysis/errors.h"
 
 namespace veltrana {
 
+namespace {
+
+// Position of the first CR or LF at or after start, or text.size().
+size_t FindLineBreak(std::string_view text, size_t start) {
+    const char* p = text.data() + start;
+    const char* end = text.data() + text.size();
+    while (p < end && *p != '\r' && *p != '\n') ++p;
+    return static_cast<size_t>(p - text.data());
+}
+
+}  // namespace
+
 TLineList SplitLines(std::string_view text) {
     TLineList lines;
     const size_t nul = text.find('\0');
-    if (nul != std::string_view::npos)
-        text = text.substr(0, nul);
+    if (nul != std::string_view::npos) text = text.substr(0, nul);
     const size_t n = text.size();
     size_t start = 0;
     while (start < n) {
-        size_t i = text.find_first_of("\r\n", start);
-        if (i == std::string_view::npos)
-            i = n;
+        size_t i = FindLineBreak(text, start);
         lines.emplace_back(text.substr(start, i - start));
-        if (i == n)
-            break;
+        if (i == n) break;
         // A LF right after a CR belongs to that CR's line break.
         i += (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') ? 2 : 1;
         start = i;
@@ -34,8 +44,7 @@ TLineList SplitLines(std::string_view text) {
 
 std::string JoinLines(const TLineList& lines) {
     size_t size = 0;
-    for (const auto& line : lines)
-        size += line.size() + 2;
+    for (const auto& line : lines) size += line.size() + 2;
     std::string out;
     out.reserve(size);
     for (const auto& line : lines) {
@@ -45,26 +54,51 @@ std::string JoinLines(const TLineList& lines) {
     return out;
 }
 
+std::string NormalizeLineBreaks(std::string_view text) {
+    const size_t nul = text.find('\0');
+    if (nul != std::string_view::npos) text = text.substr(0, nul);
+    std::string out;
+    if (text.empty()) return out;
+    out.reserve(text.size() + text.size() / 32 + 2);
+    const char* const base = text.data();
+    const size_t n = text.size();
+    // The next CR and LF are looked up with memchr and only again once passed,
+    // so a text without CR costs one scan for LF.
+    auto find = [&](char c, size_t from) {
+        const void* hit = std::memchr(base + from, c, n - from);
+        return hit ? static_cast<size_t>(static_cast<const char*>(hit) - base) : n;
+    };
+    size_t pos = 0;
+    size_t nextCr = find('\r', 0);
+    size_t nextLf = find('\n', 0);
+    while (pos < n) {
+        if (nextCr < pos) nextCr = find('\r', pos);
+        if (nextLf < pos) nextLf = find('\n', pos);
+        const size_t brk = std::min(nextCr, nextLf);
+        out.append(base + pos, brk - pos);
+        out += "\r\n";
+        if (brk == n) break;
+        pos = brk + ((base[brk] == '\r' && brk + 1 < n && base[brk + 1] == '\n') ? 2 : 1);
+    }
+    return out;
+}
+
 std::string ReadFileBytes(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw EFOpenError(path);
+    if (fd < 0) throw EFOpenError(path);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         ::close(fd);
         throw EFOpenError(path);
     }
     std::string bytes;
-    if (S_ISREG(st.st_mode) && st.st_size > 0)
-        bytes.reserve(static_cast<size_t>(st.st_size));
+    if (S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got == 0)
-            break;
+        if (got == 0) break;
         if (got < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             ::close(fd);
             throw EFOpenError(path);
         }
@@ -83,16 +117,14 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes) {
     // file system and replaces the target in one step.
     std::string temp = path + ".XXXXXX";
     const int fd = mkstemp(temp.data());
-    if (fd < 0)
-        throw EFCreateError(path);
+    if (fd < 0) throw EFCreateError(path);
     bool ok = true;
     const char* p = bytes.data();
     size_t left = bytes.size();
     while (ok && left > 0) {
         const ssize_t written = ::write(fd, p, left);
         if (written < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             ok = false;
         } else {
             p += written;
@@ -103,12 +135,9 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes) {
     // permissions a normal creation would have given it.
     const mode_t mask = umask(0);
     umask(mask);
-    if (ok)
-        ok = fchmod(fd, 0666 & ~mask) == 0;
-    if (::close(fd) != 0)
-        ok = false;
-    if (ok)
-        ok = std::rename(temp.c_str(), path.c_str()) == 0;
+    if (ok) ok = fchmod(fd, 0666 & ~mask) == 0;
+    if (::close(fd) != 0) ok = false;
+    if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {
         std::remove(temp.c_str());
         throw EFCreateError(path);
@@ -128,8 +157,7 @@ std::string ExtractFileExt(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     const size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || dot < nameStart)
-        return {};
+    if (dot == std::string::npos || dot < nameStart) return {};
     return path.substr(dot);
 }
 

@@ -16,6 +16,10 @@ using TLineList = std::vector<std::string>;
 TLineList SplitLines(std::string_view text);
 std::string JoinLines(const TLineList& lines);
 
+// JoinLines(SplitLines(text)) in one pass: every line break becomes CR LF, a
+// last line without one gets one, and the text ends at its first NUL.
+std::string NormalizeLineBreaks(std::string_view text);
+
 // Whole file as bytes. Throws EFOpenError when the file cannot be read.
 std::string ReadFileBytes(const std::string& path);
 

@@ -6,16 +6,15 @@ namespace veltrana {
 
 namespace {
 
-enum : uint8_t { kBlanked = 1, kVowel = 2, kSentenceMark = 4 };
+enum : uint8_t { kBlanked = 1, kVowel = 2, kSentenceMark = 4, kSpecial = 8 };
 
 constexpr std::array<uint8_t, 256> MakeClasses() {
     std::array<uint8_t, 256> c{};
-    for (unsigned char b : std::string_view(",/{}[]|\\=+)(*^~#@\""))
-        c[b] |= kBlanked;
-    for (unsigned char b : std::string_view("aeiouyAEIOUY"))
-        c[b] |= kVowel;
-    for (unsigned char b : std::string_view(".!?;:"))
-        c[b] |= kSentenceMark;
+    for (unsigned char b : std::string_view(",/{}[]|\\=+)(*^~#@\"")) c[b] |= kBlanked;
+    for (unsigned char b : std::string_view("aeiouyAEIOUY")) c[b] |= kVowel;
+    for (unsigned char b : std::string_view(".!?;:")) c[b] |= kSentenceMark;
+    // Characters with a rule of their own besides being counted.
+    for (unsigned char b : std::string_view(" \r\n0123456789")) c[b] |= kSpecial;
     return c;
 }
 
@@ -36,18 +35,12 @@ TReadibility ResetStats() {
 std::string RateReadingAge(double readingAge) {
     // Everything below 6 is a primer: the bands leave no gap between 5 and 6.
     std::string category = "Primer";
-    if (readingAge >= 6)
-        category = "Children's story";
-    if (readingAge >= 8)
-        category = "Young adult fiction";
-    if (readingAge >= 12)
-        category = "Adult fiction";
-    if (readingAge >= 14)
-        category = "News article";
-    if (readingAge >= 16)
-        category = "High school essay";
-    if (readingAge >= 18)
-        category = "College thesis";
+    if (readingAge >= 6) category = "Children's story";
+    if (readingAge >= 8) category = "Young adult fiction";
+    if (readingAge >= 12) category = "Adult fiction";
+    if (readingAge >= 14) category = "News article";
+    if (readingAge >= 16) category = "High school essay";
+    if (readingAge >= 18) category = "College thesis";
     return category;
 }
 
@@ -61,37 +54,31 @@ TReadibility ScanStatistics(std::string& text, bool isLBSentence) {
     // past the eleventh byte from the end and the last ten bytes are only
     // room for the look-ahead.
     for (int64_t i = 0; i + 11 < n; ++i) {
-        if (Is(t[i], kBlanked))
-            t[i] = ' ';
-        if (Is(t[i + 1], kBlanked))
-            t[i + 1] = ' ';
-        if (t[i] == '\n' && !isLBSentence)
-            t[i] = ' ';
-        if (t[i] == '\r')
-            t[i] = ' ';
+        if (Is(t[i + 1], kBlanked)) t[i + 1] = ' ';
+        // Most characters are consonants and other plain characters: they
+        // are only counted.
+        if (kClass[static_cast<unsigned char>(t[i])] == 0) {
+            ++chars;
+            continue;
+        }
+        if (Is(t[i], kBlanked)) t[i] = ' ';
+        if (t[i] == '\n' && !isLBSentence) t[i] = ' ';
+        if (t[i] == '\r') t[i] = ' ';
         // A point inside a number or an abbreviation, or right before a line
         // break, ends no sentence.
-        if (t[i] == '.' && t[i + 1] != ' ')
-            t[i] = ' ';
+        if (t[i] == '.' && t[i + 1] != ' ') t[i] = ' ';
 
         const char c = t[i];
         const char next = t[i + 1];
-        if (Is(c, kSentenceMark) && next == ' ')
-            ++sentences;
-        if (c == '\n')
-            ++sentences;
-        if (c == ' ' && next != ' ')
-            ++words;
+        if (Is(c, kSentenceMark) && next == ' ') ++sentences;
+        if (c == '\n') ++sentences;
+        if (c == ' ' && next != ' ') ++words;
         if (Is(c, kVowel)) {
-            if (!Is(next, kVowel))
-                ++syllables;
+            if (!Is(next, kVowel)) ++syllables;
             if (c == 'e' || c == 'E') {
-                if (next == 's' || next == 'S')
-                    --syllables;
-                if (next == 'd' || next == 'D')
-                    --syllables;
-                if (next == ' ' && (i == 0 || (t[i - 1] != 'l' && t[i - 1] != 'L')))
-                    --syllables;
+                if (next == 's' || next == 'S') --syllables;
+                if (next == 'd' || next == 'D') --syllables;
+                if (next == ' ' && (i == 0 || (t[i - 1] != 'l' && t[i - 1] != 'L'))) --syllables;
             }
         }
         if (c == '0' || c == '7') {
@@ -99,8 +86,7 @@ TReadibility ScanStatistics(std::string& text, bool isLBSentence) {
         } else if (c >= '1' && c <= '9') {
             syllables += 1;
         }
-        if (c != ' ')
-            ++chars;
+        if (c != ' ') ++chars;
     }
     text.clear();
     text.shrink_to_fit();

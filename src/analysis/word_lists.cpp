@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
+#include <cstring>
 
 #include "analysis/text_search.h"
 
@@ -12,15 +14,11 @@ namespace {
 
 constexpr std::array<bool, 256> MakeSet(std::string_view members, bool alnum) {
     std::array<bool, 256> set{};
-    for (unsigned char b : members)
-        set[b] = true;
+    for (unsigned char b : members) set[b] = true;
     if (alnum) {
-        for (int b = '0'; b <= '9'; ++b)
-            set[b] = true;
-        for (int b = 'A'; b <= 'Z'; ++b)
-            set[b] = true;
-        for (int b = 'a'; b <= 'z'; ++b)
-            set[b] = true;
+        for (int b = '0'; b <= '9'; ++b) set[b] = true;
+        for (int b = 'A'; b <= 'Z'; ++b) set[b] = true;
+        for (int b = 'a'; b <= 'z'; ++b) set[b] = true;
     }
     return set;
 }
@@ -37,35 +35,104 @@ bool IsWordEnder(char c) {
     return kWordEnders[static_cast<unsigned char>(c)];
 }
 
-void TCountList::Insert(size_t pos, std::string_view word) {
+namespace {
+
+// A block that grows past this many indices is split in two.
+constexpr size_t kMaxBlock = 512;
+
+}  // namespace
+
+uint64_t TCountList::Prefix(std::string_view word) {
+    uint64_t key = 0;
+    std::memcpy(&key, word.data(), std::min<size_t>(word.size(), 8));
+    if constexpr (std::endian::native == std::endian::little) key = __builtin_bswap64(key);
+    return key;
+}
+
+// Byte order of the words, a prefix before its extensions: <0 when word
+// comes before the slot's word.
+inline int TCountList::Compare(const TSlot& slot, std::string_view word, uint64_t prefix) const {
+    if (slot.Prefix != prefix) return prefix < slot.Prefix ? -1 : 1;
+    const std::string& listed = entries_[slot.Entry].Word;
+    if (word.size() <= 8 && listed.size() <= 8) return 0;
+    return word.compare(listed);
+}
+
+const TCountList::TEntry& TCountList::At(size_t pos) const {
+    const size_t block =
+        static_cast<size_t>(std::upper_bound(blockStart_.begin(), blockStart_.end(), pos) - blockStart_.begin()) - 1;
+    return entries_[blocks_[block][pos - blockStart_[block]].Entry];
+}
+
+std::vector<const TCountList::TEntry*> TCountList::Sorted() const {
+    std::vector<const TEntry*> sorted;
+    sorted.reserve(entries_.size());
+    for (const auto& block : blocks_) {
+        for (const TSlot& slot : block) sorted.push_back(&entries_[slot.Entry]);
+    }
+    return sorted;
+}
+
+void TCountList::Increment(const TSortedPos& at) {
+    ++entries_[blocks_[at.Block][at.Offset].Entry].Count;
+}
+
+void TCountList::Insert(const TSortedPos& at, std::string_view word) {
+    const TSlot slot{Prefix(word), static_cast<uint32_t>(entries_.size())};
     entries_.push_back(TEntry{std::string(word), 1});
-    order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(pos), static_cast<uint32_t>(entries_.size() - 1));
+    if (blocks_.empty()) {
+        blocks_.push_back({slot});
+        blockStart_.push_back(0);
+        return;
+    }
+    std::vector<TSlot>& block = blocks_[at.Block];
+    block.insert(block.begin() + static_cast<std::ptrdiff_t>(at.Offset), slot);
+    for (size_t b = at.Block + 1; b < blocks_.size(); ++b) ++blockStart_[b];
+    if (block.size() > kMaxBlock) {
+        const size_t half = block.size() / 2;
+        std::vector<TSlot> upper(block.begin() + static_cast<std::ptrdiff_t>(half), block.end());
+        block.resize(half);
+        const size_t start = blockStart_[at.Block] + half;
+        blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(at.Block) + 1, std::move(upper));
+        blockStart_.insert(blockStart_.begin() + static_cast<std::ptrdiff_t>(at.Block) + 1, start);
+    }
 }
 
 TSortedPos FindSortedPos(const TCountList& list, std::string_view word) {
-    if (list.Count() == 0)
-        return {0, false};
-    size_t lo = 0;
-    size_t hi = list.Count() - 1;
-    while (lo + 1 < hi) {
+    if (list.Count() == 0) return {};
+    const uint64_t prefix = TCountList::Prefix(word);
+    // Halving over the blocks by their last words, then inside the block:
+    // the first entry that is not less than the word.
+    size_t lo = 0, hi = list.blocks_.size();
+    while (lo < hi) {
         const size_t mid = (lo + hi) / 2;
-        if (list.WordAt(mid) < word) {
-            lo = mid;
+        if (list.Compare(list.blocks_[mid].back(), word, prefix) > 0) {
+            lo = mid + 1;
         } else {
             hi = mid;
         }
     }
-    const int atLo = word.compare(list.WordAt(lo));
-    if (atLo == 0)
-        return {lo, true};
-    if (atLo < 0)
-        return {0, false};
-    const int atHi = word.compare(list.WordAt(hi));
-    if (atHi == 0)
-        return {hi, true};
-    if (atHi < 0)
-        return {hi, false};
-    return {hi + 1, false};
+    if (lo == list.blocks_.size()) {
+        const size_t last = lo - 1;
+        return {list.Count(), false, last, list.blocks_[last].size()};
+    }
+    // Inside the block: the first slot whose prefix is not below the word's
+    // (a halving without branches), then past the slots of equal prefix
+    // whose whole words are still below it.
+    const auto& block = list.blocks_[lo];
+    const TCountList::TSlot* base = block.data();
+    size_t len = block.size();
+    while (len > 1) {
+        const size_t half = len / 2;
+        base = base[half].Prefix < prefix ? base + half : base;
+        len -= half;
+    }
+    size_t first = static_cast<size_t>(base - block.data()) + (base->Prefix < prefix ? 1 : 0);
+    while (first < block.size() && block[first].Prefix == prefix && list.Compare(block[first], word, prefix) > 0) {
+        ++first;
+    }
+    const bool found = first < block.size() && list.Compare(block[first], word, prefix) == 0;
+    return {list.blockStart_[lo] + first, found, lo, first};
 }
 
 namespace {
@@ -76,22 +143,25 @@ namespace {
 template <typename Fn>
 void ForEachWord(std::string_view text, Fn&& fn) {
     const size_t n = text.size();
-    std::string word;
+    const char* t = text.data();
+    char small[64];
+    std::string large;
     for (size_t i = 0; i + 1 < n; ++i) {
-        if (text[i] != ' ' || text[i + 1] == ' ')
-            continue;
+        if (t[i] != ' ' || t[i + 1] == ' ') continue;
         size_t e = i + 1;
-        while (e < n && IsWordChar(text[e]))
-            ++e;
-        if (e > i + 1 && e < n && IsWordEnder(text[e])) {
-            word.assign(text.data() + i + 1, e - i - 1);
-            for (char& c : word)
-                c = AsciiLower(c);
-            fn(word);
+        while (e < n && IsWordChar(t[e])) ++e;
+        const size_t length = e - i - 1;
+        if (length > 0 && e < n && IsWordEnder(t[e])) {
+            char* word = small;
+            if (length > sizeof small) {
+                large.resize(length);
+                word = large.data();
+            }
+            for (size_t k = 0; k < length; ++k) word[k] = AsciiLower(t[i + 1 + k]);
+            fn(std::string_view(word, length));
         }
         // Nothing inside the run is a space, so the scan may go on at its end.
-        if (e > i + 1)
-            i = e - 1;
+        if (length > 0) i = e - 1;
     }
 }
 
@@ -99,7 +169,7 @@ void ForEachWord(std::string_view text, Fn&& fn) {
 
 std::vector<std::string> CollectWords(std::string_view text) {
     std::vector<std::string> words;
-    ForEachWord(text, [&](const std::string& word) { words.push_back(word); });
+    ForEachWord(text, [&](std::string_view word) { words.emplace_back(word); });
     return words;
 }
 
@@ -108,22 +178,20 @@ int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
     for (size_t k = 0; k < n; ++k) {
         const auto x = static_cast<unsigned char>(AsciiLower(a[k]));
         const auto y = static_cast<unsigned char>(AsciiLower(b[k]));
-        if (x != y)
-            return x < y ? -1 : 1;
+        if (x != y) return x < y ? -1 : 1;
     }
-    if (a.size() == b.size())
-        return 0;
+    if (a.size() == b.size()) return 0;
     return a.size() < b.size() ? -1 : 1;
 }
 
 TWordLists MakeWordLists(std::string_view text) {
     TCountList list;
-    ForEachWord(text, [&](const std::string& word) {
+    ForEachWord(text, [&](std::string_view word) {
         const TSortedPos at = FindSortedPos(list, word);
         if (at.Found) {
-            list.Increment(at.Pos);
+            list.Increment(at);
         } else {
-            list.Insert(at.Pos, word);
+            list.Insert(at, word);
         }
     });
 
@@ -134,10 +202,9 @@ TWordLists MakeWordLists(std::string_view text) {
     };
     std::vector<TRepeated> repeated;
     size_t widest = 5;
-    for (size_t pos = 0; pos < list.Count(); ++pos) {
-        const TCountList::TEntry& entry = list.At(pos);
-        if (entry.Count < 2)
-            continue;
+    for (const TCountList::TEntry* listed : list.Sorted()) {
+        const TCountList::TEntry& entry = *listed;
+        if (entry.Count < 2) continue;
         std::string countText = std::to_string(entry.Count);
         widest = std::max(widest, countText.size());
         result.WordsAtoZ.append(entry.Word).append(" - ").append(countText).append("\r\n");

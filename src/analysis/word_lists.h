@@ -18,9 +18,17 @@ bool IsWordChar(char c);
 // The bytes that may follow a collected word: LF CR space ! " , . : ; ?
 bool IsWordEnder(char c);
 
+struct TSortedPos {
+    size_t Pos = 0;      // sorted position of the entry, or where it must go
+    bool Found = false;  // whether the entry exists
+    size_t Block = 0;    // where Pos lies inside the list's storage
+    size_t Offset = 0;
+};
+
 // The count list: one entry per distinct word, in byte order of the words.
-// Entries live in insertion order; the sorted order is a vector of indices,
-// so an insertion moves four bytes per later entry, not whole strings.
+// Entries live in insertion order; the sorted order is kept as indices in
+// blocks of a few hundred, so an insertion moves at most one block of four-
+// byte indices and never the words themselves.
 class TCountList {
   public:
     struct TEntry {
@@ -28,21 +36,35 @@ class TCountList {
         int64_t Count = 0;
     };
 
-    size_t Count() const { return order_.size(); }
+    size_t Count() const { return entries_.size(); }
     // The entry at sorted position pos.
-    const TEntry& At(size_t pos) const { return entries_[order_[pos]]; }
-    std::string_view WordAt(size_t pos) const { return entries_[order_[pos]].Word; }
-    void Increment(size_t pos) { ++entries_[order_[pos]].Count; }
-    void Insert(size_t pos, std::string_view word);  // with count 1
+    const TEntry& At(size_t pos) const;
+    // Every entry, in sorted order.
+    std::vector<const TEntry*> Sorted() const;
+    // Adds one to the count of the entry that FindSortedPos found.
+    void Increment(const TSortedPos& at);
+    // Inserts word with count 1 where FindSortedPos said it must go.
+    void Insert(const TSortedPos& at, std::string_view word);
 
   private:
-    std::vector<TEntry> entries_;
-    std::vector<uint32_t> order_;
-};
+    friend TSortedPos FindSortedPos(const TCountList& list, std::string_view word);
 
-struct TSortedPos {
-    size_t Pos = 0;
-    bool Found = false;
+    // The first eight bytes of a word as a big-endian number, zeros after a
+    // shorter word. Words hold no NUL byte, so comparing two prefixes
+    // compares the words' starts.
+    static uint64_t Prefix(std::string_view word);
+
+    // A place in the sorted order: the entry's index and its word's prefix,
+    // so that most comparisons of the search read nothing else.
+    struct TSlot {
+        uint64_t Prefix;
+        uint32_t Entry;
+    };
+    int Compare(const TSlot& slot, std::string_view word, uint64_t prefix) const;
+
+    std::vector<TEntry> entries_;
+    std::vector<std::vector<TSlot>> blocks_;  // the sorted order
+    std::vector<size_t> blockStart_;          // sorted position of each block's first entry
 };
 
 // Search by halving for word (already lower-cased) among the sorted words of

@@ -44,13 +44,11 @@ class TScratchDir {
   public:
     TScratchDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "veltrana-cli-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            path_ = pattern;
+        if (mkdtemp(pattern.data())) path_ = pattern;
     }
     ~TScratchDir() {
         std::error_code ignored;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, ignored);
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
     }
     TScratchDir(const TScratchDir&) = delete;
     TScratchDir& operator=(const TScratchDir&) = delete;
@@ -72,8 +70,7 @@ std::string ForTerminal(std::string_view bytes) {
     out.reserve(utf8.size());
     for (size_t k = 0; k < utf8.size(); ++k) {
         if (utf8[k] == '\r') {
-            if (k + 1 < utf8.size() && utf8[k + 1] == '\n')
-                ++k;
+            if (k + 1 < utf8.size() && utf8[k + 1] == '\n') ++k;
             out += '\n';
         } else {
             out += utf8[k];
@@ -89,8 +86,7 @@ int64_t OccurrenceLimit(const std::string& wordsAtoZ, const std::string& word) {
     for (const std::string& line : Lines(wordsAtoZ)) {
         std::string listed, count;
         SplitAt(line, " - ", listed, count);
-        if (listed == lower)
-            return std::stoll(count);
+        if (listed == lower) return std::stoll(count);
     }
     return std::numeric_limits<int64_t>::max();
 }
@@ -151,8 +147,7 @@ void WriteJson(std::ostream& out, const std::string& file, const TAnalysis& a, c
         json.Key(key);
         json.BeginArray();
         if (!a.FileTooLarge) {
-            for (const std::string& line : Lines(*list))
-                json.String(DisplayTextUtf8(line));
+            for (const std::string& line : Lines(*list)) json.String(DisplayTextUtf8(line));
         }
         json.EndArray();
     }
@@ -213,10 +208,8 @@ std::optional<TOptions> ParseArgs(const std::vector<std::string>& args, std::ost
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     bool done = false;
     const std::optional<TOptions> options = ParseArgs(args, err, done, out);
-    if (!options)
-        return 2;
-    if (done)
-        return 0;
+    if (!options) return 2;
+    if (done) return 0;
 
     TScratchDir scratch;
     if (scratch.Path().empty()) {
@@ -230,16 +223,14 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     bool first = true;
     for (const std::string& file : options->Files) {
         try {
-            if (!FileExists(file))
-                throw EFOpenError(file);
+            if (!FileExists(file)) throw EFOpenError(file);
             analysis.FileTooLarge = false;
             analysis.WordsAtoZ.clear();
             analysis.WordsByFrequency.clear();
             analysis.ScanDocument(file);
             const std::string statsText = StatisticsText(analysis.Stats);
             const std::string readabilityText = ReadabilityText(analysis.Stats);
-            if (!analysis.FileTooLarge)
-                analysis.BuildWordLists();
+            if (!analysis.FileTooLarge) analysis.BuildWordLists();
             if (options->OccurrenceWord) {
                 const std::string& word = *options->OccurrenceWord;
                 analysis.FindOccurrences(word, OccurrenceLimit(analysis.WordsAtoZ, word));
@@ -247,8 +238,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             if (options->Json) {
                 WriteJson(out, file, analysis, *options, statsText, readabilityText);
             } else {
-                if (several)
-                    out << (first ? "" : "\n") << "==> " << DisplayTextUtf8(file) << " <==\n";
+                if (several) out << (first ? "" : "\n") << "==> " << DisplayTextUtf8(file) << " <==\n";
                 WriteText(out, analysis, *options, statsText, readabilityText);
             }
             first = false;

@@ -6,8 +6,7 @@
 namespace veltrana {
 
 void TJsonWriter::BeforeValue() {
-    if (needComma_)
-        text_ += ',';
+    if (needComma_) text_ += ',';
     needComma_ = true;
 }
 

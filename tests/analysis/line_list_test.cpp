@@ -32,6 +32,7 @@ TEST(LineList, SplitsAtEveryBreakAndStopsAtNul) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(SplitLines(row.text), row.lines);
+        EXPECT_EQ(NormalizeLineBreaks(row.text), JoinLines(row.lines));
     }
 }
 
@@ -72,8 +73,7 @@ TEST(LineList, ErrorsNameTheFile) {
 }
 
 TEST(LineList, FailedSaveKeepsTheOldFile) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root may write into a read-only folder";
+    if (geteuid() == 0) GTEST_SKIP() << "root may write into a read-only folder";
     TTempDir dir;
     const std::string path = dir.Path() + "/keep.txt";
     SaveLines(path, {"old"});

@@ -63,8 +63,7 @@ TEST(MakeWordLists, AlphabeticalAndByFrequency) {
 TEST(MakeWordLists, CountsOfSixDigitsStillSortByValue) {
     std::string text;
     auto add = [&](const std::string& word, int times) {
-        for (int i = 0; i < times; ++i)
-            text += " " + word;
+        for (int i = 0; i < times; ++i) text += " " + word;
     };
     add("c", 2);
     add("a", 100000);
@@ -76,8 +75,7 @@ TEST(MakeWordLists, CountsOfSixDigitsStillSortByValue) {
 
 TEST(FindSortedPos, SearchByHalving) {
     TCountList list;
-    for (const char* w : {"b", "d", "dd", "f"})
-        list.Insert(list.Count(), w);
+    for (const char* w : {"f", "b", "dd", "d"}) list.Insert(FindSortedPos(list, w), w);
     struct Row {
         std::string word;
         size_t pos;
@@ -99,7 +97,7 @@ TEST(FindSortedPos, SearchByHalving) {
 
 TEST(FindSortedPos, SingleEntry) {
     TCountList list;
-    list.Insert(0, "m");
+    list.Insert(FindSortedPos(list, "m"), "m");
     EXPECT_EQ(FindSortedPos(list, "a").Pos, 0u);
     EXPECT_TRUE(FindSortedPos(list, "m").Found);
     EXPECT_EQ(FindSortedPos(list, "z").Pos, 1u);
@@ -109,8 +107,7 @@ TEST(MakeWordLists, OneEntryPerWordWhateverTheOrder) {
     // Every word twice, shuffled: each must come out once with count 2, in
     // byte order.
     Words words;
-    for (int i = 0; i < 500; ++i)
-        words.push_back("w" + std::to_string(i * 7919 % 1000));
+    for (int i = 0; i < 500; ++i) words.push_back("w" + std::to_string(i * 7919 % 1000));
     std::sort(words.begin(), words.end());
     words.erase(std::unique(words.begin(), words.end()), words.end());
     Words twice = words;
@@ -118,13 +115,41 @@ TEST(MakeWordLists, OneEntryPerWordWhateverTheOrder) {
     std::mt19937 rng(12345);
     std::shuffle(twice.begin(), twice.end(), rng);
     std::string text;
-    for (const auto& w : twice)
-        text += " " + w;
+    for (const auto& w : twice) text += " " + w;
     text += " \r\n";
     std::string expected;
-    for (const auto& w : words)
-        expected += w + " - 2\r\n";
+    for (const auto& w : words) expected += w + " - 2\r\n";
     EXPECT_EQ(MakeWordLists(text).WordsAtoZ, expected);
+}
+
+TEST(FindSortedPos, PositionsStayRightAcrossManyInsertions) {
+    // Enough words, in scrambled order, for the list to reorganise its
+    // storage many times; long shared starts exercise the bytes after the
+    // first eight.
+    Words words;
+    for (int i = 0; i < 3000; ++i)
+        words.push_back((i % 3 ? "prefixed-" : "") + std::to_string(i * 2654435761u % 100000));
+    TCountList list;
+    for (const auto& w : words) {
+        const TSortedPos at = FindSortedPos(list, w);
+        if (at.Found) {
+            list.Increment(at);
+        } else {
+            list.Insert(at, w);
+        }
+    }
+    std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
+    ASSERT_EQ(list.Count(), words.size());
+    for (size_t k = 0; k < words.size(); ++k) {
+        ASSERT_EQ(list.At(k).Word, words[k]) << k;
+        const TSortedPos at = FindSortedPos(list, words[k]);
+        ASSERT_TRUE(at.Found);
+        ASSERT_EQ(at.Pos, k);
+        const TSortedPos after = FindSortedPos(list, words[k] + "\x01");
+        ASSERT_FALSE(after.Found);
+        ASSERT_EQ(after.Pos, k + 1);
+    }
 }
 
 TEST(CompareTextIgnoreCase, FoldsAsciiOnly) {

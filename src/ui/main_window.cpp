@@ -1,0 +1,415 @@
+#include "ui/main_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QTabWidget>
+
+#include "analysis/document.h"
+#include "analysis/encoding.h"
+#include "analysis/number_format.h"
+#include "controls/hand_cursor.h"
+#include "controls/hot_label.h"
+#include "ui/file_list_box.h"
+#include "ui/folder_picker.h"
+#include "ui/veltrana_application.h"
+
+namespace veltrana {
+
+namespace {
+
+constexpr int kItemHeight = 13;
+
+// The four choices of the filter box: what it shows and the patterns it
+// gives the file list.
+struct TFilterEntry {
+    const char* Description;
+    const char* Patterns;
+};
+constexpr TFilterEntry kFilterEntries[] = {
+    {"All Documents (*.htm, *.html, *.rtf, *.txt)", "*.htm;*.html;*.rtf;*.txt"},
+    {"HTML Documents (*.htm, *.html)", "*.htm;*.html"},
+    {"Rich Text Format (*.rtf)", "*.rtf"},
+    {"Text Documetns (*.txt)", "*.txt"},
+};
+
+QString ShowBytes(const std::string& bytes) {
+    return QString::fromUtf8(DisplayTextUtf8(bytes));
+}
+
+QString WithSlash(const QString& path) {
+    return path.endsWith(u'/') ? path : path + u'/';
+}
+
+// A line along the top edge of its rectangle, drawn sunken: a shadow line
+// with a light line below it.
+class TTopLineBevel : public QFrame {
+  public:
+    using QFrame::QFrame;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawLine(0, 0, width() - 1, 0);
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawLine(0, 1, width() - 1, 1);
+    }
+};
+
+// Captions size their controls to the text: a control whose text would not
+// fit grows to its size hint, keeping its left edge, or its centre for
+// centred text.
+void FitWidth(QWidget* control, bool keepCentre = false) {
+    const int needed = control->sizeHint().width();
+    const QRect r = control->geometry();
+    if (needed <= r.width())
+        return;
+    const int left = keepCentre ? r.left() - (needed - r.width() + 1) / 2 : r.left();
+    control->setGeometry(left, r.top(), needed, r.height());
+}
+
+QLabel* NewLabel(QWidget* parent, const char* name, const QRect& bounds, const QString& caption = {}) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setGeometry(bounds);
+    return label;
+}
+
+THotLabel* NewLink(QWidget* parent, const char* name, const QRect& bounds, const QString& caption) {
+    auto* link = new THotLabel(caption, parent);
+    link->setObjectName(QString::fromLatin1(name));
+    link->setGeometry(bounds);
+    FitWidth(link, true);
+    return link;
+}
+
+// The hourglass on the file list and the window while a scan runs. Both get
+// their normal cursor back when the scan ends, also when it fails.
+class TWaitCursor {
+  public:
+    TWaitCursor(QWidget* window, QWidget* list) : window_(window), list_(list) {
+        window_->setCursor(Qt::WaitCursor);
+        list_->setCursor(Qt::WaitCursor);
+    }
+    ~TWaitCursor() {
+        list_->unsetCursor();
+        window_->unsetCursor();
+    }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+
+  private:
+    QWidget* window_;
+    QWidget* list_;
+};
+
+}  // namespace
+
+TForm1::TForm1(TAnalysis& analysis, QWidget* parent) : QWidget(parent), analysis_(analysis) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Veltrana"));
+    // The window font stands in for the classic 8-point dialog font at its
+    // pixel size.
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    setFont(font);
+    resize(478, 297);
+    move(208, 165);
+
+    CreateControls();
+    ConnectHandlers();
+    try {
+        FormCreate();
+    } catch (const std::exception& error) {
+        // Creation goes on without the remaining steps, as a failed handler
+        // would.
+        ReportException(error);
+    }
+}
+
+void TForm1::CreateControls() {
+    lsDir = new TFolderPicker(this);
+    lsDir->setObjectName(QStringLiteral("lsDir"));
+    lsDir->setGeometry(8, 12, 257, 21);
+
+    lbFiles = new TFileListBox(this);
+    lbFiles->setObjectName(QStringLiteral("lbFiles"));
+    lbFiles->setGeometry(8, 36, 257, 178);
+    lbFiles->SetMask(QString::fromLatin1(kFilterEntries[0].Patterns));
+
+    FilterComboBox1 = new QComboBox(this);
+    FilterComboBox1->setObjectName(QStringLiteral("FilterComboBox1"));
+    FilterComboBox1->setGeometry(8, 218, 257, 21);
+    for (const TFilterEntry& entry : kFilterEntries)
+        FilterComboBox1->addItem(QString::fromLatin1(entry.Description), QString::fromLatin1(entry.Patterns));
+    FilterComboBox1->setCurrentIndex(0);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setGeometry(272, 12, 197, 229);
+
+    tsStats = new QWidget;
+    tsStats->setObjectName(QStringLiteral("tsStats"));
+    PageControl1->addTab(tsStats, QStringLiteral("Document"));
+    QFont bold = font();
+    bold.setBold(true);
+    Label2 = NewLabel(tsStats, "Label2", {8, 4, 53, 13}, QStringLiteral("Statistics"));
+    Label2->setFont(bold);
+    FitWidth(Label2);
+    // The result labels are wider than designed (149) so that the longest
+    // lines ("Readability: Young adult fiction", an average in the millions)
+    // are not cut off; the sheet has room up to its right margin.
+    lblStats = NewLabel(tsStats, "lblStats", {8, 20, 181, 93});
+    Label1 = NewLabel(tsStats, "Label1", {8, 120, 151, 13}, QStringLiteral("Flesch-Kincaid Readability"));
+    Label1->setFont(bold);
+    FitWidth(Label1);
+    lblReadability = NewLabel(tsStats, "lblReadability", {8, 136, 181, 45});
+
+    tsFrequency = new QWidget;
+    tsFrequency->setObjectName(QStringLiteral("tsFrequency"));
+    PageControl1->addTab(tsFrequency, QStringLiteral("Word Frequency"));
+    rbAtoZ = new QRadioButton(QStringLiteral("A to Z"), tsFrequency);
+    rbAtoZ->setObjectName(QStringLiteral("rbAtoZ"));
+    rbAtoZ->setGeometry(16, 12, 57, 17);
+    rbAtoZ->setChecked(true);
+    FitWidth(rbAtoZ);
+    RadioButton1 = new QRadioButton(QStringLiteral("Frequency"), tsFrequency);
+    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+    RadioButton1->setGeometry(96, 12, 77, 17);
+    FitWidth(RadioButton1);
+    lbWords = new QListWidget(tsFrequency);
+    lbWords->setObjectName(QStringLiteral("lbWords"));
+    lbWords->setGeometry(4, 36, 181, 145);
+    lbWords->setSelectionMode(QAbstractItemView::SingleSelection);
+    lbWords->setUniformItemSizes(true);
+    lbWords->setItemDelegate(new TFixedRowHeightDelegate(kItemHeight, lbWords));
+    hbViewOccurrences =
+        NewLink(tsFrequency, "hbViewOccurrences", {28, 184, 133, 14}, QStringLiteral("View all word occurrences"));
+    PageControl1->setCurrentWidget(tsStats);
+
+    cbIsLBSentence = new QCheckBox(QStringLiteral("linebreaks are sentences."), this);
+    cbIsLBSentence->setObjectName(QStringLiteral("cbIsLBSentence"));
+    cbIsLBSentence->setGeometry(12, 256, 169, 17);
+    FitWidth(cbIsLBSentence);
+
+    hbPrintVeltrana = NewLink(this, "hbPrintVeltrana", {200, 256, 71, 14}, QStringLiteral("Print Veltrana"));
+    hbPrintVeltrana->setEnabled(false);
+    hbPrintVeltrana->hide();
+    hbPrinterFont = NewLink(this, "hbPrinterFont", {279, 256, 55, 14}, QStringLiteral("Printer Font"));
+    hbPrinterFont->setEnabled(false);
+    hbPrinterFont->hide();
+    hbViewOccurrences->setEnabled(false);
+    hbViewOccurrences->hide();
+    HotLabel1 = NewLink(this, "HotLabel1", {436, 256, 29, 14}, QStringLiteral("About"));
+
+    Bevel1 = new TTopLineBevel(this);
+    Bevel1->setObjectName(QStringLiteral("Bevel1"));
+    Bevel1->setGeometry(4, 248, 465, 9);
+    // The bevel's rectangle overlaps the links below its line; it must not
+    // hide them from the mouse.
+    Bevel1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Bevel1->lower();
+
+    Shape1 = new QFrame(this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setGeometry(0, 280, 478, 16);
+    QPalette black = Shape1->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    Shape1->setPalette(black);
+    Shape1->setAutoFillBackground(true);
+
+    hbGoSiteURL = NewLink(this, "hbGoSiteURL", {154, 282, 169, 14}, QStringLiteral("(c) 2026 Brenmoor"));
+    hbGoSiteURL->SetColorLink(Qt::white);
+    hbGoSiteURL->SetColorALink(Qt::white);
+    QPalette white = hbGoSiteURL->palette();
+    white.setColor(QPalette::Active, QPalette::WindowText, Qt::white);
+    white.setColor(QPalette::Inactive, QPalette::WindowText, Qt::white);
+    hbGoSiteURL->setPalette(white);
+    hbGoSiteURL->raise();
+
+    // The tab order of the window; the controls of the visible tab follow the
+    // tabs themselves.
+    QWidget::setTabOrder(lsDir, lbFiles);
+    QWidget::setTabOrder(lbFiles, PageControl1);
+    QWidget::setTabOrder(PageControl1, lbWords);
+    QWidget::setTabOrder(lbWords, rbAtoZ);
+    QWidget::setTabOrder(rbAtoZ, RadioButton1);
+    QWidget::setTabOrder(RadioButton1, FilterComboBox1);
+    QWidget::setTabOrder(FilterComboBox1, cbIsLBSentence);
+}
+
+void TForm1::ConnectHandlers() {
+    connect(lsDir, &TFolderPicker::changed, this, &TForm1::lsDirChange);
+    connect(lbFiles, &TFileListBox::fileClicked, this, &TForm1::lbFilesClick);
+    connect(FilterComboBox1, &QComboBox::activated, this, &TForm1::FilterComboBox1Change);
+    connect(rbAtoZ, &QRadioButton::clicked, this, &TForm1::rbAtoZClick);
+    connect(RadioButton1, &QRadioButton::clicked, this, &TForm1::rbAtoZClick);
+    connect(cbIsLBSentence, &QCheckBox::toggled, this, &TForm1::cbIsLBSentenceClick);
+    connect(hbViewOccurrences, &THotLabel::clicked, this, &TForm1::hbViewOccurrencesClick);
+    connect(hbPrintVeltrana, &THotLabel::clicked, this, &TForm1::hbPrintVeltranaClick);
+    connect(hbPrinterFont, &THotLabel::clicked, this, &TForm1::hbPrinterFontClick);
+    connect(HotLabel1, &THotLabel::clicked, this, &TForm1::HotLabel1Click);
+    connect(hbGoSiteURL, &THotLabel::clicked, this, &TForm1::hbGoSiteURLClick);
+}
+
+void TForm1::FormCreate() {
+    InstallBringToFrontHandler();
+    HandCursor();  // loaded once, here, for every link
+    // AppDir came with the analysis object.
+    OpenDir = WithSlash(QFile::decodeName(QByteArray::fromStdString(analysis_.AppDir)));
+    ReadSettings();
+    hbPrintVeltrana->hide();
+    hbPrinterFont->hide();
+    hbViewOccurrences->hide();
+    CheckPrintFontSettings();
+    lbFiles->SetDirectory(QDir::homePath());
+    lsDir->SetSelectedPath(OpenDir);
+    lsDir->OpenTreeAtPath(OpenDir);
+    // A start folder that no longer exists leaves the home folder listed.
+    if (QFileInfo(OpenDir).isDir())
+        ListFolder(OpenDir);
+    if (lbFiles->Count() > 0)
+        RemoveDuplicateEntries();
+}
+
+void TForm1::InstallBringToFrontHandler() {}
+
+void TForm1::ReadSettings() {
+    // Until the settings file is read, the defaults of a first start.
+    analysis_.IsLBSentence = true;
+    cbIsLBSentence->setChecked(analysis_.IsLBSentence);
+}
+
+void TForm1::CheckPrintFontSettings() {}
+
+void TForm1::ListFolder(const QString& folder) {
+    if (QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) == lbFiles->Directory()) {
+        lbFiles->Update();
+    } else {
+        lbFiles->SetDirectory(folder);
+    }
+}
+
+void TForm1::RemoveDuplicateEntries() {
+    for (int i = lbFiles->Count() - 2; i >= 0; --i) {
+        if (lbFiles->Item(i) == lbFiles->Item(i + 1))
+            lbFiles->DeleteItem(i + 1);
+    }
+}
+
+void TForm1::SetLinksEnabled(bool enabled) {
+    hbPrintVeltrana->setEnabled(enabled);
+    hbPrinterFont->setEnabled(enabled);
+    hbViewOccurrences->setEnabled(enabled);
+}
+
+void TForm1::SetWordList(const std::string& text) {
+    lbWords->clear();
+    QString all = ShowBytes(text);
+    all.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    all.replace(u'\r', u'\n');
+    QStringList lines = all.split(u'\n');
+    // The line break after the last line starts no further line.
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    lbWords->addItems(lines);
+}
+
+void TForm1::lsDirChange() {
+    const QString path = lsDir->SelectedPath();
+    lbFiles->Clear();
+    if (path.isEmpty() || !QFileInfo(path).isDir())
+        return;
+    // Picking the folder that is listed already lists it again.
+    ListFolder(path);
+    if (lbFiles->Count() > 0) {
+        RemoveDuplicateEntries();
+        OpenDir = WithSlash(path);
+    }
+}
+
+void TForm1::FilterComboBox1Change() {
+    lbFiles->SetMask(FilterComboBox1->currentData().toString());
+    if (lbFiles->Count() > 0)
+        RemoveDuplicateEntries();
+}
+
+void TForm1::lbFilesClick() {
+    // The pending events processed below may hold another click on the list.
+    if (scanning_)
+        return;
+    QScopedValueRollback<bool> scanning(scanning_, true);
+    TWaitCursor wait(this, lbFiles);
+
+    analysis_.FileTooLarge = false;
+    hbPrintVeltrana->show();
+    hbPrinterFont->show();
+    // The occurrences window is reachable only through this link.
+    hbViewOccurrences->show();
+    PageControl1->setCurrentWidget(tsStats);
+    rbAtoZ->setChecked(true);
+    lblStats->clear();
+    lblReadability->clear();
+    lbWords->clear();
+    SetLinksEnabled(false);
+    // Show the cleared results while the scan runs.
+    lblStats->repaint();
+    lblReadability->repaint();
+    QCoreApplication::processEvents();
+
+    const QString path = lbFiles->FileName();
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        // The document has gone since the folder was listed: no results
+        // rather than those of the previous document, and a fresh listing.
+        lbFiles->Update();
+        if (lbFiles->Count() > 0)
+            RemoveDuplicateEntries();
+        return;
+    }
+    analysis_.ScanDocument(QFile::encodeName(path).toStdString());
+    lblStats->setText(ShowBytes(StatisticsText(analysis_.Stats)));
+    lblReadability->setText(ShowBytes(ReadabilityText(analysis_.Stats)));
+    if (analysis_.FileTooLarge)
+        SetWordList("(file too large)");
+    if (lbWords->count() == 0 && !analysis_.FileTooLarge) {
+        analysis_.BuildWordLists();
+        if (!analysis_.WordsAtoZ.empty())
+            SetLinksEnabled(true);
+        SetWordList(rbAtoZ->isChecked() ? analysis_.WordsAtoZ : analysis_.WordsByFrequency);
+    }
+}
+
+void TForm1::rbAtoZClick() {
+    if (analysis_.FileTooLarge) {
+        SetWordList("(file too large)");
+    } else {
+        SetWordList(rbAtoZ->isChecked() ? analysis_.WordsAtoZ : analysis_.WordsByFrequency);
+    }
+}
+
+void TForm1::cbIsLBSentenceClick() {
+    analysis_.IsLBSentence = cbIsLBSentence->isChecked();
+}
+
+// The occurrences window, the print links, the About box and the product
+// page are not wired in yet: the links do nothing.
+void TForm1::hbViewOccurrencesClick() {}
+void TForm1::hbPrintVeltranaClick() {}
+void TForm1::hbPrinterFontClick() {}
+void TForm1::HotLabel1Click() {}
+void TForm1::hbGoSiteURLClick() {}
+
+}  // namespace veltrana

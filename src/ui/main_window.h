@@ -1,0 +1,107 @@
+// The main window: the folder picker, the list of the folder's documents and
+// its filter on the left; on the right the "Document" tab with the statistics
+// and readability labels and the "Word Frequency" tab with the list of
+// repeated words; below them the line-break option, the print links, the
+// About link and the black footer bar with the maker's notice.
+//
+// A click on a document scans it with the analysis object that the window is
+// given (which outlives it) and shows the results. Errors of a scan are not
+// caught here: they reach the application's error box.
+//
+// The controls keep their designed positions (pixels at 96 dpi) and are not
+// anchored: resizing the window does not move them.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <string>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QRadioButton;
+class QTabWidget;
+
+namespace veltrana {
+
+class TAnalysis;
+class TFileListBox;
+class TFolderPicker;
+class THotLabel;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TForm1(TAnalysis& analysis, QWidget* parent = nullptr);
+
+    TAnalysis& Analysis() const { return analysis_; }
+
+    // The folder listed at start-up; the last folder listed with at least one
+    // document. Ends in "/".
+    QString OpenDir;
+
+    // Controls, named as their object names.
+    TFolderPicker* lsDir;
+    TFileListBox* lbFiles;
+    QComboBox* FilterComboBox1;
+    QTabWidget* PageControl1;
+    QWidget* tsStats;
+    QLabel* Label2;
+    QLabel* lblStats;
+    QLabel* Label1;
+    QLabel* lblReadability;
+    QWidget* tsFrequency;
+    QRadioButton* rbAtoZ;
+    QRadioButton* RadioButton1;
+    QListWidget* lbWords;
+    THotLabel* hbViewOccurrences;
+    QCheckBox* cbIsLBSentence;
+    THotLabel* hbPrintVeltrana;
+    THotLabel* hbPrinterFont;
+    THotLabel* HotLabel1;
+    QFrame* Bevel1;
+    QFrame* Shape1;
+    THotLabel* hbGoSiteURL;
+
+    // Handlers.
+    void lsDirChange();
+    void lbFilesClick();
+    void rbAtoZClick();
+    void cbIsLBSentenceClick();
+    void FilterComboBox1Change();
+    void hbViewOccurrencesClick();
+    void hbPrintVeltranaClick();
+    void hbPrinterFontClick();
+    void HotLabel1Click();
+    void hbGoSiteURLClick();
+
+  private:
+    void CreateControls();
+    void ConnectHandlers();
+    void FormCreate();
+
+    // Start-up hooks, still to be filled:
+    // makes this window the one that a second start of the program brings
+    // to the front;
+    void InstallBringToFrontHandler();
+    // reads the settings file (creating it when missing) into IsLBSentence
+    // (with the check mark), OpenDir and the print font settings;
+    void ReadSettings();
+    // corrects print font settings that the printer cannot use.
+    void CheckPrintFontSettings();
+
+    // Lists folder in the file list, again when it is listed already.
+    void ListFolder(const QString& folder);
+    // Leaves each name of the file list once (equal names are adjacent).
+    void RemoveDuplicateEntries();
+    void SetLinksEnabled(bool enabled);
+    // One list item per line of a byte text.
+    void SetWordList(const std::string& text);
+
+    TAnalysis& analysis_;
+    bool scanning_ = false;
+};
+
+}  // namespace veltrana

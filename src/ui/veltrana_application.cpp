@@ -1,0 +1,64 @@
+#include "ui/veltrana_application.h"
+
+#include <QMessageBox>
+
+#include "analysis/encoding.h"
+
+namespace veltrana {
+
+namespace {
+
+QString& TitleStore() {
+    static QString title;
+    return title;
+}
+
+TErrorReporter& ReporterStore() {
+    static TErrorReporter reporter;
+    return reporter;
+}
+
+void ShowErrorBox(const QString& title, const QString& message) {
+    QMessageBox::critical(QApplication::activeWindow(), title, message);
+}
+
+}  // namespace
+
+TVeltranaApplication::TVeltranaApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TVeltranaApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        ReportException(error);
+        return false;
+    }
+}
+
+QString ApplicationTitle() {
+    const QString& title = TitleStore();
+    return title.isEmpty() ? QString::fromLatin1(kApplicationTitle) : title;
+}
+
+void SetApplicationTitle(const QString& title) {
+    TitleStore() = title;
+}
+
+void ReportException(const std::exception& error) {
+    // A path in the message may be in an old 8-bit encoding.
+    const QString message = QString::fromUtf8(DisplayTextUtf8(error.what()));
+    const TErrorReporter& reporter = ReporterStore();
+    if (reporter) {
+        reporter(ApplicationTitle(), message);
+    } else {
+        ShowErrorBox(ApplicationTitle(), message);
+    }
+}
+
+TErrorReporter SetErrorReporter(TErrorReporter reporter) {
+    TErrorReporter previous = std::move(ReporterStore());
+    ReporterStore() = std::move(reporter);
+    return previous;
+}
+
+}  // namespace veltrana

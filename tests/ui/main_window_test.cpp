@@ -1,0 +1,621 @@
+// The main window driven as a person drives it: a folder picked in the
+// drop-down tree, a document clicked in the file list, the labels, the word
+// list and the links read back. Every test starts from a fresh window, a
+// fresh analysis object and temporary folders for AppDir and the documents.
+#include "ui/main_window.h"
+
+#include <unistd.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QtTest>
+#include <memory>
+
+#include "analysis/document.h"
+#include "analysis/encoding.h"
+#include "analysis/number_format.h"
+#include "controls/hand_cursor.h"
+#include "controls/hot_label.h"
+#include "ui/file_list_box.h"
+#include "ui/folder_picker.h"
+#include "ui/veltrana_application.h"
+
+using namespace veltrana;
+
+namespace {
+
+struct TReportedError {
+    QString Title;
+    QString Message;
+};
+
+QString Show(const std::string& bytes) {
+    return QString::fromUtf8(DisplayTextUtf8(bytes));
+}
+
+// The items a word list text gives: one per line, CR LF after each.
+QStringList Lines(const std::string& text) {
+    QStringList lines = Show(text).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+QStringList Items(const QListWidget* list) {
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+    return items;
+}
+
+// The results that a fresh analysis gives for a document.
+struct TExpected {
+    QString StatsText;
+    QString ReadabilityText;
+    QStringList AtoZ;
+    QStringList ByFrequency;
+    bool TooLarge = false;
+};
+
+TExpected Analyse(const QString& path, bool isLBSentence) {
+    QTemporaryDir scratch;
+    TAnalysis reference(QFile::encodeName(scratch.path()).toStdString());
+    reference.IsLBSentence = isLBSentence;
+    reference.ScanDocument(QFile::encodeName(path).toStdString());
+    TExpected expected;
+    expected.StatsText = Show(StatisticsText(reference.Stats));
+    expected.ReadabilityText = Show(ReadabilityText(reference.Stats));
+    expected.TooLarge = reference.FileTooLarge;
+    if (!reference.FileTooLarge) {
+        reference.BuildWordLists();
+        expected.AtoZ = Lines(reference.WordsAtoZ);
+        expected.ByFrequency = Lines(reference.WordsByFrequency);
+    }
+    return expected;
+}
+
+bool HasDefaultCursor(const QWidget* widget) {
+    return widget->cursor().shape() == Qt::ArrowCursor;
+}
+
+}  // namespace
+
+class TMainWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+
+    void startListsAppDir();
+    void layoutAsDesigned();
+    void textsFitTheirControls();
+    void tabOrder();
+    void scanShowsTheAnalysis_data();
+    void scanShowsTheAnalysis();
+    void wordListOrder();
+    void lineBreakOptionTakesEffectAtNextScan();
+    void documentWithoutRepeatedWords();
+    void documentOverTheSizeLimit();
+    void listingMatchesMaskAndFilter();
+    void folderWithoutDocumentsKeepsOpenDir();
+    void pickingTheListedFolderAgainRelists();
+    void keyboardMoveScans();
+    void unreadableDocument_data();
+    void unreadableDocument();
+    void vanishedDocument();
+
+  private:
+    QString Doc(const QString& name) const { return QDir(docs_->path()).filePath(name); }
+    void WriteDoc(const QString& name, const QByteArray& bytes) const;
+    void PickFolder(const QString& folder);
+    void ClickDocument(const QString& name);
+    void ChooseFilter(int index);
+    void VerifyNormalCursors() const;
+
+    std::unique_ptr<QTemporaryDir> appDir_;
+    std::unique_ptr<QTemporaryDir> docs_;
+    std::unique_ptr<TAnalysis> analysis_;
+    std::unique_ptr<TForm1> form_;
+    QList<TReportedError> errors_;
+};
+
+void TMainWindowTest::init() {
+    errors_.clear();
+    SetErrorReporter([this](const QString& title, const QString& message) { errors_.append({title, message}); });
+    appDir_ = std::make_unique<QTemporaryDir>();
+    docs_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(appDir_->isValid() && docs_->isValid());
+    // A document in AppDir: the first start lists the program's folder.
+    QFile sample(QDir(appDir_->path()).filePath(QStringLiteral("sample.txt")));
+    QVERIFY(sample.open(QIODevice::WriteOnly));
+    sample.write("A sample. A sample again.\n");
+    sample.close();
+    analysis_ = std::make_unique<TAnalysis>(QFile::encodeName(appDir_->path()).toStdString());
+    form_ = std::make_unique<TForm1>(*analysis_);
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+}
+
+void TMainWindowTest::cleanup() {
+    form_.reset();
+    analysis_.reset();
+    SetErrorReporter({});
+    for (const TReportedError& error : std::as_const(errors_)) qWarning() << "unexpected error box:" << error.Message;
+    QVERIFY(errors_.isEmpty());
+}
+
+void TMainWindowTest::WriteDoc(const QString& name, const QByteArray& bytes) const {
+    QFile file(Doc(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Opens the picker's tree, expands the folders above folder and clicks it.
+void TMainWindowTest::PickFolder(const QString& folder) {
+    TFolderPicker* picker = form_->lsDir;
+    QTest::mouseClick(picker, Qt::LeftButton);
+    QTreeView* tree = picker->TreeView();
+    QTRY_VERIFY(tree->isVisible());
+    QModelIndex node;
+    QTRY_VERIFY((node = picker->TreeIndex(folder)).isValid());
+    for (QModelIndex up = node.parent(); up.isValid(); up = up.parent()) tree->expand(up);
+    tree->scrollTo(node);
+    const QRect rect = tree->visualRect(node);
+    QVERIFY(!rect.isEmpty());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+    QVERIFY(!tree->isVisible());
+    QCOMPARE(picker->SelectedPath(), QDir::cleanPath(folder) + u'/');
+    QCOMPARE(picker->currentText(), QFileInfo(folder).fileName());
+}
+
+void TMainWindowTest::ClickDocument(const QString& name) {
+    TFileListBox* list = form_->lbFiles;
+    const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    list->scrollToItem(found.first());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+}
+
+// Chooses an entry of the filter box with the keyboard, as the closed box
+// allows.
+void TMainWindowTest::ChooseFilter(int index) {
+    QComboBox* filter = form_->FilterComboBox1;
+    while (filter->currentIndex() < index) QTest::keyClick(filter, Qt::Key_Down);
+    while (filter->currentIndex() > index) QTest::keyClick(filter, Qt::Key_Up);
+}
+
+// Only links carry the hand; the list and the window have the default
+// cursor.
+void TMainWindowTest::VerifyNormalCursors() const {
+    QVERIFY(HasDefaultCursor(form_.get()));
+    QVERIFY(HasDefaultCursor(form_->lbFiles));
+    QVERIFY(HasDefaultCursor(form_->lbFiles->viewport()));
+    for (const THotLabel* link :
+         {form_->hbPrintVeltrana, form_->hbPrinterFont, form_->hbViewOccurrences, form_->HotLabel1, form_->hbGoSiteURL})
+        QVERIFY2(link->cursor() == HandCursor(), qPrintable(link->objectName()));
+}
+
+void TMainWindowTest::startListsAppDir() {
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Veltrana"));
+    QCOMPARE(form_->OpenDir, QDir::cleanPath(appDir_->path()) + u'/');
+    QCOMPARE(form_->lsDir->SelectedPath(), form_->OpenDir);
+    QCOMPARE(form_->lsDir->currentText(), QFileInfo(appDir_->path()).fileName());
+    QCOMPARE(form_->lbFiles->Directory(), QDir::cleanPath(appDir_->path()));
+    QCOMPARE(Items(form_->lbFiles), QStringList{QStringLiteral("sample.txt")});
+    QVERIFY(form_->cbIsLBSentence->isChecked());
+    QVERIFY(analysis_->IsLBSentence);
+    QCOMPARE(form_->FilterComboBox1->currentText(), QStringLiteral("All Documents (*.htm, *.html, *.rtf, *.txt)"));
+    QCOMPARE(form_->PageControl1->currentWidget(), form_->tsStats);
+    QVERIFY(form_->rbAtoZ->isChecked());
+    QVERIFY(form_->lblStats->text().isEmpty());
+    QVERIFY(form_->lblReadability->text().isEmpty());
+    QCOMPARE(form_->lbWords->count(), 0);
+    for (const THotLabel* link : {form_->hbPrintVeltrana, form_->hbPrinterFont, form_->hbViewOccurrences}) {
+        QVERIFY2(link->isHidden() && !link->isEnabled(), qPrintable(link->objectName()));
+    }
+    QVERIFY(!form_->HotLabel1->isHidden());
+    // Before a scan both radio buttons leave the list empty.
+    QTest::mouseClick(form_->RadioButton1, Qt::LeftButton);
+    QCOMPARE(form_->lbWords->count(), 0);
+}
+
+void TMainWindowTest::layoutAsDesigned() {
+    struct TRow {
+        const char* Name;
+        QRect Bounds;
+    };
+    // Controls whose caption fits the designed size keep it exactly.
+    const TRow rows[] = {
+        {"lsDir", {8, 12, 257, 21}},
+        {"lbFiles", {8, 36, 257, 178}},
+        {"FilterComboBox1", {8, 218, 257, 21}},
+        {"PageControl1", {272, 12, 197, 229}},
+        {"Label2", {8, 4, 53, 13}},
+        {"Label1", {8, 120, 151, 13}},
+        {"rbAtoZ", {16, 12, 57, 17}},
+        {"RadioButton1", {96, 12, 77, 17}},
+        {"lbWords", {4, 36, 181, 145}},
+        {"hbViewOccurrences", {28, 184, 133, 14}},
+        {"cbIsLBSentence", {12, 256, 169, 17}},
+        {"hbPrintVeltrana", {200, 256, 71, 14}},
+        {"HotLabel1", {436, 256, 29, 14}},
+        {"Bevel1", {4, 248, 465, 9}},
+        {"Shape1", {0, 280, 478, 16}},
+        {"hbGoSiteURL", {154, 282, 169, 14}},
+    };
+    QCOMPARE(form_->size(), QSize(478, 297));
+    // Resizing the window moves nothing: the controls are not anchored.
+    form_->resize(700, 500);
+    QTRY_COMPARE(form_->size(), QSize(700, 500));
+    for (const TRow& row : rows) {
+        const auto* control = form_->findChild<QWidget*>(QString::fromLatin1(row.Name));
+        QVERIFY2(control != nullptr, row.Name);
+        QCOMPARE(control->geometry(), row.Bounds);
+    }
+    // The result labels start where designed and are at least as large.
+    for (const QLabel* label : {form_->lblStats, form_->lblReadability}) {
+        QCOMPARE(label->pos(), label == form_->lblStats ? QPoint(8, 20) : QPoint(8, 136));
+        QVERIFY(label->width() >= 149);
+    }
+    QCOMPARE(form_->lblStats->height(), 93);
+    QCOMPARE(form_->lblReadability->height(), 45);
+    // The sheets hold everything placed on them.
+    for (const QWidget* sheet : {form_->tsStats, form_->tsFrequency}) {
+        for (const QWidget* child : sheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(sheet->rect().contains(child->geometry()), qPrintable(child->objectName()));
+    }
+    QCOMPARE(form_->Shape1->palette().color(QPalette::Window), QColor(Qt::black));
+    QCOMPARE(form_->hbGoSiteURL->FontColor(), QColor(Qt::white));
+    QCOMPARE(form_->hbGoSiteURL->ColorALink(), QColor(Qt::white));
+    QCOMPARE(form_->hbPrintVeltrana->FontColor(), QColor(Qt::blue));
+}
+
+void TMainWindowTest::textsFitTheirControls() {
+    // The longest texts the result labels get: every category, averages in
+    // the millions.
+    TReadibility wide;
+    wide.Chars = 1999999999;
+    wide.Words = 1999999999;
+    wide.Sentences = 1999999999;
+    wide.Syllables = 1999999999;
+    wide.WordsPerSentence = 9999999.99;
+    wide.CharsPerWord = 9999999.99;
+    wide.SyllablesPerWord = 9999999.99;
+    wide.ReadingAge = -123.5;
+    wide.GradeLevel = -123.5;
+    for (const char* category : {"Young adult fiction", "High school essay", "Children's story", "College thesis"}) {
+        wide.Readability = category;
+        form_->lblStats->setText(Show(StatisticsText(wide)));
+        form_->lblReadability->setText(Show(ReadabilityText(wide)));
+        for (const QLabel* label : {form_->lblStats, form_->lblReadability}) {
+            const QSize needed = label->sizeHint();
+            QVERIFY2(needed.width() <= label->width() && needed.height() <= label->height(),
+                     qPrintable(QStringLiteral("%1 needs %2x%3")
+                                    .arg(label->objectName())
+                                    .arg(needed.width())
+                                    .arg(needed.height())));
+        }
+    }
+    QList<QWidget*> controls = form_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    controls += form_->tsStats->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    controls += form_->tsFrequency->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (const QWidget* control : std::as_const(controls)) {
+        if (qobject_cast<const QLabel*>(control) == nullptr && qobject_cast<const QAbstractButton*>(control) == nullptr)
+            continue;
+        if (control == form_->lblStats || control == form_->lblReadability) continue;
+        QVERIFY2(control->sizeHint().width() <= control->width(), qPrintable(control->objectName()));
+    }
+}
+
+void TMainWindowTest::tabOrder() {
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    form_->PageControl1->setCurrentWidget(form_->tsFrequency);
+    form_->lsDir->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), form_->lsDir);
+    QStringList order{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        // The tabs of the page control are its tab bar.
+        order << (focus == form_->PageControl1->tabBar() ? QStringLiteral("PageControl1") : focus->objectName());
+    }
+    // The two radio buttons are one stop: the checked one.
+    QCOMPARE(order, (QStringList{"lsDir", "lbFiles", "PageControl1", "lbWords", "rbAtoZ", "FilterComboBox1",
+                                 "cbIsLBSentence"}));
+}
+
+void TMainWindowTest::scanShowsTheAnalysis_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("plain text") << QStringLiteral("story.txt")
+                                << QByteArray(
+                                       "The cat sat on the mat. The dog sat on the log.\r\n"
+                                       "Then the cat and the dog ran off to the park.\r\n");
+    QTest::newRow("HTML body only") << QStringLiteral("page.htm")
+                                    << QByteArray(
+                                           "<html><head><title>Nothing here counts</title></head>"
+                                           "<body><p>The red fox ran. The red fox hid.</p>"
+                                           "<p>A fox is red &amp; quick.</p></body></html>");
+    QTest::newRow("RTF") << QStringLiteral("letter.rtf")
+                         << QByteArray(
+                                "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Dear sir, the plan is set. "
+                                "\\par The plan is good and the plan is done.\\par}");
+    QTest::newRow("Windows-1252 text") << QStringLiteral("cafe.txt")
+                                       << QByteArray("Le caf\xe9 est bon. Le caf\xe9 est chaud.\r\n");
+}
+
+void TMainWindowTest::scanShowsTheAnalysis() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    WriteDoc(name, bytes);
+    PickFolder(docs_->path());
+    QCOMPARE(form_->OpenDir, QDir::cleanPath(docs_->path()) + u'/');
+    QCOMPARE(Items(form_->lbFiles), QStringList{name});
+    // A scan shows its results on the "Document" tab whichever tab was open.
+    form_->PageControl1->setCurrentWidget(form_->tsFrequency);
+
+    ClickDocument(name);
+
+    const TExpected expected = Analyse(Doc(name), true);
+    QCOMPARE(analysis_->DocPath, QFile::encodeName(Doc(name)).toStdString());
+    QCOMPARE(form_->PageControl1->currentWidget(), form_->tsStats);
+    QCOMPARE(form_->lblStats->text(), expected.StatsText);
+    QCOMPARE(form_->lblReadability->text(), expected.ReadabilityText);
+    QVERIFY(form_->lblStats->text().startsWith(QStringLiteral("Chars: ")));
+    QCOMPARE(form_->lblStats->text().count(QStringLiteral("\r\n")), 6);
+    // Every sample repeats some word.
+    QVERIFY(!expected.AtoZ.isEmpty());
+    QCOMPARE(Items(form_->lbWords), expected.AtoZ);
+    for (const THotLabel* link : {form_->hbPrintVeltrana, form_->hbPrinterFont, form_->hbViewOccurrences}) {
+        QVERIFY2(!link->isHidden() && link->isEnabled(), qPrintable(link->objectName()));
+    }
+    VerifyNormalCursors();
+}
+
+void TMainWindowTest::wordListOrder() {
+    // Counts differ from the alphabetical order; a word that starts a line is
+    // not counted, so every line starts with "x".
+    WriteDoc("words.txt", "x beta beta beta alpha alpha gamma gamma gamma gamma delta\r\n");
+    PickFolder(docs_->path());
+    QTest::mouseClick(form_->RadioButton1, Qt::LeftButton);  // checked before the scan
+    ClickDocument("words.txt");
+
+    const TExpected expected = Analyse(Doc("words.txt"), true);
+    QCOMPARE(expected.AtoZ, (QStringList{"alpha - 2", "beta - 3", "gamma - 4"}));
+    QCOMPARE(expected.ByFrequency, (QStringList{"gamma - 4", "beta - 3", "alpha - 2"}));
+    // The scan checks "A to Z" again.
+    QVERIFY(form_->rbAtoZ->isChecked());
+    QVERIFY(!form_->RadioButton1->isChecked());
+    QCOMPARE(Items(form_->lbWords), expected.AtoZ);
+
+    form_->PageControl1->setCurrentWidget(form_->tsFrequency);
+    QTest::mouseClick(form_->RadioButton1, Qt::LeftButton);
+    QCOMPARE(Items(form_->lbWords), expected.ByFrequency);
+    QTest::mouseClick(form_->rbAtoZ, Qt::LeftButton);
+    QCOMPARE(Items(form_->lbWords), expected.AtoZ);
+    // Arrow keys move the check between the two buttons.
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    form_->rbAtoZ->setFocus();
+    QTRY_VERIFY(form_->rbAtoZ->hasFocus());
+    QTest::keyClick(form_->rbAtoZ, Qt::Key_Right);
+    QVERIFY(form_->RadioButton1->isChecked());
+    QCOMPARE(Items(form_->lbWords), expected.ByFrequency);
+}
+
+void TMainWindowTest::lineBreakOptionTakesEffectAtNextScan() {
+    // Without a full stop only the line break can end the sentence.
+    WriteDoc("lines.txt", "Line one\r\nLine two\r\n");
+    PickFolder(docs_->path());
+    ClickDocument("lines.txt");
+    QVERIFY(form_->lblStats->text().contains(QStringLiteral("Sentences: 1\r\n")));
+    QCOMPARE(form_->lblStats->text(), Analyse(Doc("lines.txt"), true).StatsText);
+
+    QTest::mouseClick(form_->cbIsLBSentence, Qt::LeftButton);
+    QVERIFY(!form_->cbIsLBSentence->isChecked());
+    QVERIFY(!analysis_->IsLBSentence);
+    // The results on display stay until the next scan.
+    QCOMPARE(form_->lblStats->text(), Analyse(Doc("lines.txt"), true).StatsText);
+
+    ClickDocument("lines.txt");
+    QVERIFY(form_->lblStats->text().contains(QStringLiteral("Sentences: 0\r\n")));
+    QCOMPARE(form_->lblStats->text(), Analyse(Doc("lines.txt"), false).StatsText);
+    QCOMPARE(form_->lblReadability->text(),
+             QStringLiteral("Reading age: 0\r\nGrade level: 0\r\nReadability: (unknown)"));
+    QVERIFY(form_->lblStats->text().endsWith(
+        QStringLiteral("Words per sentence: 0.00\r\nCharacters per word: 0.00\r\nSyllables per word: 0.00")));
+}
+
+void TMainWindowTest::documentWithoutRepeatedWords() {
+    WriteDoc("repeated.txt", "x one one two two. Three three.\r\n");
+    WriteDoc("unique.txt", "Every word here is different from the others.\r\n");
+    PickFolder(docs_->path());
+    ClickDocument("repeated.txt");
+    QVERIFY(form_->lbWords->count() > 0);
+    QVERIFY(form_->hbViewOccurrences->isEnabled());
+
+    ClickDocument("unique.txt");
+    QCOMPARE(form_->lblStats->text(), Analyse(Doc("unique.txt"), true).StatsText);
+    QVERIFY(!form_->lblStats->text().isEmpty());
+    QCOMPARE(form_->lbWords->count(), 0);
+    for (const THotLabel* link : {form_->hbPrintVeltrana, form_->hbPrinterFont, form_->hbViewOccurrences}) {
+        QVERIFY2(!link->isHidden() && !link->isEnabled(), qPrintable(link->objectName()));
+    }
+    VerifyNormalCursors();
+}
+
+void TMainWindowTest::documentOverTheSizeLimit() {
+    QByteArray big;
+    const QByteArray line = "x the same words again and again, line after line.\r\n";
+    while (big.size() <= static_cast<qsizetype>(kMaxWordListText)) big += line;
+    WriteDoc("big.txt", big);
+    WriteDoc("small.txt", "x small small words words.\r\n");
+    PickFolder(docs_->path());
+
+    ClickDocument("big.txt");
+    const TExpected expected = Analyse(Doc("big.txt"), true);
+    QVERIFY(expected.TooLarge);
+    QCOMPARE(form_->lblStats->text(), expected.StatsText);
+    QCOMPARE(form_->lblReadability->text(), expected.ReadabilityText);
+    const QStringList tooLarge{QStringLiteral("(file too large)")};
+    QCOMPARE(Items(form_->lbWords), tooLarge);
+    QVERIFY(!form_->hbViewOccurrences->isEnabled());
+    QVERIFY(!form_->hbPrintVeltrana->isEnabled());
+    form_->PageControl1->setCurrentWidget(form_->tsFrequency);
+    QTest::mouseClick(form_->RadioButton1, Qt::LeftButton);
+    QCOMPARE(Items(form_->lbWords), tooLarge);
+    QTest::mouseClick(form_->rbAtoZ, Qt::LeftButton);
+    QCOMPARE(Items(form_->lbWords), tooLarge);
+
+    // The next document gets its word list again.
+    ClickDocument("small.txt");
+    QCOMPARE(Items(form_->lbWords), Analyse(Doc("small.txt"), true).AtoZ);
+    QVERIFY(form_->lbWords->count() > 0);
+    QVERIFY(form_->hbViewOccurrences->isEnabled());
+}
+
+void TMainWindowTest::listingMatchesMaskAndFilter() {
+    for (const char* name : {"a.htm", "a.html", "b.txt", "REPORT.RTF", "Zeta.txt", "c.TXT", "notes.doc", ".hidden.txt",
+                             "htm", "page.htm.bak"})
+        WriteDoc(QString::fromLatin1(name), "text\r\n");
+    QVERIFY(QDir(docs_->path()).mkdir(QStringLiteral("folder.txt")));
+    PickFolder(docs_->path());
+
+    struct TRow {
+        int Filter;
+        QStringList Listed;
+    };
+    const TRow rows[] = {
+        {1, {"a.htm", "a.html"}},
+        {2, {"REPORT.RTF"}},
+        {3, {"b.txt", "c.TXT", "Zeta.txt"}},
+        {0, {"a.htm", "a.html", "b.txt", "c.TXT", "REPORT.RTF", "Zeta.txt"}},
+    };
+    QCOMPARE(Items(form_->lbFiles), rows[3].Listed);
+    for (const TRow& row : rows) {
+        ChooseFilter(row.Filter);
+        QCOMPARE(form_->FilterComboBox1->currentIndex(), row.Filter);
+        QCOMPARE(Items(form_->lbFiles), row.Listed);
+    }
+    QCOMPARE(form_->FilterComboBox1->count(), 4);
+    QCOMPARE(form_->FilterComboBox1->itemText(3), QStringLiteral("Text Documetns (*.txt)"));
+
+    // The full path of the selected name; none without a selection.
+    QCOMPARE(form_->lbFiles->FileName(), QString());
+    ClickDocument("b.txt");
+    QCOMPARE(form_->lbFiles->FileName(), Doc("b.txt"));
+}
+
+void TMainWindowTest::folderWithoutDocumentsKeepsOpenDir() {
+    QTemporaryDir empty;
+    QTemporaryDir others;
+    QFile other(QDir(others.path()).filePath(QStringLiteral("picture.png")));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.close();
+    const QString before = form_->OpenDir;
+    for (const QString& folder : {empty.path(), others.path()}) {
+        PickFolder(folder);
+        QCOMPARE(form_->lbFiles->Count(), 0);
+        QCOMPARE(form_->OpenDir, before);
+    }
+}
+
+void TMainWindowTest::pickingTheListedFolderAgainRelists() {
+    WriteDoc("first.txt", "one\r\n");
+    PickFolder(docs_->path());
+    QCOMPARE(Items(form_->lbFiles), QStringList{"first.txt"});
+    WriteDoc("second.txt", "two\r\n");
+    PickFolder(docs_->path());
+    QCOMPARE(Items(form_->lbFiles), (QStringList{"first.txt", "second.txt"}));
+}
+
+void TMainWindowTest::keyboardMoveScans() {
+    WriteDoc("a.txt", "x apple apple.\r\n");
+    WriteDoc("b.txt", "x banana banana.\r\n");
+    PickFolder(docs_->path());
+    ClickDocument("a.txt");
+    QCOMPARE(Items(form_->lbWords), QStringList{"apple - 2"});
+    QTest::keyClick(form_->lbFiles, Qt::Key_Down);
+    QCOMPARE(analysis_->DocPath, QFile::encodeName(Doc("b.txt")).toStdString());
+    QCOMPARE(Items(form_->lbWords), QStringList{"banana - 2"});
+    // A key that moves nowhere scans nothing again.
+    analysis_->DocPath.clear();
+    QTest::keyClick(form_->lbFiles, Qt::Key_Down);
+    QVERIFY(analysis_->DocPath.empty());
+}
+
+void TMainWindowTest::unreadableDocument_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("no read permission") << QStringLiteral("chmod");
+    // Reading a process's memory from address 0 fails for every user, root
+    // included.
+    QTest::newRow("read fails") << QStringLiteral("proc");
+}
+
+void TMainWindowTest::unreadableDocument() {
+    QFETCH(QString, how);
+    WriteDoc("good.txt", "x good good words words.\r\n");
+    if (how == QStringLiteral("chmod")) {
+        if (::geteuid() == 0) QSKIP("root reads files without read permission");
+        WriteDoc("locked.txt", "x locked locked.\r\n");
+        QVERIFY(QFile::setPermissions(Doc("locked.txt"), {}));
+    } else {
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), Doc("locked.txt")));
+    }
+    PickFolder(docs_->path());
+    ClickDocument("good.txt");
+    QVERIFY(form_->hbPrintVeltrana->isEnabled());
+
+    ClickDocument("locked.txt");
+    QCOMPARE(errors_.size(), 1);
+    QCOMPARE(errors_[0].Title, QStringLiteral("Brenmoor Veltrana 3.0"));
+    QCOMPARE(errors_[0].Message, QStringLiteral("Cannot open file ") + Doc("locked.txt"));
+    errors_.clear();
+    QVERIFY(form_->lblStats->text().isEmpty());
+    QVERIFY(form_->lblReadability->text().isEmpty());
+    QCOMPARE(form_->lbWords->count(), 0);
+    for (const THotLabel* link : {form_->hbPrintVeltrana, form_->hbPrinterFont, form_->hbViewOccurrences}) {
+        QVERIFY2(!link->isHidden() && !link->isEnabled(), qPrintable(link->objectName()));
+    }
+    VerifyNormalCursors();
+
+    // The program goes on.
+    ClickDocument("good.txt");
+    QCOMPARE(form_->lblStats->text(), Analyse(Doc("good.txt"), true).StatsText);
+    QVERIFY(form_->hbPrintVeltrana->isEnabled());
+}
+
+void TMainWindowTest::vanishedDocument() {
+    WriteDoc("stays.txt", "x stays stays.\r\n");
+    WriteDoc("goes.txt", "x goes goes.\r\n");
+    PickFolder(docs_->path());
+    ClickDocument("stays.txt");
+    QVERIFY(!form_->lblStats->text().isEmpty());
+    QVERIFY(QFile::remove(Doc("goes.txt")));
+
+    ClickDocument("goes.txt");
+    // No results rather than those of the document before.
+    QVERIFY(form_->lblStats->text().isEmpty());
+    QVERIFY(form_->lblReadability->text().isEmpty());
+    QCOMPARE(form_->lbWords->count(), 0);
+    QVERIFY(!form_->hbPrintVeltrana->isEnabled());
+    QCOMPARE(Items(form_->lbFiles), QStringList{"stays.txt"});
+    VerifyNormalCursors();
+}
+
+int main(int argc, char** argv) {
+    TVeltranaApplication app(argc, argv);
+    TMainWindowTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "main_window_test.moc"

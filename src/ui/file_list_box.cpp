@@ -35,11 +35,9 @@ TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent) {
 }
 
 void TFileListBox::SetDirectory(const QString& dir) {
-    if (dir.isEmpty() || !QFileInfo(dir).isDir())
-        return;
+    if (dir.isEmpty() || !QFileInfo(dir).isDir()) return;
     const QString clean = CleanFolder(dir);
-    if (clean == directory_)
-        return;
+    if (clean == directory_) return;
     directory_ = clean;
     Update();
 }
@@ -51,15 +49,13 @@ void TFileListBox::SetMask(const QString& mask) {
 
 void TFileListBox::Update() {
     clear();
-    if (directory_.isEmpty())
-        return;
+    if (directory_.isEmpty()) return;
     addItems(MatchingFiles(directory_, mask_));
 }
 
 QString TFileListBox::FileName() const {
     const QListWidgetItem* item = currentItem();
-    if (item == nullptr || !item->isSelected() || directory_.isEmpty())
-        return {};
+    if (item == nullptr || !item->isSelected() || directory_.isEmpty()) return {};
     return QDir(directory_).filePath(item->text());
 }
 
@@ -76,11 +72,9 @@ QStringList TFileListBox::MatchingFiles(const QString& dir, const QString& mask)
     QStringList patterns;
     for (const QString& pattern : mask.split(u';', Qt::SkipEmptyParts)) {
         const QString trimmed = pattern.trimmed();
-        if (!trimmed.isEmpty())
-            patterns << trimmed;
+        if (!trimmed.isEmpty()) patterns << trimmed;
     }
-    if (patterns.isEmpty())
-        return {};
+    if (patterns.isEmpty()) return {};
     // Without QDir::CaseSensitive the name filters ignore case; without
     // QDir::Hidden and QDir::System dot files and special files stay out.
     QDir folder(dir);
@@ -108,17 +102,14 @@ void TFileListBox::mouseReleaseEvent(QMouseEvent* event) {
     const QListWidgetItem* it = itemAt(event->position().toPoint());
     const int pressed = pressedRow_;
     pressedRow_ = -1;
-    if (event->button() != Qt::LeftButton || it == nullptr || row(it) != pressed)
-        return;
-    if (currentRow() == pressed)
-        emit fileClicked();
+    if (event->button() != Qt::LeftButton || it == nullptr || row(it) != pressed) return;
+    if (currentRow() == pressed) emit fileClicked();
 }
 
 void TFileListBox::keyPressEvent(QKeyEvent* event) {
     const int before = currentRow();
     QListWidget::keyPressEvent(event);
-    if (currentRow() != before && currentRow() >= 0 && currentItem()->isSelected())
-        emit fileClicked();
+    if (currentRow() != before && currentRow() >= 0 && currentItem()->isSelected()) emit fileClicked();
 }
 
 }  // namespace veltrana

@@ -24,8 +24,7 @@ QString CleanFolder(const QString& path) {
 
 // True when folder is ancestor or the same as path (both clean).
 bool IsOnPath(const QString& folder, const QString& path) {
-    if (path == folder)
-        return true;
+    if (path == folder) return true;
     const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
     return path.startsWith(prefix);
 }
@@ -46,8 +45,7 @@ class THiddenFolderFilter : public QSortFilterProxyModel {
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override {
         const auto* model = static_cast<const QFileSystemModel*>(sourceModel());
         const QModelIndex index = model->index(sourceRow, 0, sourceParent);
-        if (!model->fileName(index).startsWith(u'.'))
-            return true;
+        if (!model->fileName(index).startsWith(u'.')) return true;
         return !openPath_.isEmpty() && IsOnPath(model->filePath(index), openPath_);
     }
 
@@ -77,8 +75,7 @@ TFolderPicker::TFolderPicker(QWidget* parent)
     tree_->setObjectName(QStringLiteral("folderTree"));
     tree_->setModel(filter_);
     tree_->setHeaderHidden(true);
-    for (int column = 1; column < model_->columnCount(); ++column)
-        tree_->hideColumn(column);
+    for (int column = 1; column < model_->columnCount(); ++column) tree_->hideColumn(column);
     tree_->setUniformRowHeights(true);
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
     tree_->header()->setStretchLastSection(false);
@@ -93,14 +90,12 @@ QString TFolderPicker::FolderPath(const QModelIndex& treeIndex) const {
 }
 
 QModelIndex TFolderPicker::TreeIndex(const QString& folder) const {
-    if (!QFileInfo(folder).isDir())
-        return {};
+    if (!QFileInfo(folder).isDir()) return {};
     return filter_->mapFromSource(model_->index(CleanFolder(folder)));
 }
 
 void TFolderPicker::OpenTreeAtPath(const QString& path) {
-    if (path.size() <= 1 || !QFileInfo(path).isDir())
-        return;
+    if (path.size() <= 1 || !QFileInfo(path).isDir()) return;
     const QString folder = CleanFolder(path);
     // Dot folders on the way must pass the filter before their nodes exist
     // in the tree.
@@ -108,18 +103,15 @@ void TFolderPicker::OpenTreeAtPath(const QString& path) {
     tree_->collapseAll();
 
     QList<QModelIndex> chain;
-    for (QModelIndex index = model_->index(folder); index.isValid(); index = index.parent())
-        chain.prepend(index);
+    for (QModelIndex index = model_->index(folder); index.isValid(); index = index.parent()) chain.prepend(index);
     QModelIndex node;
     for (const QModelIndex& sourceIndex : chain) {
         node = filter_->mapFromSource(sourceIndex);
-        if (!node.isValid())
-            break;
+        if (!node.isValid()) break;
         tree_->setCurrentIndex(node);
         tree_->expand(node);
     }
-    if (node.isValid())
-        tree_->scrollTo(node);
+    if (node.isValid()) tree_->scrollTo(node);
 
     ShowFolderName(folder);
     selectedPath_ = folder.endsWith(u'/') ? folder : folder + u'/';
@@ -133,8 +125,7 @@ void TFolderPicker::ShowFolderName(const QString& folder) {
 }
 
 void TFolderPicker::Pick(const QModelIndex& treeIndex) {
-    if (!treeIndex.isValid())
-        return;
+    if (!treeIndex.isValid()) return;
     const QString folder = CleanFolder(FolderPath(treeIndex));
     hidePopup();
     selectedPath_ = folder.endsWith(u'/') ? folder : folder + u'/';
@@ -148,15 +139,15 @@ void TFolderPicker::showPopup() {
     if (const QScreen* screen = this->screen()) {
         const QRect area = screen->availableGeometry();
         // Open upwards where the tree would leave the screen at the bottom.
-        if (at.y() + kTreeHeight > area.bottom() + 1)
-            at.setY(mapToGlobal(QPoint(0, 0)).y() - kTreeHeight);
+        if (at.y() + kTreeHeight > area.bottom() + 1) at.setY(mapToGlobal(QPoint(0, 0)).y() - kTreeHeight);
         at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - width)));
     }
+    // A popup is a window of its own and does not inherit the picker's font.
+    popup_->setFont(font());
     popup_->setGeometry(QRect(at, QSize(width, kTreeHeight)));
     popup_->show();
     tree_->setFocus(Qt::PopupFocusReason);
-    if (tree_->currentIndex().isValid())
-        tree_->scrollTo(tree_->currentIndex());
+    if (tree_->currentIndex().isValid()) tree_->scrollTo(tree_->currentIndex());
 }
 
 void TFolderPicker::hidePopup() {

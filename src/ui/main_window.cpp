@@ -72,8 +72,7 @@ class TTopLineBevel : public QFrame {
 void FitWidth(QWidget* control, bool keepCentre = false) {
     const int needed = control->sizeHint().width();
     const QRect r = control->geometry();
-    if (needed <= r.width())
-        return;
+    if (needed <= r.width()) return;
     const int left = keepCentre ? r.left() - (needed - r.width() + 1) / 2 : r.left();
     control->setGeometry(left, r.top(), needed, r.height());
 }
@@ -234,10 +233,7 @@ void TForm1::CreateControls() {
     hbGoSiteURL = NewLink(this, "hbGoSiteURL", {154, 282, 169, 14}, QStringLiteral("(c) 2026 Brenmoor"));
     hbGoSiteURL->SetColorLink(Qt::white);
     hbGoSiteURL->SetColorALink(Qt::white);
-    QPalette white = hbGoSiteURL->palette();
-    white.setColor(QPalette::Active, QPalette::WindowText, Qt::white);
-    white.setColor(QPalette::Inactive, QPalette::WindowText, Qt::white);
-    hbGoSiteURL->setPalette(white);
+    hbGoSiteURL->SetFontColor(Qt::white);
     hbGoSiteURL->raise();
 
     // The tab order of the window; the controls of the visible tab follow the
@@ -279,10 +275,8 @@ void TForm1::FormCreate() {
     lsDir->SetSelectedPath(OpenDir);
     lsDir->OpenTreeAtPath(OpenDir);
     // A start folder that no longer exists leaves the home folder listed.
-    if (QFileInfo(OpenDir).isDir())
-        ListFolder(OpenDir);
-    if (lbFiles->Count() > 0)
-        RemoveDuplicateEntries();
+    if (QFileInfo(OpenDir).isDir()) ListFolder(OpenDir);
+    if (lbFiles->Count() > 0) RemoveDuplicateEntries();
 }
 
 void TForm1::InstallBringToFrontHandler() {}
@@ -305,8 +299,7 @@ void TForm1::ListFolder(const QString& folder) {
 
 void TForm1::RemoveDuplicateEntries() {
     for (int i = lbFiles->Count() - 2; i >= 0; --i) {
-        if (lbFiles->Item(i) == lbFiles->Item(i + 1))
-            lbFiles->DeleteItem(i + 1);
+        if (lbFiles->Item(i) == lbFiles->Item(i + 1)) lbFiles->DeleteItem(i + 1);
     }
 }
 
@@ -323,16 +316,14 @@ void TForm1::SetWordList(const std::string& text) {
     all.replace(u'\r', u'\n');
     QStringList lines = all.split(u'\n');
     // The line break after the last line starts no further line.
-    if (lines.last().isEmpty())
-        lines.removeLast();
+    if (lines.last().isEmpty()) lines.removeLast();
     lbWords->addItems(lines);
 }
 
 void TForm1::lsDirChange() {
     const QString path = lsDir->SelectedPath();
     lbFiles->Clear();
-    if (path.isEmpty() || !QFileInfo(path).isDir())
-        return;
+    if (path.isEmpty() || !QFileInfo(path).isDir()) return;
     // Picking the folder that is listed already lists it again.
     ListFolder(path);
     if (lbFiles->Count() > 0) {
@@ -343,14 +334,12 @@ void TForm1::lsDirChange() {
 
 void TForm1::FilterComboBox1Change() {
     lbFiles->SetMask(FilterComboBox1->currentData().toString());
-    if (lbFiles->Count() > 0)
-        RemoveDuplicateEntries();
+    if (lbFiles->Count() > 0) RemoveDuplicateEntries();
 }
 
 void TForm1::lbFilesClick() {
     // The pending events processed below may hold another click on the list.
-    if (scanning_)
-        return;
+    if (scanning_) return;
     QScopedValueRollback<bool> scanning(scanning_, true);
     TWaitCursor wait(this, lbFiles);
 
@@ -375,19 +364,16 @@ void TForm1::lbFilesClick() {
         // The document has gone since the folder was listed: no results
         // rather than those of the previous document, and a fresh listing.
         lbFiles->Update();
-        if (lbFiles->Count() > 0)
-            RemoveDuplicateEntries();
+        if (lbFiles->Count() > 0) RemoveDuplicateEntries();
         return;
     }
     analysis_.ScanDocument(QFile::encodeName(path).toStdString());
     lblStats->setText(ShowBytes(StatisticsText(analysis_.Stats)));
     lblReadability->setText(ShowBytes(ReadabilityText(analysis_.Stats)));
-    if (analysis_.FileTooLarge)
-        SetWordList("(file too large)");
+    if (analysis_.FileTooLarge) SetWordList("(file too large)");
     if (lbWords->count() == 0 && !analysis_.FileTooLarge) {
         analysis_.BuildWordLists();
-        if (!analysis_.WordsAtoZ.empty())
-            SetLinksEnabled(true);
+        if (!analysis_.WordsAtoZ.empty()) SetLinksEnabled(true);
         SetWordList(rbAtoZ->isChecked() ? analysis_.WordsAtoZ : analysis_.WordsByFrequency);
     }
 }

@@ -39,7 +39,7 @@ std::string TAnalysis::RawDocPath() const {
 void TAnalysis::ScanDocument(const std::string& path) {
     if (!FileExists(path)) return;
     DocExt = AsciiLowerCase(ExtractFileExt(path));
-    const std::string bytes = ReadFileBytes(path);
+    std::string bytes = ReadFileBytes(path);
     DocPath = path;
 
     if (DocExt == ".rtf" && LooksLikeRtf(bytes)) {
@@ -50,7 +50,8 @@ void TAnalysis::ScanDocument(const std::string& path) {
     } else {
         // Plain text (also an .rtf file that is not RTF): every line ends in
         // CR LF, a missing last break included, then the tail.
-        DocText = NormalizeLineBreaks(bytes);
+        NormalizeLineBreaksInPlace(bytes);
+        DocText = std::move(bytes);
         if (DocText.empty()) {
             // An empty document leaves no trace of the previous one: empty
             // statistics and an empty scratch file.
@@ -68,7 +69,7 @@ void TAnalysis::ScanDocument(const std::string& path) {
 
     if (DocText.size() > kMaxWordListText) FileTooLarge = true;
 
-    WriteFileAtomic(RawDocPath(), NormalizeLineBreaks(DocText));
+    SaveText(RawDocPath(), DocText);
 
     if (DocText.size() > 3) {
         Stats = ScanStatistics(DocText, IsLBSentence);
@@ -81,7 +82,8 @@ void TAnalysis::ScanDocument(const std::string& path) {
 }
 
 void TAnalysis::BuildWordLists() {
-    const std::string text = NormalizeLineBreaks(ReadFileBytes(RawDocPath()));
+    std::string text = ReadFileBytes(RawDocPath());
+    NormalizeLineBreaksInPlace(text);
     TWordLists lists = MakeWordLists(text);
     WordsAtoZ = std::move(lists.WordsAtoZ);
     WordsByFrequency = std::move(lists.WordsByFrequency);

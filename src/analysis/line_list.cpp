@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "analysis/errors.h"
 
@@ -83,6 +84,32 @@ std::string NormalizeLineBreaks(std::string_view text) {
     return out;
 }
 
+bool HasOnlyCrLfBreaks(std::string_view text) {
+    const char* const base = text.data();
+    const size_t n = text.size();
+    if (n == 0) return true;
+    if (std::memchr(base, '\0', n)) return false;
+    for (const void* hit = std::memchr(base, '\r', n); hit;) {
+        const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - base);
+        if (at + 1 >= n || base[at + 1] != '\n') return false;
+        hit = std::memchr(base + at + 2, '\r', n - at - 2);
+    }
+    for (const void* hit = std::memchr(base, '\n', n); hit;) {
+        const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - base);
+        if (at == 0 || base[at - 1] != '\r') return false;
+        hit = std::memchr(base + at + 1, '\n', n - at - 1);
+    }
+    return true;
+}
+
+void NormalizeLineBreaksInPlace(std::string& text) {
+    if (!HasOnlyCrLfBreaks(text)) {
+        text = NormalizeLineBreaks(text);
+    } else if (!text.empty() && text.back() != '\n') {
+        text += "\r\n";
+    }
+}
+
 std::string ReadFileBytes(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw EFOpenError(path);
@@ -91,20 +118,24 @@ std::string ReadFileBytes(const std::string& path) {
         ::close(fd);
         throw EFOpenError(path);
     }
+    // Read straight into the string, with room for the few bytes that a
+    // scan appends; a file that grows meanwhile is read on until its end.
     std::string bytes;
-    if (S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
-    char buffer[65536];
+    size_t size = 0;
+    bytes.resize(S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 16 : 65536);
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (size == bytes.size()) bytes.resize(bytes.size() * 2);
+        const ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);
         if (got == 0) break;
         if (got < 0) {
             if (errno == EINTR) continue;
             ::close(fd);
             throw EFOpenError(path);
         }
-        bytes.append(buffer, static_cast<size_t>(got));
+        size += static_cast<size_t>(got);
     }
     ::close(fd);
+    bytes.resize(size);
     return bytes;
 }
 
@@ -112,26 +143,30 @@ TLineList LoadLines(const std::string& path) {
     return SplitLines(ReadFileBytes(path));
 }
 
-void WriteFileAtomic(const std::string& path, std::string_view bytes) {
+namespace {
+
+void WriteFileAtomic(const std::string& path, std::initializer_list<std::string_view> parts) {
     // The temporary file sits beside the target so the rename stays on one
     // file system and replaces the target in one step.
     std::string temp = path + ".XXXXXX";
     const int fd = mkstemp(temp.data());
     if (fd < 0) throw EFCreateError(path);
     bool ok = true;
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    while (ok && left > 0) {
-        const ssize_t written = ::write(fd, p, left);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-        } else {
-            p += written;
-            left -= static_cast<size_t>(written);
+    for (std::string_view part : parts) {
+        const char* p = part.data();
+        size_t left = part.size();
+        while (ok && left > 0) {
+            const ssize_t written = ::write(fd, p, left);
+            if (written < 0) {
+                if (errno == EINTR) continue;
+                ok = false;
+            } else {
+                p += written;
+                left -= static_cast<size_t>(written);
+            }
         }
     }
-    // mkstemp creates the file with mode 0600; a replaced file keeps the
+    // mkstemp creates the file with mode 0600; a replaced file gets the
     // permissions a normal creation would have given it.
     const mode_t mask = umask(0);
     umask(mask);
@@ -141,6 +176,22 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes) {
     if (!ok) {
         std::remove(temp.c_str());
         throw EFCreateError(path);
+    }
+}
+
+}  // namespace
+
+void WriteFileAtomic(const std::string& path, std::string_view bytes) {
+    WriteFileAtomic(path, {bytes});
+}
+
+void SaveText(const std::string& path, std::string_view text) {
+    if (!HasOnlyCrLfBreaks(text)) {
+        WriteFileAtomic(path, {NormalizeLineBreaks(text)});
+    } else if (text.empty() || text.back() == '\n') {
+        WriteFileAtomic(path, {text});
+    } else {
+        WriteFileAtomic(path, {text, "\r\n"});
     }
 }
 

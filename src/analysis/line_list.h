@@ -20,6 +20,14 @@ std::string JoinLines(const TLineList& lines);
 // last line without one gets one, and the text ends at its first NUL.
 std::string NormalizeLineBreaks(std::string_view text);
 
+// True when text already is what NormalizeLineBreaks makes of it apart from a
+// missing break at the end: no NUL, and every CR and LF part of a CR LF.
+bool HasOnlyCrLfBreaks(std::string_view text);
+
+// Makes text what NormalizeLineBreaks would make of it, without a copy when
+// it is that already.
+void NormalizeLineBreaksInPlace(std::string& text);
+
 // Whole file as bytes. Throws EFOpenError when the file cannot be read.
 std::string ReadFileBytes(const std::string& path);
 
@@ -28,6 +36,10 @@ TLineList LoadLines(const std::string& path);
 
 // Replaces the file with bytes, atomically. Throws EFCreateError naming path.
 void WriteFileAtomic(const std::string& path, std::string_view bytes);
+
+// Replaces the file with the lines of text, each followed by CR LF: the
+// line list of text saved, without copying text when its breaks are CR LF.
+void SaveText(const std::string& path, std::string_view text);
 
 // WriteFileAtomic(path, JoinLines(lines)).
 void SaveLines(const std::string& path, const TLineList& lines);

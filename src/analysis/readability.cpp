@@ -1,28 +1,23 @@
 #include "analysis/readability.h"
 
+#include <algorithm>
 #include <array>
 
 namespace veltrana {
 
 namespace {
 
-enum : uint8_t { kBlanked = 1, kVowel = 2, kSentenceMark = 4, kSpecial = 8 };
+enum : uint8_t { kBlanked = 1, kVowel = 2, kSentenceMark = 4 };
 
 constexpr std::array<uint8_t, 256> MakeClasses() {
     std::array<uint8_t, 256> c{};
     for (unsigned char b : std::string_view(",/{}[]|\\=+)(*^~#@\"")) c[b] |= kBlanked;
     for (unsigned char b : std::string_view("aeiouyAEIOUY")) c[b] |= kVowel;
     for (unsigned char b : std::string_view(".!?;:")) c[b] |= kSentenceMark;
-    // Characters with a rule of their own besides being counted.
-    for (unsigned char b : std::string_view(" \r\n0123456789")) c[b] |= kSpecial;
     return c;
 }
 
 constexpr std::array<uint8_t, 256> kClass = MakeClasses();
-
-inline bool Is(char ch, uint8_t cls) {
-    return (kClass[static_cast<unsigned char>(ch)] & cls) != 0;
-}
 
 }  // namespace
 
@@ -44,49 +39,130 @@ std::string RateReadingAge(double readingAge) {
     return category;
 }
 
+namespace {
+
+// What one visited position adds to the counts, given the character there
+// and the character after it, both as the earlier steps left them. One byte:
+// bit 0 a character, bit 1 a word start, bit 2 a sentence end, bits 3-4 the
+// syllables (0 to 2), bit 5 an "e" before a space, which takes a syllable
+// back unless an "l" stands before it.
+enum : uint8_t { kCountsChar = 1, kCountsWord = 2, kCountsSentence = 4, kSyllableShift = 3, kEBeforeSpace = 32 };
+
+constexpr uint8_t StepEffect(unsigned char c, unsigned char next, bool isLBSentence) {
+    auto is = [](unsigned char ch, uint8_t cls) { return (kClass[ch] & cls) != 0; };
+    if (is(c, kBlanked)) c = ' ';
+    if (c == '\n' && !isLBSentence) c = ' ';
+    if (c == '\r') c = ' ';
+    // A point inside a number or an abbreviation, or right before a line
+    // break, ends no sentence.
+    if (c == '.' && next != ' ') c = ' ';
+    uint8_t effect = 0;
+    if ((is(c, kSentenceMark) && next == ' ') || c == '\n') effect |= kCountsSentence;
+    if (c == ' ' && next != ' ') effect |= kCountsWord;
+    int syllables = 0;
+    if (is(c, kVowel)) {
+        if (!is(next, kVowel)) ++syllables;
+        if (c == 'e' || c == 'E') {
+            if (next == 's' || next == 'S') --syllables;
+            if (next == 'd' || next == 'D') --syllables;
+            // The decrement for an "e" before a space depends on the
+            // character before the "e", which the pass supplies.
+            if (next == ' ') effect |= kEBeforeSpace;
+        }
+    }
+    if (c == '0' || c == '7') {
+        syllables += 2;
+    } else if (c >= '1' && c <= '9') {
+        syllables += 1;
+    }
+    effect |= static_cast<uint8_t>(syllables << kSyllableShift);
+    if (c != ' ') effect |= kCountsChar;
+    return effect;
+}
+
+// Bytes from 0x80 up obey no rule but being counted, so they share one row
+// and column of the table: 129 classes in all.
+constexpr int kClasses = 129;
+using TStepTable = std::array<std::array<uint8_t, kClasses>, kClasses>;
+
+constexpr TStepTable MakeStepTable(bool isLBSentence) {
+    TStepTable table{};
+    for (int c = 0; c < kClasses; ++c) {
+        for (int next = 0; next < kClasses; ++next) {
+            table[c][next] = StepEffect(static_cast<unsigned char>(c), static_cast<unsigned char>(next), isLBSentence);
+        }
+    }
+    return table;
+}
+
+// The effects of every pair of characters, for each setting of the
+// line-break option.
+constexpr TStepTable kStepsWithBreaks = MakeStepTable(true);
+constexpr TStepTable kStepsWithoutBreaks = MakeStepTable(false);
+
+// A character's class as the scan sees it once it has been blanked.
+constexpr std::array<unsigned char, 256> MakeStepClass() {
+    std::array<unsigned char, 256> map{};
+    for (int c = 0; c < 256; ++c) {
+        map[c] = (kClass[c] & kBlanked) ? ' ' : static_cast<unsigned char>(c < 0x80 ? c : 0x80);
+    }
+    return map;
+}
+constexpr std::array<unsigned char, 256> kStepClass = MakeStepClass();
+
+// A step's counts spread over four 16-bit lanes (characters, words,
+// sentences, syllables) so that one addition adds them all.
+constexpr std::array<uint64_t, 256> MakeSpread() {
+    std::array<uint64_t, 256> spread{};
+    for (int e = 0; e < 256; ++e) {
+        spread[e] = static_cast<uint64_t>(e & kCountsChar) | (static_cast<uint64_t>((e >> 1) & 1) << 16) |
+                    (static_cast<uint64_t>((e >> 2) & 1) << 32) |
+                    (static_cast<uint64_t>((e >> kSyllableShift) & 3) << 48);
+    }
+    return spread;
+}
+constexpr std::array<uint64_t, 256> kSpread = MakeSpread();
+
+}  // namespace
+
 TReadibility ScanStatistics(std::string& text, bool isLBSentence) {
     TReadibility stats = ResetStats();
     const int64_t n = static_cast<int64_t>(text.size());
-    char* t = text.data();
+    const auto* t = reinterpret_cast<const unsigned char*>(text.data());
     int32_t chars = 0, words = 0, sentences = 0, syllables = 0;
 
-    // Positions are 0-based here: i visits 0 .. n-12, so t[i + 1] never goes
-    // past the eleventh byte from the end and the last ten bytes are only
-    // room for the look-ahead.
-    for (int64_t i = 0; i + 11 < n; ++i) {
-        if (Is(t[i + 1], kBlanked)) t[i + 1] = ' ';
-        // Most characters are consonants and other plain characters: they
-        // are only counted.
-        if (kClass[static_cast<unsigned char>(t[i])] == 0) {
-            ++chars;
-            continue;
-        }
-        if (Is(t[i], kBlanked)) t[i] = ' ';
-        if (t[i] == '\n' && !isLBSentence) t[i] = ' ';
-        if (t[i] == '\r') t[i] = ' ';
-        // A point inside a number or an abbreviation, or right before a line
-        // break, ends no sentence.
-        if (t[i] == '.' && t[i + 1] != ' ') t[i] = ' ';
-
-        const char c = t[i];
-        const char next = t[i + 1];
-        if (Is(c, kSentenceMark) && next == ' ') ++sentences;
-        if (c == '\n') ++sentences;
-        if (c == ' ' && next != ' ') ++words;
-        if (Is(c, kVowel)) {
-            if (!Is(next, kVowel)) ++syllables;
-            if (c == 'e' || c == 'E') {
-                if (next == 's' || next == 'S') --syllables;
-                if (next == 'd' || next == 'D') --syllables;
-                if (next == ' ' && (i == 0 || (t[i - 1] != 'l' && t[i - 1] != 'L'))) --syllables;
+    // The character pass visits the positions 0 .. n-12: the character after
+    // a visited one never lies in the last ten, which only give room for
+    // that look-ahead. A character is blanked before it is looked at, and
+    // the replacements at a position (line breaks, points) only matter for
+    // that position, so the pass need not write them back: it carries the
+    // current character forward instead. An "l" is never replaced, so the
+    // character before an "e" can be tested as it was.
+    if (n > 11) {
+        const TStepTable& table = isLBSentence ? kStepsWithBreaks : kStepsWithoutBreaks;
+        unsigned char current = kStepClass[t[0]];
+        uint32_t beforeIsL = 0;  // position 0 has no character before it
+        const int64_t last = n - 12;
+        int64_t i = 0;
+        while (i <= last) {
+            // A lane grows by at most 2 a step: empty the lanes before they
+            // can overflow.
+            const int64_t stop = std::min(last, i + 16383);
+            uint64_t lanes = 0;
+            int32_t eTakenBack = 0;
+            for (; i <= stop; ++i) {
+                const unsigned char next = kStepClass[t[i + 1]];
+                const uint8_t effect = table[current][next];
+                lanes += kSpread[effect];
+                eTakenBack += ((effect >> 5) & 1) & (beforeIsL ^ 1);
+                beforeIsL = (current | 0x20) == 'l';
+                current = next;
             }
+            chars += static_cast<int32_t>(lanes & 0xFFFF);
+            words += static_cast<int32_t>((lanes >> 16) & 0xFFFF);
+            sentences += static_cast<int32_t>((lanes >> 32) & 0xFFFF);
+            syllables += static_cast<int32_t>(lanes >> 48) - eTakenBack;
         }
-        if (c == '0' || c == '7') {
-            syllables += 2;
-        } else if (c >= '1' && c <= '9') {
-            syllables += 1;
-        }
-        if (c != ' ') ++chars;
     }
     text.clear();
     text.shrink_to_fit();

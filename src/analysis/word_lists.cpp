@@ -83,6 +83,7 @@ void TCountList::Insert(const TSortedPos& at, std::string_view word) {
     if (blocks_.empty()) {
         blocks_.push_back({slot});
         blockStart_.push_back(0);
+        blockLast_.push_back(slot.Prefix);
         return;
     }
     std::vector<TSlot>& block = blocks_[at.Block];
@@ -95,24 +96,31 @@ void TCountList::Insert(const TSortedPos& at, std::string_view word) {
         const size_t start = blockStart_[at.Block] + half;
         blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(at.Block) + 1, std::move(upper));
         blockStart_.insert(blockStart_.begin() + static_cast<std::ptrdiff_t>(at.Block) + 1, start);
+        blockLast_.insert(blockLast_.begin() + static_cast<std::ptrdiff_t>(at.Block) + 1,
+                          blocks_[at.Block + 1].back().Prefix);
     }
+    blockLast_[at.Block] = blocks_[at.Block].back().Prefix;
 }
 
 TSortedPos FindSortedPos(const TCountList& list, std::string_view word) {
     if (list.Count() == 0) return {};
     const uint64_t prefix = TCountList::Prefix(word);
-    // Halving over the blocks by their last words, then inside the block:
-    // the first entry that is not less than the word.
-    size_t lo = 0, hi = list.blocks_.size();
-    while (lo < hi) {
-        const size_t mid = (lo + hi) / 2;
-        if (list.Compare(list.blocks_[mid].back(), word, prefix) > 0) {
-            lo = mid + 1;
-        } else {
-            hi = mid;
-        }
+    // Halving over the blocks by the prefixes of their last words (without
+    // branches), then past the blocks whose last word has the same prefix
+    // but is still below the word: the first block whose last word is not
+    // below it.
+    const uint64_t* lasts = list.blockLast_.data();
+    const size_t blocks = list.blockLast_.size();
+    const uint64_t* at = lasts;
+    size_t len = blocks;
+    while (len > 1) {
+        const size_t half = len / 2;
+        at = at[half] < prefix ? at + half : at;
+        len -= half;
     }
-    if (lo == list.blocks_.size()) {
+    size_t lo = static_cast<size_t>(at - lasts) + (*at < prefix ? 1 : 0);
+    while (lo < blocks && lasts[lo] == prefix && list.Compare(list.blocks_[lo].back(), word, prefix) > 0) ++lo;
+    if (lo == blocks) {
         const size_t last = lo - 1;
         return {list.Count(), false, last, list.blocks_[last].size()};
     }
@@ -121,7 +129,7 @@ TSortedPos FindSortedPos(const TCountList& list, std::string_view word) {
     // whose whole words are still below it.
     const auto& block = list.blocks_[lo];
     const TCountList::TSlot* base = block.data();
-    size_t len = block.size();
+    len = block.size();
     while (len > 1) {
         const size_t half = len / 2;
         base = base[half].Prefix < prefix ? base + half : base;

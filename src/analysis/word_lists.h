@@ -64,6 +64,7 @@ class TCountList {
 
     std::vector<TEntry> entries_;
     std::vector<std::vector<TSlot>> blocks_;  // the sorted order
+    std::vector<uint64_t> blockLast_;         // prefix of each block's last word
     std::vector<size_t> blockStart_;          // sorted position of each block's first entry
 };
 

@@ -28,11 +28,21 @@ TEST(LineList, SplitsAtEveryBreakAndStopsAtNul) {
         {"empty lines kept", "\r\n\r\nx", {"", "", "x"}},
         {"NUL ends the text", std::string("ab\ncd\0ef\ngh", 11), {"ab", "cd"}},
         {"NUL first", std::string("\0abc", 4), {}},
+        {"already CR LF", "a\r\nb\r\n", {"a", "b"}},
+        {"CR LF then a lone LF", "a\r\n\nb", {"a", "", "b"}},
+        {"CR at the very end", "a\r", {"a"}},
+        {"LF at the very start", "\nx", {"", "x"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(SplitLines(row.text), row.lines);
         EXPECT_EQ(NormalizeLineBreaks(row.text), JoinLines(row.lines));
+        std::string inPlace = row.text;
+        NormalizeLineBreaksInPlace(inPlace);
+        EXPECT_EQ(inPlace, JoinLines(row.lines));
+        TTempDir dir;
+        SaveText(dir.Path() + "/saved.txt", row.text);
+        EXPECT_EQ(ReadFileBytes(dir.Path() + "/saved.txt"), JoinLines(row.lines));
     }
 }
 

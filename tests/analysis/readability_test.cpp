@@ -154,6 +154,66 @@ TEST(ScanStatistics, ReplacesPunctuationInPlaceAndEmptiesTheText) {
     EXPECT_EQ(s.Words, 7);
 }
 
+// The character pass written out step by step, visiting the text in place,
+// as a check on the table-driven pass.
+TReadibility ReferenceCounts(std::string t, bool isLBSentence) {
+    auto blanked = [](char c) { return std::string_view(",/{}[]|\\=+)(*^~#@\"").find(c) != std::string_view::npos; };
+    auto vowel = [](char c) { return std::string_view("aeiouyAEIOUY").find(c) != std::string_view::npos; };
+    auto mark = [](char c) { return std::string_view(".!?;:").find(c) != std::string_view::npos; };
+    TReadibility s;
+    const int64_t n = static_cast<int64_t>(t.size());
+    for (int64_t i = 0; i + 11 < n; ++i) {
+        if (blanked(t[i])) t[i] = ' ';
+        if (blanked(t[i + 1])) t[i + 1] = ' ';
+        if (t[i] == '\n' && !isLBSentence) t[i] = ' ';
+        if (t[i] == '\r') t[i] = ' ';
+        if (t[i] == '.' && t[i + 1] != ' ') t[i] = ' ';
+        const char c = t[i];
+        if (mark(c) && t[i + 1] == ' ') ++s.Sentences;
+        if (c == '\n') ++s.Sentences;
+        if (t[i] == ' ' && t[i + 1] != ' ') ++s.Words;
+        if (vowel(c)) {
+            if (!vowel(t[i + 1])) ++s.Syllables;
+            if (c == 'e' || c == 'E') {
+                if (t[i + 1] == 's' || t[i + 1] == 'S') --s.Syllables;
+                if (t[i + 1] == 'd' || t[i + 1] == 'D') --s.Syllables;
+                if (t[i + 1] == ' ' && (i == 0 || (t[i - 1] != 'l' && t[i - 1] != 'L'))) --s.Syllables;
+            }
+        }
+        if (c == '0' || c == '7') s.Syllables += 2;
+        if (c == '1' || c == '2' || c == '3' || c == '4' || c == '5' || c == '6' || c == '8' || c == '9') {
+            ++s.Syllables;
+        }
+        if (c != ' ') ++s.Chars;
+    }
+    return s;
+}
+
+TEST(ScanStatistics, CountsMatchTheStepByStepPass) {
+    // Random texts over an alphabet that meets every rule, including the
+    // characters right around each replacement.
+    const std::string alphabet = "aeEdDsSlLyYtT .!?;:,\"(){}\r\n\r\n0179.e-'\t\xE9";
+    uint64_t state = 7;
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        const int length = round % 60 + static_cast<int>(state % 40);
+        for (int k = 0; k < length; ++k) {
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            text += alphabet[(state >> 33) % alphabet.size()];
+        }
+        for (bool lb : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "round " << round << " lb " << lb << " text [" << text << "]");
+            const TReadibility expected = ReferenceCounts(text, lb);
+            std::string copy = text;
+            const TReadibility got = ScanStatistics(copy, lb);
+            ASSERT_EQ(got.Chars, expected.Chars);
+            ASSERT_EQ(got.Words, expected.Words);
+            ASSERT_EQ(got.Sentences, expected.Sentences);
+            ASSERT_EQ(got.Syllables, expected.Syllables);
+        }
+    }
+}
+
 TEST(RateReadingAge, CategoryBounds) {
     struct Row {
         double age;

@@ -14,18 +14,6 @@ namespace {
 
 constexpr std::string_view kTail = "          ";  // ten spaces of look-ahead room for the scan
 
-// The body of an HTML document: the text strictly between the ">" that
-// closes "<body" and "</body", ignoring letter case. Without "<body" the cut
-// starts after the first ">" of the text; without "</body" it is empty.
-std::string CutHtmlBody(const std::string& text) {
-    int32_t a = PosFrom("<body", text, 1, 0);
-    a = PosFrom(">", text, a, 0);
-    const int32_t b = PosFrom("</body", text, 1, 0);
-    const int64_t count = static_cast<int64_t>(b) - a - 1;
-    if (count <= 0) return {};
-    return text.substr(static_cast<size_t>(a), static_cast<size_t>(count));
-}
-
 }  // namespace
 
 TAnalysis::TAnalysis(std::string appDir) : AppDir(std::move(appDir)) {

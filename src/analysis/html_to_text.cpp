@@ -107,4 +107,13 @@ void HtmlToText(std::string& text) {
     text = std::move(out);
 }
 
+std::string CutHtmlBody(std::string_view text) {
+    int32_t a = PosFrom("<body", text, 1, 0);
+    a = PosFrom(">", text, a, 0);
+    const int32_t b = PosFrom("</body", text, 1, 0);
+    const int64_t count = static_cast<int64_t>(b) - a - 1;
+    if (count <= 0) return {};
+    return std::string(text.substr(static_cast<size_t>(a), static_cast<size_t>(count)));
+}
+
 }  // namespace veltrana

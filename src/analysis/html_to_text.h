@@ -6,10 +6,16 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace veltrana {
 
 // Converts text in place. An empty text stays empty.
 void HtmlToText(std::string& text);
+
+// The body of an HTML document: the text strictly between the ">" that
+// closes "<body" and "</body", ignoring letter case. Without "<body" the cut
+// starts after the first ">" of the text; without "</body" it is empty.
+std::string CutHtmlBody(std::string_view text);
 
 }  // namespace veltrana

@@ -25,8 +25,7 @@ std::string GroupThousands(const std::string& integerDigits, const std::string& 
     std::string out;
     const size_t n = integerDigits.size();
     for (size_t k = 0; k < n; ++k) {
-        if (k > 0 && (n - k) % 3 == 0)
-            out += separator;
+        if (k > 0 && (n - k) % 3 == 0) out += separator;
         out += integerDigits[k];
     }
     return out;
@@ -35,10 +34,8 @@ std::string GroupThousands(const std::string& integerDigits, const std::string& 
 }  // namespace
 
 std::string FormatNumber2(double value, const TNumberSeparators& sep) {
-    if (std::isnan(value))
-        return "NAN";
-    if (std::isinf(value))
-        return value < 0 ? "-INF" : "INF";
+    if (std::isnan(value)) return "NAN";
+    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
     const bool negative = std::signbit(value);
     // Eighteen significant digits of the exact binary value, as extended
     // precision carries them; the rounding below works on these digits.
@@ -47,8 +44,7 @@ std::string FormatNumber2(double value, const TNumberSeparators& sep) {
     std::string mantissa;
     const char* p = buffer;
     for (; *p && *p != 'e'; ++p) {
-        if (*p >= '0' && *p <= '9')
-            mantissa += *p;
+        if (*p >= '0' && *p <= '9') mantissa += *p;
     }
     const int exponent = (*p == 'e') ? std::atoi(p + 1) : 0;
     const bool zero = mantissa.find_first_not_of('0') == std::string::npos;
@@ -65,12 +61,10 @@ std::string FormatNumber2(double value, const TNumberSeparators& sep) {
                 ++e;
             }
         }
-        while (kept.size() > 1 && kept.back() == '0')
-            kept.pop_back();
+        while (kept.size() > 1 && kept.back() == '0') kept.pop_back();
         std::string out = negative ? "-" : "";
         out += kept[0];
-        if (kept.size() > 1)
-            out += sep.Decimal + kept.substr(1);
+        if (kept.size() > 1) out += sep.Decimal + kept.substr(1);
         out += "E" + std::to_string(e);
         return out;
     }
@@ -89,11 +83,9 @@ std::string FormatNumber2(double value, const TNumberSeparators& sep) {
         kept = mantissa.substr(0, static_cast<size_t>(keep));
         roundUp = mantissa[static_cast<size_t>(keep)] >= '5';
     }
-    if (roundUp)
-        IncrementDecimal(kept);
+    if (roundUp) IncrementDecimal(kept);
     // kept is the value in units of 10^-decimals.
-    if (kept.size() < static_cast<size_t>(decimals) + 1)
-        kept.insert(0, decimals + 1 - kept.size(), '0');
+    if (kept.size() < static_cast<size_t>(decimals) + 1) kept.insert(0, decimals + 1 - kept.size(), '0');
     const std::string intPart = kept.substr(0, kept.size() - decimals);
     std::string fraction = kept.substr(kept.size() - decimals);
     fraction.append(2 - decimals, '0');

@@ -7,8 +7,7 @@ namespace veltrana {
 
 std::string FindOccurrencesInLines(const TLineList& lines, std::string_view word, int64_t limit) {
     std::string text;
-    if (word.empty())
-        return text;
+    if (word.empty()) return text;
     const int32_t len = static_cast<int32_t>(word.size());
     int64_t accepted = 0;
     std::string s;
@@ -31,12 +30,10 @@ std::string FindOccurrencesInLines(const TLineList& lines, std::string_view word
             p = PosFrom(word, s, p + 1, 0);
             if (p != 0) {
                 const int32_t after = p + len;
-                if (after > size || (s[after - 1] != ' ' && s[after - 1] != '.'))
-                    break;
+                if (after > size || (s[after - 1] != ' ' && s[after - 1] != '.')) break;
             }
         }
-        if (!counts)
-            continue;
+        if (!counts) continue;
         ++accepted;
         if (accepted <= limit) {
             text.append("Line ").append(std::to_string(index + 1)).append(":\r\n");

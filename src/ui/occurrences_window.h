@@ -1,0 +1,58 @@
+// The occurrences window: every line of the scanned document that holds the
+// word chosen in the main window's word list, each occurrence of the word set
+// in bold blue. It is modal and lives only while ShowOccurrences runs.
+// ViewOccurrences is the main window's "View all word occurrences" link: it
+// takes the word and its count from the selected word-list line.
+#pragma once
+
+#include <QDialog>
+#include <cstdint>
+#include <string>
+
+class QEvent;
+class QLabel;
+class QListWidget;
+class QTextEdit;
+
+namespace veltrana {
+
+class TAnalysis;
+class THotLabel;
+
+class TForm2 : public QDialog {
+    Q_OBJECT
+  public:
+    explicit TForm2(QWidget* parent = nullptr);
+
+    // Fills the window for word with its count: the label and caption name
+    // them, the text box holds occurrenceText (bytes, shown as UTF-8 when
+    // valid, else as Windows-1252) with every whole-word match of word, in
+    // any letter case, bold and blue, and the caret at the start.
+    void ShowText(const std::string& word, int64_t count, const std::string& occurrenceText);
+
+    QLabel* Label1;
+    QTextEdit* RichEdit1;
+    THotLabel* hbClose;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void HighlightWord(const QString& word);
+    void hbCloseClick();
+    void FormKeyUp(int key);
+};
+
+// Searches rawdoc.txt for analysis.OccurrenceWord (at most
+// analysis.OccurrenceCount blocks), then shows the result in a new TForm2
+// centred over owner, modally; returns when the user has closed it.
+void ShowOccurrences(QWidget* owner, TAnalysis& analysis);
+
+// The main window's "View all word occurrences" link. An empty list does
+// nothing; without a selected line an information box asks for one. A line
+// "word - count" with a non-empty word and a count other than 0 becomes
+// OccurrenceWord and OccurrenceCount and opens the window. Throws
+// EVeltranaError when the count is not an integer.
+void ViewOccurrences(QWidget* owner, const QListWidget* lbWords, TAnalysis& analysis);
+
+}  // namespace veltrana

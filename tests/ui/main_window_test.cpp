@@ -106,6 +106,8 @@ class TMainWindowTest : public QObject {
     void listingMatchesMaskAndFilter();
     void folderWithoutDocumentsKeepsOpenDir();
     void pickingTheListedFolderAgainRelists();
+    void openTreeIgnoresUnusablePaths();
+    void openTreeInsideDotFolder();
     void keyboardMoveScans();
     void unreadableDocument_data();
     void unreadableDocument();
@@ -535,6 +537,49 @@ void TMainWindowTest::pickingTheListedFolderAgainRelists() {
     WriteDoc("second.txt", "two\r\n");
     PickFolder(docs_->path());
     QCOMPARE(Items(form_->lbFiles), (QStringList{"first.txt", "second.txt"}));
+}
+
+void TMainWindowTest::openTreeIgnoresUnusablePaths() {
+    TFolderPicker* picker = form_->lsDir;
+    WriteDoc("file.txt", "text\r\n");
+    picker->OpenTreeAtPath(docs_->path());
+    const QString opened = QDir::cleanPath(docs_->path()) + u'/';
+    QCOMPARE(picker->SelectedPath(), opened);
+    for (const QString& path : {QString(), QStringLiteral("/"), QStringLiteral("x"), docs_->path() + "/missing",
+                                Doc(QStringLiteral("file.txt"))}) {
+        picker->OpenTreeAtPath(path);
+        QCOMPARE(picker->SelectedPath(), opened);
+        QCOMPARE(picker->currentText(), QFileInfo(docs_->path()).fileName());
+        QCOMPARE(picker->TreeView()->currentIndex(), picker->TreeIndex(docs_->path()));
+    }
+}
+
+// An AppDir under a dot folder (a per-user data folder) opens in the tree;
+// other dot folders stay out of it.
+void TMainWindowTest::openTreeInsideDotFolder() {
+    QTemporaryDir base;
+    const QString inside = QDir::cleanPath(base.path()) + QStringLiteral("/.local/veltrana");
+    QVERIFY(QDir().mkpath(inside));
+    QVERIFY(QDir().mkpath(base.path() + QStringLiteral("/.cache")));
+    QVERIFY(QDir().mkpath(base.path() + QStringLiteral("/visible")));
+    TAnalysis analysis(QFile::encodeName(inside).toStdString());
+    TForm1 form(analysis);
+    QCOMPARE(form.lsDir->SelectedPath(), inside + u'/');
+    QCOMPARE(form.lsDir->currentText(), QStringLiteral("veltrana"));
+    QTreeView* tree = form.lsDir->TreeView();
+    QVERIFY(form.lsDir->TreeIndex(inside).isValid());
+    QCOMPARE(tree->currentIndex(), form.lsDir->TreeIndex(inside));
+    QVERIFY(tree->isExpanded(form.lsDir->TreeIndex(base.path())));
+    const auto children = [&] {
+        // The tree fills in as the folder is read; its indexes go stale.
+        const QModelIndex baseNode = form.lsDir->TreeIndex(base.path());
+        QStringList names;
+        for (int row = 0; row < tree->model()->rowCount(baseNode); ++row)
+            names << tree->model()->index(row, 0, baseNode).data().toString();
+        names.sort();
+        return names;
+    };
+    QTRY_COMPARE(children(), (QStringList{".local", "visible"}));
 }
 
 void TMainWindowTest::keyboardMoveScans() {

@@ -15,8 +15,7 @@ namespace {
 const iconv_t kNoIconv = reinterpret_cast<iconv_t>(-1);
 
 std::string IconvName(int cp) {
-    if (cp == kCpMacRoman)
-        return "MACINTOSH";
+    if (cp == kCpMacRoman) return "MACINTOSH";
     return "CP" + std::to_string(cp);
 }
 
@@ -25,8 +24,7 @@ class TIconv {
   public:
     explicit TIconv(int cp) : cd_(cp == kCpUnknown ? kNoIconv : iconv_open("UTF-32LE", IconvName(cp).c_str())) {}
     ~TIconv() {
-        if (cd_ != kNoIconv)
-            iconv_close(cd_);
+        if (cd_ != kNoIconv) iconv_close(cd_);
     }
     TIconv(const TIconv&) = delete;
     TIconv& operator=(const TIconv&) = delete;
@@ -42,15 +40,13 @@ class TIconv {
             out += '?';
             return;
         }
-        for (int i = 0; i < n; ++i)
-            AppendCp1252(out, cps[i]);
+        for (int i = 0; i < n; ++i) AppendCp1252(out, cps[i]);
     }
 
     // The code points of the len bytes at in; -1 when iconv cannot convert
     // them whole.
     int Decode(const unsigned char* in, size_t len, char32_t* cps, int maxCps) {
-        if (!Valid())
-            return -1;
+        if (!Valid()) return -1;
         unsigned char buf[32];
         char* inPtr = reinterpret_cast<char*>(const_cast<unsigned char*>(in));
         size_t inLeft = len;
@@ -60,11 +56,9 @@ class TIconv {
         bool ok = rc != static_cast<size_t>(-1) && inLeft == 0;
         // Stateful code pages (1258 combines letters and accents) hold back
         // the last character until they are flushed.
-        if (ok && iconv(cd_, nullptr, nullptr, &outPtr, &outLeft) == static_cast<size_t>(-1))
-            ok = false;
+        if (ok && iconv(cd_, nullptr, nullptr, &outPtr, &outLeft) == static_cast<size_t>(-1)) ok = false;
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        if (!ok)
-            return -1;
+        if (!ok) return -1;
         size_t bytes = sizeof buf - outLeft;
         int n = 0;
         for (size_t i = 0; i + 4 <= bytes && n < maxCps; i += 4) {
@@ -120,8 +114,7 @@ class TDoubleByteDecoder final : public TRtfDecoder {
   public:
     explicit TDoubleByteDecoder(int cp) : cp_(cp), conv_(cp) {}
     bool IsLeadByte(unsigned char b) const override {
-        if (cp_ == 932)
-            return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+        if (cp_ == 932) return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
         return b >= 0x81 && b <= 0xFE;
     }
     void AppendByte(std::string& out, unsigned char b) override { conv_.AppendChar(out, &b, 1); }
@@ -142,8 +135,7 @@ void AppendCp1252(std::string& out, char32_t cp) {
     // Control characters would end a line of the scratch file early (NUL) or
     // break lines where the document has none; TAB is kept as in raw text.
     if (b < 0 || (b < 0x20 && b != '\t')) {
-        if (b < 0)
-            out += '?';
+        if (b < 0) out += '?';
         return;
     }
     out += static_cast<char>(b);
@@ -201,8 +193,7 @@ int KnownCodePage(int cp) {
                                      863,  864,  865,  866,  869,  874,  932,  936,  949,         950,      1250,
                                      1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258, kCpMacRoman, kCpSymbol};
     for (int known : kKnown) {
-        if (cp == known)
-            return cp;
+        if (cp == known) return cp;
     }
     return kCpUnknown;
 }
@@ -213,8 +204,7 @@ TRtfDecoders::~TRtfDecoders() = default;
 TRtfDecoder& TRtfDecoders::Get(int cp) {
     cp = KnownCodePage(cp);
     for (auto& [key, decoder] : decoders_) {
-        if (key == cp)
-            return *decoder;
+        if (key == cp) return *decoder;
     }
     std::unique_ptr<TRtfDecoder> decoder;
     if (cp == kCpAnsi || cp == kCpSymbol) {

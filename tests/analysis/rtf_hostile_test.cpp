@@ -9,6 +9,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/rtf_to_text.h"
@@ -36,19 +37,27 @@ std::string Repeat(const std::string& piece, int times) {
     return out;
 }
 
-void ExpectBounded(const std::string& rtf) {
-    std::string text = RtfToText(rtf);
+// The bytes are copied to a buffer of their exact size, so that reading past
+// the end is caught by AddressSanitizer.
+void ExpectBounded(std::string_view rtf) {
+    std::vector<char> exact(rtf.begin(), rtf.end());
+    std::string text = RtfToText(std::string_view(exact.data(), exact.size()));
     ASSERT_LE(text.size(), rtf.size());
 }
 
 TEST(RtfHostile, CorpusFilesCutAtManyLengths) {
     for (const auto& [name, bytes] : CorpusFiles()) {
         SCOPED_TRACE(name);
-        // Every length of the small files; some 400 lengths of the large ones,
-        // plus the first 200, where the font table and the header are cut.
-        size_t step = std::max<size_t>(1, bytes.size() / 400);
-        for (size_t length = 0; length <= bytes.size(); length += (length < 200 ? 1 : step)) {
-            ExpectBounded(bytes.substr(0, length));
+        // Every one of the first 200 lengths, where the font table and the
+        // header are cut, and of the last ones, where the root group closes;
+        // evenly spaced lengths in between (fewer for the large files).
+        const size_t size = bytes.size();
+        const bool large = size > 100'000;
+        const size_t edge = large ? 8 : 200;
+        const size_t step = std::max<size_t>(1, size / (large ? 100 : 400));
+        for (size_t length = 0; length <= size;) {
+            ExpectBounded(std::string_view(bytes).substr(0, length));
+            length += length < 200 || length + edge >= size ? 1 : std::min(step, size - edge - length);
         }
     }
 }

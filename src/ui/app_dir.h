@@ -1,0 +1,19 @@
+// The program directory AppDir, where Veltrana.ini and rawdoc.txt live: the
+// executable's folder when this user may write to it (a build tree or a
+// portable copy), else the per-user data folder, so that a copy installed
+// under /usr or /opt still keeps its settings and its scratch file.
+#pragma once
+
+#include <QString>
+
+namespace veltrana {
+
+// The folder for the running program; needs the application object. Ends in
+// "/".
+QString ResolveAppDir();
+
+// The same for a given executable folder: exeDir when it is writable, else
+// QStandardPaths::AppLocalDataLocation, created when missing. Ends in "/".
+QString ResolveAppDir(const QString& exeDir);
+
+}  // namespace veltrana

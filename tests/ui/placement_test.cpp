@@ -1,0 +1,273 @@
+// Window placement on the offscreen platform, whose windows have a frame and
+// whose primary screen is 800 by 800: dialogs centred over their owner, the
+// stored placement applied when a window is shown, and a placement stored and
+// read back unchanged.
+#include "ui/placement.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QtTest>
+#include <memory>
+
+#include "ui/settings.h"
+
+using namespace veltrana;
+
+namespace {
+
+const QByteArray kNoFile = "<no file>";
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// A window that applies its stored placement when it is shown, as the main
+// window does, and starts at the main window's designed place and size.
+class TPlacedWindow : public QWidget {
+  public:
+    TPlacedWindow(QString fileName, QString prefix) : FileName(std::move(fileName)), Prefix(std::move(prefix)) {
+        move(208, 165);
+        resize(478, 297);
+    }
+
+  protected:
+    void showEvent(QShowEvent* event) override {
+        if (!event->spontaneous()) LoadFormPlacement(this, FileName, Prefix);
+        QWidget::showEvent(event);
+    }
+
+  private:
+    QString FileName;
+    QString Prefix;
+};
+
+// The frame the platform draws around a window.
+QMargins FrameOfShownWindow() {
+    QWidget probe;
+    probe.show();
+    if (!QTest::qWaitForWindowExposed(&probe)) return {};
+    const QRect frame = probe.frameGeometry();
+    const QRect inner = probe.geometry();
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
+}
+
+}  // namespace
+
+class PlacementTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void init();
+    void CentersDialogOverOwner_data();
+    void CentersDialogOverOwner();
+    void AppliesStoredPlacement_data();
+    void AppliesStoredPlacement();
+    void StoredPlacementReadsBackUnchanged();
+    void SaveNeedsTheFileAndAPrefix_data();
+    void SaveNeedsTheFileAndAPrefix();
+    void SaveReplacesOnlyItsOwnPrefix();
+
+  private:
+    QMargins Frame;
+    std::unique_ptr<QTemporaryDir> Dir;
+    QString IniFile;
+};
+
+void PlacementTest::initTestCase() {
+    QCOMPARE(QGuiApplication::primaryScreen()->size(), QSize(800, 800));
+    Frame = FrameOfShownWindow();
+    // Without a frame, outer and inner sizes would be the same and the tests
+    // could not tell them apart.
+    QVERIFY(Frame.left() > 0 && Frame.top() > 0);
+}
+
+void PlacementTest::init() {
+    Dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(Dir->isValid());
+    IniFile = Dir->path() + QStringLiteral("/Veltrana.ini");
+}
+
+// Rectangles are outer bounds (frame included); the screen is 800 by 800.
+void PlacementTest::CentersDialogOverOwner_data() {
+    QTest::addColumn<QRect>("owner");
+    QTest::addColumn<QSize>("dialog");
+    QTest::addColumn<QPoint>("expected");
+    QTest::newRow("centred") << QRect(200, 100, 400, 300) << QSize(200, 100) << QPoint(300, 200);
+    QTest::newRow("owner at the right edge: 20 pixels inside")
+        << QRect(600, 100, 200, 300) << QSize(300, 100) << QPoint(480, 200);
+    QTest::newRow("owner at the bottom edge: 20 pixels inside")
+        << QRect(100, 650, 300, 150) << QSize(200, 200) << QPoint(150, 580);
+    QTest::newRow("owner partly off the left edge") << QRect(-300, 100, 400, 300) << QSize(200, 100) << QPoint(20, 200);
+    QTest::newRow("owner partly above the top") << QRect(100, -400, 300, 300) << QSize(100, 100) << QPoint(200, 20);
+    QTest::newRow("dialog larger than the screen ends at a negative position")
+        << QRect(300, 300, 400, 300) << QSize(900, 850) << QPoint(-120, -70);
+    QTest::newRow("dialog larger than the screen, owner far left")
+        << QRect(100, 100, 400, 300) << QSize(900, 300) << QPoint(20, 100);
+    QTest::newRow("odd difference truncates toward zero")
+        << QRect(100, 100, 201, 101) << QSize(204, 104) << QPoint(99, 99);
+}
+
+void PlacementTest::CentersDialogOverOwner() {
+    QFETCH(QRect, owner);
+    QFETCH(QSize, dialog);
+    QFETCH(QPoint, expected);
+
+    QWidget ownerWindow;
+    ownerWindow.move(owner.topLeft());
+    ownerWindow.resize(owner.size().shrunkBy(Frame));
+    ownerWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ownerWindow));
+    QCOMPARE(ownerWindow.frameGeometry(), owner);
+
+    // A dialog is centred before it is shown, when it has no frame yet.
+    QWidget dialogWindow(&ownerWindow, Qt::Dialog);
+    dialogWindow.resize(dialog.shrunkBy(Frame));
+    CenterOnForm(&ownerWindow, &dialogWindow);
+    dialogWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialogWindow));
+    QCOMPARE(dialogWindow.frameGeometry(), QRect(expected, dialog));
+}
+
+// The window starts at 208,165 with the size 478 by 297. kNoFile means no
+// file; "onScreen" asks for a window brought back onto the primary screen.
+void PlacementTest::AppliesStoredPlacement_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QPoint>("pos");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("onScreen");
+    const QPoint designedPos(208, 165);
+    const QSize designedSize(478, 297);
+
+    QTest::newRow("all four keys") << QByteArray("FormHeight=324\r\nFormLeft=100\r\nFormTop=50\r\nFormWidth=486\r\n")
+                                   << "Form" << QPoint(100, 50) << QSize(486, 324) << false;
+    QTest::newRow("width without height")
+        << QByteArray("FormWidth=500\r\n") << "Form" << designedPos << QSize(500, 297) << false;
+    QTest::newRow("values that are no integers leave the value")
+        << QByteArray("FormHeight=abc\r\nFormLeft=\r\nFormTop=12px\r\nFormWidth= 600\r\n") << "Form" << designedPos
+        << QSize(600, 297) << false;
+    QTest::newRow("key case ignored, hex value")
+        << QByteArray("formleft=$64\r\nFORMTOP=x20\r\n") << "Form" << QPoint(100, 32) << designedSize << false;
+    QTest::newRow("duplicate keys: the first counts")
+        << QByteArray("FormLeft=10\r\nFormLeft=20\r\n") << "Form" << QPoint(10, 165) << designedSize << false;
+    QTest::newRow("partly off the screen stays as stored")
+        << QByteArray("FormLeft=700\r\nFormTop=750\r\n") << "Form" << QPoint(700, 750) << designedSize << false;
+    QTest::newRow("off every screen: back on the primary screen")
+        << QByteArray("FormLeft=-5000\r\nFormTop=-5000\r\nFormWidth=300\r\n") << "Form" << QPoint() << QSize(300, 297)
+        << true;
+    QTest::newRow("just off the right edge")
+        << QByteArray("FormLeft=800\r\nFormTop=10\r\n") << "Form" << QPoint() << designedSize << true;
+    QTest::newRow("largest integer position")
+        << QByteArray("FormLeft=2147483647\r\nFormTop=2147483647\r\n") << "Form" << QPoint() << designedSize << true;
+    QTest::newRow("another prefix") << QByteArray("FormLeft=10\r\nDlgLeft=30\r\nDlgHeight=200\r\n") << "Dlg"
+                                    << QPoint(30, 165) << QSize(478, 200) << false;
+    QTest::newRow("empty prefix") << QByteArray("FormLeft=10\r\n=30\r\nLeft=30\r\n") << "" << designedPos
+                                  << designedSize << false;
+    QTest::newRow("empty file") << QByteArray("") << "Form" << designedPos << designedSize << false;
+    QTest::newRow("no file") << kNoFile << "Form" << designedPos << designedSize << false;
+}
+
+void PlacementTest::AppliesStoredPlacement() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, prefix);
+    QFETCH(QPoint, pos);
+    QFETCH(QSize, size);
+    QFETCH(bool, onScreen);
+
+    if (file != kNoFile) WriteAll(IniFile, file);
+    TPlacedWindow window(IniFile, prefix);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QCOMPARE(window.size(), size);
+    if (onScreen) {
+        QVERIFY2(QGuiApplication::primaryScreen()->availableGeometry().contains(window.frameGeometry()),
+                 qPrintable(QStringLiteral("frame at %1,%2").arg(window.pos().x()).arg(window.pos().y())));
+    } else {
+        QCOMPARE(window.frameGeometry().topLeft(), pos);
+    }
+    QCOMPARE(QFile::exists(IniFile), file != kNoFile);
+}
+
+// What is stored at exit, when the window is already closed, is applied at
+// the next start and stored again the same: the window neither moves nor
+// grows by its frame from run to run.
+void PlacementTest::StoredPlacementReadsBackUnchanged() {
+    const QString appDir = Dir->path() + u'/';
+    const QString prefix = QStringLiteral("Form");
+    TSettings settings;
+    settings.OpenDir = appDir;
+
+    QWidget first;
+    first.move(123, 77);
+    first.resize(401, 299);
+    first.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&first));
+    const QRect firstFrame = first.frameGeometry();
+    const QRect firstInner = first.geometry();
+    first.close();
+    SaveSettings(appDir, settings);
+    SaveFormPlacement(&first, IniFile, prefix);
+    const QByteArray stored = ReadAll(IniFile);
+    QVERIFY(stored.startsWith("FormHeight=299\r\nFormLeft=123\r\nFormTop=77\r\nFormWidth=401\r\n"));
+
+    for (int run = 0; run < 2; ++run) {
+        TPlacedWindow next(IniFile, prefix);
+        next.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&next));
+        QCOMPARE(next.frameGeometry(), firstFrame);
+        QCOMPARE(next.geometry(), firstInner);
+        next.close();
+        SaveSettings(appDir, settings);
+        SaveFormPlacement(&next, IniFile, prefix);
+        QCOMPARE(ReadAll(IniFile), stored);
+    }
+}
+
+void PlacementTest::SaveNeedsTheFileAndAPrefix_data() {
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("no file") << false << "Form";
+    QTest::newRow("empty prefix") << true << "";
+}
+
+void PlacementTest::SaveNeedsTheFileAndAPrefix() {
+    QFETCH(bool, fileExists);
+    QFETCH(QString, prefix);
+    const QByteArray content = "b=1\na=2\n";
+    if (fileExists) WriteAll(IniFile, content);
+    QWidget window;
+    SaveFormPlacement(&window, IniFile, prefix);
+    QCOMPARE(QFile::exists(IniFile), fileExists);
+    if (fileExists) QCOMPARE(ReadAll(IniFile), content);
+}
+
+// The dialog placement of another prefix is kept; of duplicate lines only
+// the first is replaced, as the lookup only ever sees the first.
+void PlacementTest::SaveReplacesOnlyItsOwnPrefix() {
+    WriteAll(IniFile, "DlgLeft=5\r\nformleft=1\r\nFormLeft=2\r\nPrintSize=10\r\n");
+    QWidget window;
+    window.move(40, 30);
+    window.resize(320, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    SaveFormPlacement(&window, IniFile, QStringLiteral("Form"));
+    QCOMPARE(ReadAll(IniFile), QByteArray("DlgLeft=5\r\nFormHeight=200\r\nFormLeft=2\r\nFormLeft=40\r\nFormTop=30\r\n"
+                                          "FormWidth=320\r\nPrintSize=10\r\n"));
+}
+
+QTEST_MAIN(PlacementTest)
+#include "placement_test.moc"

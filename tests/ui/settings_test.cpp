@@ -1,0 +1,379 @@
+// The settings file as the program meets it: files of every shape read into
+// the option values, the first-start file, the file written at exit, writes
+// that fail, and the choice of AppDir. Every test works in its own temporary
+// AppDir.
+#include "ui/settings.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QtTest>
+#include <functional>
+
+#include "analysis/errors.h"
+#include "ui/app_dir.h"
+#include "ui/placement.h"
+
+using namespace veltrana;
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Runs body as a user whom a folder of mode 0555 stops: the test itself
+// unless it runs as root, else a child process switched to the user nobody.
+// Returns what body returns.
+QString RunUnprivileged(const std::function<QString()>& body) {
+    if (::geteuid() != 0) return body();
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return QStringLiteral("pipe failed");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        QByteArray out = "could not switch to nobody";
+        if (::setgid(kNobody) == 0 && ::setuid(kNobody) == 0) out = body().toUtf8();
+        [[maybe_unused]] ssize_t written = ::write(pipeFds[1], out.constData(), static_cast<size_t>(out.size()));
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    QByteArray out;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) out.append(buffer, n);
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return QString::fromUtf8(out);
+}
+
+QString SaveSettingsError(const QString& appDir, const TSettings& settings) {
+    try {
+        SaveSettings(appDir, settings);
+        return QStringLiteral("no error");
+    } catch (const EFCreateError& e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+}  // namespace
+
+class SettingsTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init();
+    void ConvertsIntegers_data();
+    void ConvertsIntegers();
+    void ReadsOptionValues_data();
+    void ReadsOptionValues();
+    void FirstStartWritesTheDefaultFile();
+    void ExitWritesTenSortedLines();
+    void FailedWriteKeepsTheOldFile_data();
+    void FailedWriteKeepsTheOldFile();
+    void FirstStartInAMissingFolderNamesTheFile();
+    void AppDirIsTheProgramFolderWhenWritable();
+    void AppDirFallsBackToTheUserDataFolder();
+
+  private:
+    std::unique_ptr<QTemporaryDir> Dir;
+    QString AppDir;
+};
+
+void SettingsTest::init() {
+    Dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(Dir->isValid());
+    AppDir = Dir->path() + u'/';
+}
+
+void SettingsTest::ConvertsIntegers_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("isInteger");
+    QTest::addColumn<int>("value");
+    QTest::newRow("decimal") << "12" << true << 12;
+    QTest::newRow("leading spaces") << "   12" << true << 12;
+    QTest::newRow("plus sign") << "+7" << true << 7;
+    QTest::newRow("minus sign") << "-4" << true << -4;
+    QTest::newRow("leading zeros") << "007" << true << 7;
+    QTest::newRow("largest") << "2147483647" << true << 2147483647;
+    QTest::newRow("smallest") << "-2147483648" << true << int{INT32_MIN};
+    QTest::newRow("above the range") << "2147483648" << false << 0;
+    QTest::newRow("below the range") << "-2147483649" << false << 0;
+    QTest::newRow("far above the range") << "99999999999999999999" << false << 0;
+    QTest::newRow("dollar hex") << "$1F" << true << 31;
+    QTest::newRow("x hex") << "x1f" << true << 31;
+    QTest::newRow("X hex") << "X10" << true << 16;
+    QTest::newRow("0x hex") << "0x10" << true << 16;
+    QTest::newRow("0X hex") << "  0XfF" << true << 255;
+    QTest::newRow("hex all ones is -1") << "$FFFFFFFF" << true << -1;
+    QTest::newRow("hex high bit") << "$80000000" << true << int{INT32_MIN};
+    QTest::newRow("hex leading zeros") << "$0000000001" << true << 1;
+    QTest::newRow("hex over 32 bits") << "$100000000" << false << 0;
+    QTest::newRow("hex prefix alone") << "$" << false << 0;
+    QTest::newRow("0x alone") << "0x" << false << 0;
+    QTest::newRow("sign before hex") << "-$10" << false << 0;
+    QTest::newRow("hex digit out of range") << "$1G" << false << 0;
+    QTest::newRow("empty") << "" << false << 0;
+    QTest::newRow("spaces only") << "   " << false << 0;
+    QTest::newRow("sign only") << "-" << false << 0;
+    QTest::newRow("unit after the number") << "12pt" << false << 0;
+    QTest::newRow("trailing space") << "12 " << false << 0;
+    QTest::newRow("space after the sign") << "- 5" << false << 0;
+    QTest::newRow("tab is not a space") << "\t5" << false << 0;
+    QTest::newRow("decimal point") << "1.5" << false << 0;
+    QTest::newRow("exponent") << "1e3" << false << 0;
+    QTest::newRow("arabic-indic digit") << QString::fromUtf16(u"\u0663") << false << 0;
+    QTest::newRow("fullwidth digit") << QString::fromUtf16(u"\uFF11\uFF12") << false << 0;
+}
+
+void SettingsTest::ConvertsIntegers() {
+    QFETCH(QString, text);
+    QFETCH(bool, isInteger);
+    QFETCH(int, value);
+    const std::optional<int> result = TryStrToInt(text);
+    QCOMPARE(result.has_value(), isInteger);
+    if (isInteger) QCOMPARE(*result, value);
+}
+
+// The options after start-up (reading, then the checks on the print font).
+// "<app>" in the expected folder stands for AppDir.
+void SettingsTest::ReadsOptionValues_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("isLBSentence");
+    QTest::addColumn<QString>("openDir");
+    QTest::addColumn<QString>("printFont");
+    QTest::addColumn<int>("printSize");
+    QTest::addColumn<bool>("printBold");
+    QTest::addColumn<bool>("printItalic");
+
+    QTest::newRow("all set") << QByteArray(
+                                    "IsLBSentence=False\r\nOpenDir=/home/ann/docs/\r\nPrintBold=True\r\n"
+                                    "PrintFont=Liberation Serif\r\nPrintItalic=True\r\nPrintSize=12\r\n")
+                             << false << "/home/ann/docs/"
+                             << "Liberation Serif" << 12 << true << true;
+    QTest::newRow("empty file") << QByteArray() << false << "<app>"
+                                << "Arial" << 10 << false << false;
+    QTest::newRow("true in lower case is false")
+        << QByteArray("IsLBSentence=true\r\nPrintBold=TRUE\r\nPrintItalic=yes\r\n") << false << "<app>"
+        << "Arial" << 10 << false << false;
+    QTest::newRow("key names in another case")
+        << QByteArray("isLBsentence=True\r\nOPENDIR=/x/\r\nprintbold=True\r\nprintsize=14\r\n") << true << "/x/"
+        << "Arial" << 14 << true << false;
+    QTest::newRow("PrintSize 0") << QByteArray("PrintSize=0\r\n") << false << "<app>"
+                                 << "Arial" << 10 << false << false;
+    QTest::newRow("PrintSize -4") << QByteArray("PrintSize=-4\r\n") << false << "<app>"
+                                  << "Arial" << 10 << false << false;
+    QTest::newRow("PrintSize empty") << QByteArray("PrintSize=\r\n") << false << "<app>"
+                                     << "Arial" << 10 << false << false;
+    QTest::newRow("PrintSize 12pt") << QByteArray("PrintSize=12pt\r\n") << false << "<app>"
+                                    << "Arial" << 10 << false << false;
+    QTest::newRow("PrintSize with a leading space") << QByteArray("PrintSize= 12\r\n") << false << "<app>"
+                                                    << "Arial" << 12 << false << false;
+    QTest::newRow("PrintSize in hex") << QByteArray("PrintSize=$0E\r\n") << false << "<app>"
+                                      << "Arial" << 14 << false << false;
+    QTest::newRow("empty PrintFont and OpenDir") << QByteArray("OpenDir=\r\nPrintFont=\r\n") << false << "<app>"
+                                                 << "Arial" << 10 << false << false;
+    QTest::newRow("values are not trimmed")
+        << QByteArray("OpenDir= /a b/ \r\nPrintFont= Liberation Mono \r\n") << false << " /a b/ "
+        << " Liberation Mono " << 10 << false << false;
+    QTest::newRow("name ends at the first =") << QByteArray("OpenDir=/a=b/\r\nOpenDir =/wrong/\r\n") << false << "/a=b/"
+                                              << "Arial" << 10 << false << false;
+    QTest::newRow("a name with a space is another key") << QByteArray("OpenDir =/wrong/\r\n") << false << "<app>"
+                                                        << "Arial" << 10 << false << false;
+    QTest::newRow("duplicate keys: the first counts")
+        << QByteArray("OpenDir=/first/\r\nIsLBSentence=True\r\nOpenDir=/second/\r\nIsLBSentence=False\r\n") << true
+        << "/first/"
+        << "Arial" << 10 << false << false;
+    QTest::newRow("unknown keys and lines without =")
+        << QByteArray("; a comment\r\n[Section]\r\nZoom=3\r\n=True\r\nIsLBSentence=True\r\n") << true << "<app>"
+        << "Arial" << 10 << false << false;
+    QTest::newRow("LF line ends") << QByteArray("IsLBSentence=True\nOpenDir=/lf/\nPrintSize=9\n") << true << "/lf/"
+                                  << "Arial" << 9 << false << false;
+    QTest::newRow("CR line ends") << QByteArray("IsLBSentence=True\rOpenDir=/cr/\rPrintSize=9") << true << "/cr/"
+                                  << "Arial" << 9 << false << false;
+    QTest::newRow("mixed line ends") << QByteArray("IsLBSentence=True\r\rOpenDir=/mixed/\n\r\nPrintSize=9\r\n") << true
+                                     << "/mixed/"
+                                     << "Arial" << 9 << false << false;
+    QTest::newRow("UTF-8 with a byte order mark")
+        << QByteArray("\xEF\xBB\xBFIsLBSentence=True\r\nOpenDir=/home/j\xC3\xBCrgen/\r\n") << true
+        << QString::fromUtf16(u"/home/j\u00FCrgen/") << "Arial" << 10 << false << false;
+    QTest::newRow("Windows-1252 line") << QByteArray("OpenDir=/home/j\xFCrgen/\r\nPrintFont=Caf\xE9 \x80\r\n") << false
+                                       << QString::fromUtf16(u"/home/j\u00FCrgen/")
+                                       << QString::fromUtf16(u"Caf\u00E9 \u20AC") << 10 << false << false;
+    QTest::newRow("text after a NUL byte is not read")
+        << QByteArray("PrintSize=9\r\n") + QByteArray(1, '\0') + "PrintBold=True\r\n"
+        << false << "<app>"
+        << "Arial" << 9 << false << false;
+}
+
+void SettingsTest::ReadsOptionValues() {
+    QFETCH(QByteArray, file);
+    QFETCH(bool, isLBSentence);
+    QFETCH(QString, openDir);
+    QFETCH(QString, printFont);
+    QFETCH(int, printSize);
+    QFETCH(bool, printBold);
+    QFETCH(bool, printItalic);
+
+    WriteAll(SettingsFilePath(AppDir), file);
+    TSettings settings;
+    settings.OpenDir = AppDir;
+    ReadSettings(AppDir, settings);
+    CheckPrintSettings(settings);
+
+    QCOMPARE(settings.IsLBSentence, isLBSentence);
+    QCOMPARE(settings.OpenDir, openDir.replace(QStringLiteral("<app>"), AppDir));
+    QCOMPARE(settings.PrintFont, printFont);
+    QCOMPARE(settings.PrintSize, printSize);
+    QCOMPARE(settings.PrintBold, printBold);
+    QCOMPARE(settings.PrintItalic, printItalic);
+    QCOMPARE(ReadAll(SettingsFilePath(AppDir)), file);  // reading leaves the file alone
+}
+
+void SettingsTest::FirstStartWritesTheDefaultFile() {
+    TSettings settings;
+    settings.OpenDir = AppDir;
+    ReadSettings(AppDir, settings);
+
+    const QByteArray expected = "IsLBSentence=True\r\nOpenDir=" + AppDir.toUtf8() +
+                                "\r\nPrintBold=False\r\nPrintFont=Arial\r\nPrintItalic=False\r\nPrintSize=10\r\n";
+    QCOMPARE(ReadAll(SettingsFilePath(AppDir)), expected);
+    QCOMPARE(settings.IsLBSentence, true);
+    QCOMPARE(settings.OpenDir, AppDir);
+    QCOMPARE(settings.PrintFont, QStringLiteral("Arial"));
+    QCOMPARE(settings.PrintSize, 10);
+}
+
+// A hand-edited file (unknown key, duplicate key, LF ends, old placement)
+// becomes the ten sorted lines with CR LF, the options first on their own.
+void SettingsTest::ExitWritesTenSortedLines() {
+    WriteAll(SettingsFilePath(AppDir), "Zoom=3\nopendir=/first/\nOpenDir=/second/\nFormWidth=900\nprintsize=11\n");
+    TSettings settings;
+    settings.OpenDir = AppDir;
+    ReadSettings(AppDir, settings);
+    CheckPrintSettings(settings);
+    settings.PrintItalic = true;
+
+    QWidget window;
+    window.move(208, 165);
+    window.resize(486, 324);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    SaveSettings(AppDir, settings);
+    QCOMPARE(ReadAll(SettingsFilePath(AppDir)),
+             QByteArray("IsLBSentence=False\r\nOpenDir=/first/\r\nPrintBold=False\r\nPrintFont=Arial\r\n"
+                        "PrintItalic=True\r\nPrintSize=11\r\n"));
+
+    SaveFormPlacement(&window, SettingsFilePath(AppDir), QStringLiteral("Form"));
+    QCOMPARE(ReadAll(SettingsFilePath(AppDir)),
+             QByteArray("FormHeight=324\r\nFormLeft=208\r\nFormTop=165\r\nFormWidth=486\r\nIsLBSentence=False\r\n"
+                        "OpenDir=/first/\r\nPrintBold=False\r\nPrintFont=Arial\r\nPrintItalic=True\r\n"
+                        "PrintSize=11\r\n"));
+}
+
+void SettingsTest::FailedWriteKeepsTheOldFile_data() {
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("folder not writable") << "folder";
+    QTest::newRow("disk full") << "full";
+}
+
+void SettingsTest::FailedWriteKeepsTheOldFile() {
+    QFETCH(QString, failure);
+    const QByteArray old = "IsLBSentence=True\r\nOpenDir=/old/\r\nPrintSize=12\r\n";
+    QVERIFY(QFile::setPermissions(Dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                   QFileDevice::ExeOther));
+    WriteAll(SettingsFilePath(AppDir), old);
+    TSettings settings;
+    settings.OpenDir = QStringLiteral("/new/ and a long folder name, longer than the old file");
+
+    QString message;
+    if (failure == u"folder") {
+        QVERIFY(::chmod(QFile::encodeName(Dir->path()).constData(), 0555) == 0);
+        message = RunUnprivileged([&] { return SaveSettingsError(AppDir, settings); });
+        ::chmod(QFile::encodeName(Dir->path()).constData(), 0700);
+    } else {
+        // Writing past a file-size limit fails like a full disk.
+        rlimit saved;
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
+        rlimit small = saved;
+        small.rlim_cur = 16;
+        const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+        message = SaveSettingsError(AppDir, settings);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        ::signal(SIGXFSZ, oldHandler);
+    }
+
+    QCOMPARE(message, QStringLiteral("Cannot create file ") + SettingsFilePath(AppDir));
+    QCOMPARE(ReadAll(SettingsFilePath(AppDir)), old);
+    QCOMPARE(QDir(Dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Veltrana.ini")});
+}
+
+void SettingsTest::FirstStartInAMissingFolderNamesTheFile() {
+    const QString missing = AppDir + QStringLiteral("gone/");
+    TSettings settings;
+    settings.OpenDir = missing;
+    try {
+        ReadSettings(missing, settings);
+        QFAIL("no error");
+    } catch (const EFCreateError& e) {
+        QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Cannot create file ") + missing + "Veltrana.ini");
+    }
+    QCOMPARE(settings.OpenDir, missing);  // unchanged
+    QCOMPARE(settings.PrintFont, QStringLiteral("Arial"));
+    QCOMPARE(settings.PrintSize, 10);
+}
+
+void SettingsTest::AppDirIsTheProgramFolderWhenWritable() {
+    QCOMPARE(ResolveAppDir(Dir->path()), AppDir);
+    QCOMPARE(ResolveAppDir(AppDir), AppDir);
+}
+
+// An install under /usr: the settings go to the user's data folder, which
+// is created on first use.
+void SettingsTest::AppDirFallsBackToTheUserDataFolder() {
+    const QString exeDir = Dir->path() + QStringLiteral("/bin");
+    const QString home = Dir->path() + QStringLiteral("/home");
+    QVERIFY(QDir().mkpath(exeDir) && QDir().mkpath(home));
+    QVERIFY(::chmod(QFile::encodeName(Dir->path()).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(exeDir).constData(), 0555) == 0);
+    QVERIFY(::chown(QFile::encodeName(home).constData(), ::geteuid() == 0 ? kNobody : ::geteuid(), -1) == 0);
+
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home));
+    QStandardPaths::setTestModeEnabled(true);
+    const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    const QString result = RunUnprivileged([&] {
+        const QString appDir = ResolveAppDir(exeDir);
+        return appDir + (QFileInfo(appDir).isDir() ? QString() : QStringLiteral(" (missing)"));
+    });
+    QStandardPaths::setTestModeEnabled(false);
+    qputenv("HOME", savedHome);
+
+    QVERIFY(dataDir.startsWith(home));
+    QCOMPARE(result, dataDir + u'/');
+}
+
+QTEST_MAIN(SettingsTest)
+#include "settings_test.moc"

@@ -1,0 +1,78 @@
+// The single-instance guard. It runs before any window exists: a start while
+// another instance of the same user runs tells that instance (which comes to
+// the front) and ends without opening a window.
+//
+// Both parts live in the user's runtime folder (XDG_RUNTIME_DIR, or a 0700
+// folder of the user's under the temporary folder), so another user can
+// neither reach nor block them:
+// - the named lock, an exclusive flock() on "<name>.lock", waited for up to
+//   5000 ms, orders the start-ups; the kernel drops it when its process dies;
+// - the message channel, a local socket "<name>", served by the first
+//   instance. A second instance sends the number 0 and its command line and
+//   waits, at most 5 s in all, for the answer; the first instance answers 1
+//   and calls the callback. A socket left by a crashed instance refuses the
+//   connection and is replaced.
+//
+// Messages are big-endian: quint32 0, quint32 length, the command line's
+// bytes; the answer is a qint32.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QLocalServer;
+class QLocalSocket;
+class QWidget;
+
+namespace veltrana {
+
+inline constexpr char kGuardName[] = "Yyylsg mgayhodsjnr umkr";
+inline constexpr int kGuardWaitMs = 5000;
+
+enum class TGuardResult {
+    First,      // no other instance: this one serves the channel
+    Delivered,  // another instance answered (or held the lock too long): end with exit code 0
+    Standalone  // the signal was not delivered: start normally, without a channel of its own
+};
+
+class TInstanceManager : public QObject {
+    Q_OBJECT
+  public:
+    explicit TInstanceManager(QObject* parent = nullptr);
+    ~TInstanceManager() override;
+
+    // Runs the guard once; needs the application object.
+    TGuardResult Start(const QByteArray& commandLine);
+
+    // Called on the GUI thread when another instance signals; none at first.
+    void SetCallback(std::function<void()> callback);
+
+    // The command line of the last instance that signalled.
+    QByteArray LastCommandLine() const { return LastCommandLine_; }
+
+    // The folder of the lock and the socket: XDG_RUNTIME_DIR when it is a
+    // folder of this user's with mode 0700, else <temp>/veltrana-<uid>,
+    // created (or tightened) to mode 0700. Empty when neither is safe; the
+    // guard then stays off and the program starts normally.
+    static QString GuardDirectory();
+
+  private:
+    void ServerNewConnection();
+    void SocketReadyRead(QLocalSocket* socket);
+
+    QLocalServer* Server_ = nullptr;
+    std::function<void()> Callback_;
+    QByteArray LastCommandLine_;
+};
+
+// The process's command line as the system gave it (/proc/self/cmdline):
+// the arguments separated by spaces, those with spaces or quotes, or empty
+// ones, in double quotes.
+QByteArray ProcessCommandLine();
+
+// Brings window to the front: restored if minimised, raised and activated.
+void BringToFrontHandler(QWidget* window);
+
+}  // namespace veltrana

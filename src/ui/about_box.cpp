@@ -110,6 +110,11 @@ TAboutBox::TAboutBox(QWidget* parent, const QByteArray& pictureJpeg)
     btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->setGeometry(252, 156, 75, 25);
 
+    // No default button: Enter in the invisible edit must not open the web
+    // page. Enter on a focused button still presses it (see eventFilter).
+    btnWebpage->setAutoDefault(false);
+    btnClose->setAutoDefault(false);
+
     connect(btnWebpage, &QPushButton::clicked, this, &TAboutBox::btnWebpageClick);
     connect(btnClose, &QPushButton::clicked, this, &TAboutBox::btnCloseClick);
 
@@ -163,6 +168,12 @@ bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
             // QDialog, which would close it at once.
             if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat()) FormKeyUp(key->key());
             return true;
+        }
+        if (event->type() == QEvent::KeyPress && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            if (auto* button = qobject_cast<QPushButton*>(watched)) {
+                button->click();
+                return true;
+            }
         }
     }
     return QDialog::eventFilter(watched, event);

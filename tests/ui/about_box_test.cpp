@@ -87,6 +87,7 @@ class TAboutBoxTest : public QObject {
     void EscapeReleaseClosesWhateverIsFocused();
     void WebpageOpensTheAddressAndStaysOpen();
     void PaintTakesTheCaretOutOfTheText();
+    void EnterPressesOnlyAFocusedButton();
     void DamagedPictureGivesBoxWithoutPicture();
     void OnlyWebAddressesReachTheBrowser();
 
@@ -240,6 +241,29 @@ void TAboutBoxTest::PaintTakesTheCaretOutOfTheText() {
     QSignalSpy clicks(box.btnWebpage, &QPushButton::clicked);
     QTest::mouseClick(box.btnWebpage, Qt::LeftButton);
     QCOMPARE(clicks.count(), 1);
+}
+
+void TAboutBoxTest::EnterPressesOnlyAFocusedButton() {
+    bool openAfterEnter = false;
+    int webpageClicks = 0;
+    const TModalRun run = RunModal([&] { veltrana::ShowProductAboutBox(nullptr); },
+                                   [&](QWidget* modal) {
+                                       auto* box = qobject_cast<TAboutBox*>(modal);
+                                       QVERIFY(box);
+                                       QSignalSpy clicks(box->btnWebpage, &QPushButton::clicked);
+                                       // The invisible edit has the focus: Enter there presses nothing.
+                                       QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box->ebDummy));
+                                       QTest::keyClick(box->ebDummy, Qt::Key_Return);
+                                       openAfterEnter = box->isVisible();
+                                       webpageClicks = clicks.count();
+                                       box->btnClose->setFocus();
+                                       QTest::keyClick(box->btnClose, Qt::Key_Return);
+                                   });
+    QVERIFY(!run.timedOut);
+    QCOMPARE(run.dialogs, 1);
+    QVERIFY(openAfterEnter);
+    QCOMPARE(webpageClicks, 0);
+    QVERIFY(recorder_->opened.isEmpty());
 }
 
 void TAboutBoxTest::DamagedPictureGivesBoxWithoutPicture() {

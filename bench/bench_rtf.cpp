@@ -68,12 +68,15 @@ std::string GeneratedDocument(size_t textBytes) {
 }
 
 void RunReader(benchmark::State& state, const std::string& rtf) {
+    size_t textBytes = 0;
     for (auto _ : state) {
         std::string text = veltrana::RtfToText(rtf);
+        textBytes = text.size();
         benchmark::DoNotOptimize(text);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(rtf.size()));
     state.counters["input_bytes"] = static_cast<double>(rtf.size());
+    state.counters["text_bytes"] = static_cast<double>(textBytes);
 }
 
 void BM_RtfLargestCorpusFile(benchmark::State& state) {

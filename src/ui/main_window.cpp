@@ -6,12 +6,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QScopedValueRollback>
+#include <QShowEvent>
 #include <QTabWidget>
 
 #include "analysis/document.h"
@@ -19,8 +24,13 @@
 #include "analysis/number_format.h"
 #include "controls/hand_cursor.h"
 #include "controls/hot_label.h"
+#include "print/print_progress.h"
+#include "print/report.h"
+#include "ui/about_box.h"
 #include "ui/file_list_box.h"
 #include "ui/folder_picker.h"
+#include "ui/occurrences_window.h"
+#include "ui/placement.h"
 #include "ui/veltrana_application.h"
 
 namespace veltrana {
@@ -128,6 +138,7 @@ TForm1::TForm1(TAnalysis& analysis, QWidget* parent) : QWidget(parent), analysis
     resize(478, 297);
     move(208, 165);
 
+    FontDialog1 = InitialPrintFont();
     CreateControls();
     ConnectHandlers();
     try {
@@ -137,6 +148,12 @@ TForm1::TForm1(TAnalysis& analysis, QWidget* parent) : QWidget(parent), analysis
         // would.
         ReportException(error);
     }
+}
+
+TForm1::~TForm1() = default;
+
+QString TForm1::AppDir() const {
+    return WithSlash(QFile::decodeName(QByteArray::fromStdString(analysis_.AppDir)));
 }
 
 void TForm1::CreateControls() {
@@ -230,7 +247,7 @@ void TForm1::CreateControls() {
     Shape1->setPalette(black);
     Shape1->setAutoFillBackground(true);
 
-    hbGoSiteURL = NewLink(this, "hbGoSiteURL", {154, 282, 169, 14}, QStringLiteral("(c) 2026 Brenmoor"));
+    hbGoSiteURL = NewLink(this, "hbGoSiteURL", {154, 282, 169, 14}, MakerNotice());
     hbGoSiteURL->SetColorLink(Qt::white);
     hbGoSiteURL->SetColorALink(Qt::white);
     hbGoSiteURL->SetFontColor(Qt::white);
@@ -262,15 +279,16 @@ void TForm1::ConnectHandlers() {
 }
 
 void TForm1::FormCreate() {
-    InstallBringToFrontHandler();
+    // The single-instance guard's callback is installed by the program's
+    // entry, which owns the guard.
     HandCursor();  // loaded once, here, for every link
     // AppDir came with the analysis object.
-    OpenDir = WithSlash(QFile::decodeName(QByteArray::fromStdString(analysis_.AppDir)));
-    ReadSettings();
+    OpenDir = AppDir();
+    ReadSettingsFile();
     hbPrintVeltrana->hide();
     hbPrinterFont->hide();
     hbViewOccurrences->hide();
-    CheckPrintFontSettings();
+    CheckPrintSettings(Settings);
     lbFiles->SetDirectory(QDir::homePath());
     lsDir->SetSelectedPath(OpenDir);
     lsDir->OpenTreeAtPath(OpenDir);
@@ -279,15 +297,36 @@ void TForm1::FormCreate() {
     if (lbFiles->Count() > 0) RemoveDuplicateEntries();
 }
 
-void TForm1::InstallBringToFrontHandler() {}
-
-void TForm1::ReadSettings() {
-    // Until the settings file is read, the defaults of a first start.
-    analysis_.IsLBSentence = true;
-    cbIsLBSentence->setChecked(analysis_.IsLBSentence);
+void TForm1::ReadSettingsFile() {
+    Settings.IsLBSentence = analysis_.IsLBSentence;
+    Settings.OpenDir = OpenDir;
+    ReadSettings(AppDir(), Settings);
+    analysis_.IsLBSentence = Settings.IsLBSentence;
+    cbIsLBSentence->setChecked(Settings.IsLBSentence);
+    OpenDir = Settings.OpenDir;
 }
 
-void TForm1::CheckPrintFontSettings() {}
+void TForm1::showEvent(QShowEvent* event) {
+    // Only the first showing: a window restored from the task bar keeps
+    // where the user put it.
+    if (!event->spontaneous() && !placementLoaded_) {
+        placementLoaded_ = true;
+        try {
+            LoadFormPlacement(this, SettingsFilePath(AppDir()), QStringLiteral("Form"));
+        } catch (const std::exception& error) {
+            ReportException(error);
+        }
+    }
+    QWidget::showEvent(event);
+}
+
+void TForm1::FormDestroy() {
+    QFile::remove(QFile::decodeName(QByteArray::fromStdString(analysis_.RawDocPath())));
+    Settings.IsLBSentence = analysis_.IsLBSentence;
+    Settings.OpenDir = OpenDir;
+    SaveSettings(AppDir(), Settings);
+    SaveFormPlacement(this, SettingsFilePath(AppDir()), QStringLiteral("Form"));
+}
 
 void TForm1::ListFolder(const QString& folder) {
     if (QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) == lbFiles->Directory()) {
@@ -390,12 +429,45 @@ void TForm1::cbIsLBSentenceClick() {
     analysis_.IsLBSentence = cbIsLBSentence->isChecked();
 }
 
-// The occurrences window, the print links, the About box and the product
-// page are not wired in yet: the links do nothing.
-void TForm1::hbViewOccurrencesClick() {}
-void TForm1::hbPrintVeltranaClick() {}
-void TForm1::hbPrinterFontClick() {}
-void TForm1::HotLabel1Click() {}
-void TForm1::hbGoSiteURLClick() {}
+void TForm1::hbViewOccurrencesClick() {
+    ViewOccurrences(this, lbWords, analysis_);
+}
+
+void TForm1::hbPrintVeltranaClick() {
+    if (analysis_.WordsByFrequency.empty() || analysis_.WordsAtoZ.empty()) {
+        QMessageBox::information(this, QStringLiteral("Information"),
+                                 QStringLiteral("Please select a document to scan."));
+        return;
+    }
+    // A run in progress processes events while it ends a page; a second run
+    // must not start inside it.
+    if (CurrentPrintProgress()) return;
+    if (!PrintDialog1Printer_) PrintDialog1Printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrintDialog PrintDialog1(PrintDialog1Printer_.get(), this);
+    if (PrintDialog1.exec() != QDialog::Accepted) return;
+    PrintReport(*PrintDialog1Printer_, analysis_.DocPath, lblStats->text(), lblReadability->text(), analysis_.WordsAtoZ,
+                analysis_.WordsByFrequency, FontDialog1);
+}
+
+void TForm1::hbPrinterFontClick() {
+    FontDialog1 =
+        PresetPrintFont(FontDialog1, Settings.PrintFont, Settings.PrintSize, Settings.PrintBold, Settings.PrintItalic);
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, FontDialog1, this);
+    if (!ok) return;
+    FontDialog1 = chosen;
+    Settings.PrintFont = chosen.family();
+    Settings.PrintSize = chosen.pointSize();
+    Settings.PrintBold = chosen.bold();
+    Settings.PrintItalic = chosen.italic();
+}
+
+void TForm1::HotLabel1Click() {
+    ShowProductAboutBox(this);
+}
+
+void TForm1::hbGoSiteURLClick() {
+    OpenProductPage();
+}
 
 }  // namespace veltrana

@@ -12,11 +12,16 @@
 // anchored: resizing the window does not move them.
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <QWidget>
+#include <memory>
 #include <string>
 
+#include "ui/settings.h"
+
 class QCheckBox;
+class QPrinter;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -36,11 +41,21 @@ class TForm1 : public QWidget {
   public:
     explicit TForm1(TAnalysis& analysis, QWidget* parent = nullptr);
 
+    ~TForm1() override;
+
     TAnalysis& Analysis() const { return analysis_; }
 
     // The folder listed at start-up; the last folder listed with at least one
     // document. Ends in "/".
     QString OpenDir;
+
+    // The options of the settings file: the line-break option (also held by
+    // the analysis) and the print font settings.
+    TSettings Settings;
+
+    // The font of the font dialog, in which reports are printed. It follows
+    // the stored print font settings only once "Printer Font" has been used.
+    QFont FontDialog1;
 
     // Controls, named as their object names.
     TFolderPicker* lsDir;
@@ -77,20 +92,26 @@ class TForm1 : public QWidget {
     void HotLabel1Click();
     void hbGoSiteURLClick();
 
+    // At the end of the program, before the window goes: deletes rawdoc.txt
+    // and writes the options, then the window's placement, to the settings
+    // file. Throws EFCreateError when the file cannot be written.
+    void FormDestroy();
+
+    // AppDir as a folder path, ending in "/".
+    QString AppDir() const;
+
+  protected:
+    // The first showing of the window restores its stored placement.
+    void showEvent(QShowEvent* event) override;
+
   private:
     void CreateControls();
     void ConnectHandlers();
     void FormCreate();
 
-    // Start-up hooks, still to be filled:
-    // makes this window the one that a second start of the program brings
-    // to the front;
-    void InstallBringToFrontHandler();
-    // reads the settings file (creating it when missing) into IsLBSentence
-    // (with the check mark), OpenDir and the print font settings;
-    void ReadSettings();
-    // corrects print font settings that the printer cannot use.
-    void CheckPrintFontSettings();
+    // Reads the settings file (creating it when missing) into IsLBSentence
+    // (with the check mark), OpenDir and the print font settings.
+    void ReadSettingsFile();
 
     // Lists folder in the file list, again when it is listed already.
     void ListFolder(const QString& folder);
@@ -102,6 +123,8 @@ class TForm1 : public QWidget {
 
     TAnalysis& analysis_;
     bool scanning_ = false;
+    bool placementLoaded_ = false;
+    std::unique_ptr<QPrinter> PrintDialog1Printer_;  // the printer that the print dialog sets up
 };
 
 }  // namespace veltrana

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
@@ -452,6 +453,10 @@ void TForm1::hbPrintVeltranaClick() {
 void TForm1::hbPrinterFontClick() {
     FontDialog1 =
         PresetPrintFont(FontDialog1, Settings.PrintFont, Settings.PrintSize, Settings.PrintBold, Settings.PrintItalic);
+    // A family that the system knows only as an alias ("Arial" for Liberation
+    // Sans) is offered as the family that stands in for it, so that the
+    // dialog selects it.
+    FontDialog1.setFamily(QFontInfo(FontDialog1).family());
     bool ok = false;
     const QFont chosen = QFontDialog::getFont(&ok, FontDialog1, this);
     if (!ok) return;

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "analysis/document.h"
+#include "analysis/number_format.h"
 #include "print/print_lines.h"
 #include "print/print_progress.h"
 #include "print/qt_printer.h"
@@ -55,7 +57,10 @@ QStringList PdfPages(const QString& pdf) {
     QProcess run;
     run.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     if (!run.waitForFinished(60000) || run.exitCode() != 0) return {};
-    QStringList pages = QString::fromUtf8(run.readAllStandardOutput()).split(QChar(u'\f'));
+    QString text = QString::fromUtf8(run.readAllStandardOutput());
+    // The PDF fonts join "fi" and "fl" into one glyph.
+    text.replace(QChar(0xFB01), QStringLiteral("fi")).replace(QChar(0xFB02), QStringLiteral("fl"));
+    QStringList pages = text.split(QChar(u'\f'));
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
     return pages;
 }
@@ -113,13 +118,14 @@ class ReportPdfTest : public QObject {
     Q_OBJECT
   private slots:
     void ReportReadsBackFromThePdf();
+    void SampleReportReadsBackFromThePdf();
     void CancelLeavesNoFile_data();
     void CancelLeavesNoFile();
 };
 
 void ReportPdfTest::ReportReadsBackFromThePdf() {
     QVERIFY(QDir().mkpath(OutputDir()));
-    const QString pdf = OutputDir() + QStringLiteral("/report.pdf");
+    const QString pdf = OutputDir() + QStringLiteral("/report-two-pages.pdf");
     QFile::remove(pdf);
     QPrinter printer(QPrinter::HighResolution);
     SetUpPdf(printer, pdf);
@@ -169,6 +175,44 @@ void ReportPdfTest::ReportReadsBackFromThePdf() {
     const double footerMiddle = pageMiddle - margin / 2;
     // "Page" is the left word of "Page 1": its middle lies left of the footer's.
     QVERIFY2(middle < footerMiddle && middle > footerMiddle - margin, qPrintable(QString::number(middle)));
+}
+
+// The report of a sample document as the window prints it after a scan.
+void ReportPdfTest::SampleReportReadsBackFromThePdf() {
+    QTemporaryDir appDir;
+    TAnalysis analysis(QFile::encodeName(appDir.path()).toStdString());
+    const std::string sample = VELTRANA_SAMPLES_DIR "/plain_words.txt";
+    analysis.ScanDocument(sample);
+    analysis.BuildWordLists();
+    const QString stats = AnalysisText(StatisticsText(analysis.Stats));
+    const QString readability = AnalysisText(ReadabilityText(analysis.Stats));
+
+    QVERIFY(QDir().mkpath(OutputDir()));
+    const QString pdf = OutputDir() + QStringLiteral("/report.pdf");
+    QFile::remove(pdf);
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPdf(printer, pdf);
+    QVERIFY(PrintReport(printer, analysis.DocPath, stats, readability, analysis.WordsAtoZ, analysis.WordsByFrequency,
+                        InitialPrintFont()));
+    const QStringList pages = PdfPages(pdf);
+    QVERIFY2(!pages.isEmpty(), "no pages; is pdftotext installed?");
+    QVERIFY(pages[0].contains(QStringLiteral("Veltrana: plain_words.txt")));
+    QVERIFY(
+        pages[0].contains(QRegularExpression(QStringLiteral("^\\s*Page 1\\s*$"), QRegularExpression::MultilineOption)));
+    const QString all = pages.join(QString());
+    for (const QString& line : stats.split(QStringLiteral("\r\n")) + readability.split(QStringLiteral("\r\n"))) {
+        QVERIFY2(all.contains(line), qPrintable(line));
+    }
+    for (const char* heading :
+         {"Statistics", "Flesch-Kincaid Readability Rating", "Word Frequency A to Z", "Word Frequency\n"}) {
+        QVERIFY2(all.contains(QLatin1String(heading)), heading);
+    }
+    // The most frequent word opens the first row of the list by count; the
+    // alphabetical list starts with "a".
+    QVERIFY(all.contains(
+        QRegularExpression(QStringLiteral("^\\s*the\\s*-\\s*20\\s"), QRegularExpression::MultilineOption)));
+    QVERIFY(
+        all.contains(QRegularExpression(QStringLiteral("^\\s*a\\s*-\\s*8\\s"), QRegularExpression::MultilineOption)));
 }
 
 void ReportPdfTest::CancelLeavesNoFile_data() {

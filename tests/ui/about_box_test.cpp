@@ -18,6 +18,8 @@
 #include <QtTest>
 #include <functional>
 
+#include "modal_run.h"
+
 using veltrana::TAboutBox;
 
 namespace {
@@ -32,48 +34,9 @@ class TUrlRecorder : public QObject {
     void Open(const QUrl& url) { opened << url; }
 };
 
-// Runs open(), which shows a modal dialog, and calls drive() with it once it
-// is up; drive() is expected to close it. A dialog still open 5 s after it
-// appeared is rejected, so a broken test fails instead of hanging.
-struct TModalRun {
-    int dialogs = 0;
-    bool timedOut = false;
-};
-
-// Centres a few pixels apart (rounding, frame sizes) count as the same.
-bool Near(QPoint a, QPoint b) {
-    return qAbs(a.x() - b.x()) <= 6 && qAbs(a.y() - b.y()) <= 6;
-}
-
-TModalRun RunModal(const std::function<void()>& open, const std::function<void(QWidget*)>& drive) {
-    TModalRun run;
-    QPointer<QWidget> current;
-    QElapsedTimer shown;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) return;
-        if (modal != current) {
-            current = modal;
-            shown.start();
-            // Driven once it is on screen, as a person would see it.
-            if (!QTest::qWaitForWindowExposed(modal)) return;
-            ++run.dialogs;
-            drive(modal);
-        } else if (shown.elapsed() > 5000) {
-            run.timedOut = true;
-            if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-                dialog->reject();
-            } else {
-                modal->close();
-            }
-        }
-    });
-    poll.start();
-    open();
-    return run;
-}
+using veltrana::test::Near;
+using veltrana::test::RunModal;
+using veltrana::test::TModalRun;
 
 }  // namespace
 
@@ -173,7 +136,7 @@ void TAboutBoxTest::ShowAboutBoxCentresAndReturnsWhenClosed() {
                                        QTest::mouseClick(box->btnClose, Qt::LeftButton);
                                    });
     QVERIFY(!run.timedOut);
-    QCOMPARE(run.dialogs, 1);
+    QCOMPARE(run.classes.size(), qsizetype(1));
     QCOMPARE(caption, QStringLiteral("About Veltrana 3.4"));
     QVERIFY2(Near(centre, owner.geometry().center()),
              qPrintable(QStringLiteral("box centred at %1,%2").arg(centre.x()).arg(centre.y())));
@@ -260,7 +223,7 @@ void TAboutBoxTest::EnterPressesOnlyAFocusedButton() {
                                        QTest::keyClick(box->btnClose, Qt::Key_Return);
                                    });
     QVERIFY(!run.timedOut);
-    QCOMPARE(run.dialogs, 1);
+    QCOMPARE(run.classes.size(), qsizetype(1));
     QVERIFY(openAfterEnter);
     QCOMPARE(webpageClicks, 0);
     QVERIFY(recorder_->opened.isEmpty());

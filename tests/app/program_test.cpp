@@ -1,0 +1,207 @@
+// The real window program started as a user starts it, each test with a
+// runtime folder of its own and the offscreen platform. Every instance runs
+// from its own copy of the program, so each has its own program folder:
+// the settings file that a starting window writes there shows which
+// instances opened a window.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString kGuardName = QStringLiteral("Yyylsg mgayhodsjnr umkr");
+
+// One copy of the program in a folder of its own.
+class TInstance {
+  public:
+    TInstance(const QString& folder, const QProcessEnvironment& env) : folder_(folder) {
+        QDir().mkpath(folder_);
+        const QString program = QDir(folder_).filePath(QStringLiteral("veltrana"));
+        QFile::remove(program);
+        if (!QFile::copy(QStringLiteral(VELTRANA_PROGRAM), program)) qFatal("cannot copy the program");
+        QFile::setPermissions(program, QFile::permissions(QStringLiteral(VELTRANA_PROGRAM)));
+        process_.setProcessEnvironment(env);
+        process_.setProgram(program);
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    }
+    ~TInstance() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+
+    void Start() {
+        process_.start();
+        process_.waitForStarted();
+    }
+    bool Running() const { return process_.state() != QProcess::NotRunning; }
+    QString SettingsFile() const { return QDir(folder_).filePath(QStringLiteral("Veltrana.ini")); }
+    // The window of this instance was created: its start wrote the settings file.
+    bool OpenedWindow() const { return QFileInfo::exists(SettingsFile()); }
+
+    bool WaitForWindow(int ms = 20000) {
+        const QDeadlineTimer deadline(ms);
+        while (!OpenedWindow() && Running() && !deadline.hasExpired()) QTest::qWait(50);
+        return OpenedWindow() && Running();
+    }
+    bool WaitForExit(int ms = 20000) {
+        return process_.state() == QProcess::NotRunning || process_.waitForFinished(ms);
+    }
+    bool EndedWithZero() const { return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0; }
+    void Kill() {
+        process_.kill();
+        process_.waitForFinished();
+    }
+
+  private:
+    QString folder_;
+    QProcess process_;
+};
+
+}  // namespace
+
+class TProgramTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void secondStartEndsAndOpensNoWindow();
+    void simultaneousStartsOpenOneWindow();
+    void leftoversOfAKilledInstanceDoNotBlock();
+    void readOnlyInstallKeepsSettingsPerUser();
+
+  private:
+    QString Folder(const QString& name) const { return QDir(root_->path()).filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> root_;
+    QProcessEnvironment env_;
+};
+
+void TProgramTest::init() {
+    root_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(root_->isValid());
+    const QString runtime = Folder(QStringLiteral("runtime"));
+    const QString home = Folder(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(runtime) && QDir().mkpath(home));
+    QVERIFY(chmod(QFile::encodeName(runtime).constData(), 0700) == 0);
+    env_ = QProcessEnvironment::systemEnvironment();
+    env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env_.insert(QStringLiteral("HOME"), home);
+    env_.remove(QStringLiteral("XDG_DATA_HOME"));
+}
+
+void TProgramTest::secondStartEndsAndOpensNoWindow() {
+    TInstance first(Folder(QStringLiteral("first")), env_);
+    first.Start();
+    QVERIFY(first.WaitForWindow());
+
+    TInstance second(Folder(QStringLiteral("second")), env_);
+    second.Start();
+    QVERIFY(second.WaitForExit());
+    QVERIFY(second.EndedWithZero());
+    QVERIFY(!second.OpenedWindow());
+    QVERIFY(first.Running());
+}
+
+void TProgramTest::simultaneousStartsOpenOneWindow() {
+    std::vector<std::unique_ptr<TInstance>> instances;
+    for (int k = 0; k < 3; ++k) {
+        instances.push_back(std::make_unique<TInstance>(Folder(QStringLiteral("copy%1").arg(k)), env_));
+    }
+    for (auto& instance : instances) instance->Start();
+    // The others end once they have told the one that runs.
+    int ended = 0;
+    for (auto& instance : instances) {
+        if (instance->WaitForExit(15000)) {
+            QVERIFY(instance->EndedWithZero());
+            ++ended;
+        }
+    }
+    QCOMPARE(ended, 2);
+    int windows = 0;
+    for (auto& instance : instances) {
+        if (instance->Running()) {
+            QVERIFY(instance->WaitForWindow());
+            ++windows;
+        } else {
+            QVERIFY(!instance->OpenedWindow());
+        }
+    }
+    QCOMPARE(windows, 1);
+}
+
+void TProgramTest::leftoversOfAKilledInstanceDoNotBlock() {
+    TInstance crashed(Folder(QStringLiteral("crashed")), env_);
+    crashed.Start();
+    QVERIFY(crashed.WaitForWindow());
+    crashed.Kill();
+    // The socket (and the lock file) stay behind.
+    QVERIFY(QFileInfo::exists(QDir(Folder(QStringLiteral("runtime"))).filePath(kGuardName)));
+
+    TInstance next(Folder(QStringLiteral("next")), env_);
+    next.Start();
+    QVERIFY(next.WaitForWindow());
+}
+
+void TProgramTest::readOnlyInstallKeepsSettingsPerUser() {
+    // A program folder that this user cannot write, as under /usr: root
+    // writes everywhere, so as root the program runs as "nobody".
+    const bool asRoot = geteuid() == 0;
+    if (asRoot && !QFileInfo::exists(QStringLiteral("/usr/bin/setpriv"))) QSKIP("setpriv is needed to run as nobody");
+    const uid_t user = asRoot ? 65534 : geteuid();
+    const gid_t group = asRoot ? 65534 : getegid();
+    const QString installed = Folder(QStringLiteral("prefix/bin"));
+    TInstance program(installed, env_);
+    for (const QString& path : {root_->path(), Folder(QStringLiteral("prefix"))}) {
+        QVERIFY(chmod(QFile::encodeName(path).constData(), 0755) == 0);
+    }
+    QVERIFY(chmod(QFile::encodeName(installed).constData(), 0555) == 0);
+    const QString home = Folder(QStringLiteral("home"));
+    const QString runtime = Folder(QStringLiteral("runtime"));
+    for (const QString& path : {home, runtime}) {
+        QVERIFY(chown(QFile::encodeName(path).constData(), user, group) == 0);
+    }
+
+    QProcess process;
+    process.setProcessEnvironment(env_);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const QString binary = QDir(installed).filePath(QStringLiteral("veltrana"));
+    if (asRoot) {
+        process.start(QStringLiteral("/usr/bin/setpriv"),
+                      {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                       QStringLiteral("--clear-groups"), binary});
+    } else {
+        process.start(binary);
+    }
+    QVERIFY(process.waitForStarted());
+    const QString perUser = QDir(home).filePath(QStringLiteral(".local/share/Brenmoor/Veltrana/Veltrana.ini"));
+    const QDeadlineTimer deadline(20000);
+    while (!QFileInfo::exists(perUser) && process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        QTest::qWait(50);
+    }
+    const bool running = process.state() != QProcess::NotRunning;
+    process.kill();
+    process.waitForFinished();
+    QVERIFY2(running, "the program ended at start-up");
+    QVERIFY(QFileInfo::exists(perUser));
+    QVERIFY(!QFileInfo::exists(QDir(installed).filePath(QStringLiteral("Veltrana.ini"))));
+    // The first-start file lists the user's data folder.
+    QFile settings(perUser);
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    QVERIFY(settings.readAll().contains("OpenDir=" + QFile::encodeName(QFileInfo(perUser).absolutePath()) + "/\r\n"));
+    QVERIFY(chmod(QFile::encodeName(installed).constData(), 0755) == 0);
+}
+
+QTEST_GUILESS_MAIN(TProgramTest)
+#include "program_test.moc"

@@ -1,0 +1,247 @@
+// The main window over a whole session: the settings file from the first
+// start to the next start, and the dialogs that its links open.
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+#include <memory>
+
+#include "analysis/document.h"
+#include "controls/hot_label.h"
+#include "modal_run.h"
+#include "ui/about_box.h"
+#include "ui/file_list_box.h"
+#include "ui/folder_picker.h"
+#include "ui/main_window.h"
+#include "ui/occurrences_window.h"
+#include "ui/veltrana_application.h"
+
+using namespace veltrana;
+using veltrana::test::RunModal;
+using veltrana::test::TModalRun;
+
+class TMainWindowFlowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+    void settingsSurviveARestart();
+    void occurrencesFromTheWordList();
+    void occurrencesNeedASelectedWord();
+    void printNeedsAScannedDocument();
+    void aboutFromItsLink();
+
+  private:
+    // A fresh analysis and window on the same AppDir, as a new start.
+    void Start();
+    QString AppPath(const QString& name) const { return QDir(appDir_->path()).filePath(name); }
+    QString DocPath(const QString& name) const { return QDir(docs_->path()).filePath(name); }
+    QByteArray ReadFile(const QString& path) const;
+    void WriteDoc(const QString& name, const QByteArray& bytes) const;
+    void OpenFolder(const QString& folder);
+    void ClickDocument(const QString& name);
+
+    std::unique_ptr<QTemporaryDir> appDir_;
+    std::unique_ptr<QTemporaryDir> docs_;
+    std::unique_ptr<TAnalysis> analysis_;
+    std::unique_ptr<TForm1> form_;
+    QStringList errors_;
+};
+
+void TMainWindowFlowTest::init() {
+    errors_.clear();
+    SetErrorReporter([this](const QString&, const QString& message) { errors_ << message; });
+    appDir_ = std::make_unique<QTemporaryDir>();
+    docs_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(appDir_->isValid() && docs_->isValid());
+    Start();
+}
+
+void TMainWindowFlowTest::cleanup() {
+    form_.reset();
+    analysis_.reset();
+    SetErrorReporter({});
+    QCOMPARE(errors_, QStringList());
+}
+
+void TMainWindowFlowTest::Start() {
+    form_.reset();
+    analysis_ = std::make_unique<TAnalysis>(QFile::encodeName(appDir_->path()).toStdString());
+    form_ = std::make_unique<TForm1>(*analysis_);
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+}
+
+QByteArray TMainWindowFlowTest::ReadFile(const QString& path) const {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+void TMainWindowFlowTest::WriteDoc(const QString& name, const QByteArray& bytes) const {
+    QFile file(DocPath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The folder picker's own tests pick folders in its tree; here the picked
+// folder is set as the tree sets it.
+void TMainWindowFlowTest::OpenFolder(const QString& folder) {
+    form_->lsDir->SetSelectedPath(folder);
+    form_->lsDirChange();
+}
+
+void TMainWindowFlowTest::ClickDocument(const QString& name) {
+    TFileListBox* list = form_->lbFiles;
+    const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+}
+
+void TMainWindowFlowTest::settingsSurviveARestart() {
+    const QString appDir = QDir::cleanPath(appDir_->path()) + u'/';
+    QCOMPARE(ReadFile(AppPath(QStringLiteral("Veltrana.ini"))),
+             "IsLBSentence=True\r\nOpenDir=" + QFile::encodeName(appDir) +
+                 "\r\nPrintBold=False\r\nPrintFont=Arial\r\nPrintItalic=False\r\nPrintSize=10\r\n");
+
+    // A session: the line-break option off, another folder, a document
+    // scanned, a print font chosen, the window moved and resized.
+    QTest::mouseClick(form_->cbIsLBSentence, Qt::LeftButton);
+    QVERIFY(!analysis_->IsLBSentence);
+    WriteDoc(QStringLiteral("a.txt"), "Some words and some more words.\n");
+    OpenFolder(docs_->path());
+    ClickDocument(QStringLiteral("a.txt"));
+    QVERIFY(QFile::exists(AppPath(QStringLiteral("rawdoc.txt"))));
+    QFont chosen(QStringLiteral("Liberation Serif"));
+    chosen.setPointSize(12);
+    chosen.setBold(true);
+    chosen.setItalic(true);
+    const TModalRun run = RunModal([&] { form_->hbPrinterFontClick(); },
+                                   [&](QWidget* modal) {
+                                       auto* dialog = qobject_cast<QFontDialog*>(modal);
+                                       QVERIFY(dialog);
+                                       // The dialog opens on the stored settings: "Arial"
+                                       // as the family that stands in for it.
+                                       const QFont preset = dialog->currentFont();
+                                       dialog->setCurrentFont(chosen);
+                                       QCOMPARE(preset.family(), QFontInfo(QFont(QStringLiteral("Arial"))).family());
+                                       QCOMPARE(preset.pointSize(), 10);
+                                       dialog->accept();
+                                   });
+    QCOMPARE(run.classes, QStringList{QStringLiteral("QFontDialog")});
+    form_->move(120, 90);
+    form_->resize(520, 340);
+    QTRY_COMPARE(form_->size(), QSize(520, 340));
+    const QPoint position = form_->pos();
+    const QString docsDir = QDir::cleanPath(docs_->path()) + u'/';
+
+    form_->FormDestroy();
+    QVERIFY(!QFile::exists(AppPath(QStringLiteral("rawdoc.txt"))));
+    QCOMPARE(ReadFile(AppPath(QStringLiteral("Veltrana.ini"))),
+             QStringLiteral("FormHeight=340\r\nFormLeft=%1\r\nFormTop=%2\r\nFormWidth=520\r\nIsLBSentence=False\r\n"
+                            "OpenDir=%3\r\nPrintBold=True\r\nPrintFont=Liberation Serif\r\nPrintItalic=True\r\n"
+                            "PrintSize=12\r\n")
+                 .arg(position.x())
+                 .arg(position.y())
+                 .arg(docsDir)
+                 .toUtf8());
+
+    Start();
+    QVERIFY(!form_->cbIsLBSentence->isChecked());
+    QVERIFY(!analysis_->IsLBSentence);
+    QCOMPARE(form_->OpenDir, docsDir);
+    QCOMPARE(form_->lbFiles->Directory(), QDir::cleanPath(docs_->path()));
+    QCOMPARE(form_->Settings.PrintFont, QStringLiteral("Liberation Serif"));
+    QCOMPARE(form_->Settings.PrintSize, 12);
+    QVERIFY(form_->Settings.PrintBold && form_->Settings.PrintItalic);
+    QCOMPARE(form_->size(), QSize(520, 340));
+    QCOMPARE(form_->pos(), position);
+}
+
+void TMainWindowFlowTest::occurrencesFromTheWordList() {
+    WriteDoc(QStringLiteral("theory.txt"),
+             "Start.\n The theory is old, a theory.\n Nothing here.\n This Theory again.\n");
+    OpenFolder(docs_->path());
+    ClickDocument(QStringLiteral("theory.txt"));
+    form_->PageControl1->setCurrentWidget(form_->tsFrequency);
+    QVERIFY(form_->hbViewOccurrences->isVisible());
+    QVERIFY(form_->hbViewOccurrences->isEnabled());
+    const QList<QListWidgetItem*> items = form_->lbWords->findItems(QStringLiteral("theory - 3"), Qt::MatchExactly);
+    QCOMPARE(items.size(), 1);
+    form_->lbWords->setCurrentItem(items.first());
+
+    QString caption;
+    QString text;
+    const TModalRun run = RunModal([&] { QTest::mouseClick(form_->hbViewOccurrences, Qt::LeftButton); },
+                                   [&](QWidget* modal) {
+                                       auto* window = qobject_cast<TForm2*>(modal);
+                                       QVERIFY(window);
+                                       caption = window->windowTitle();
+                                       text = window->RichEdit1->toPlainText();
+                                       QTest::keyClick(window->RichEdit1, Qt::Key_Escape);
+                                   });
+    QCOMPARE(run.classes, QStringList{QStringLiteral("veltrana::TForm2")});
+    QVERIFY(!run.timedOut);
+    QCOMPARE(analysis_->OccurrenceWord, std::string("theory"));
+    QCOMPARE(analysis_->OccurrenceCount, 3);
+    QCOMPARE(caption, QStringLiteral("3 occurrences of \"theory\""));
+    QCOMPARE(text, QStringLiteral("Line 2:\ntheory is old, a theory.\n\nLine 4:\nTheory again.\n\n"));
+    QVERIFY(form_->findChildren<TForm2*>().isEmpty());
+}
+
+void TMainWindowFlowTest::occurrencesNeedASelectedWord() {
+    WriteDoc(QStringLiteral("b.txt"), "A b b c c.\n");
+    OpenFolder(docs_->path());
+    ClickDocument(QStringLiteral("b.txt"));
+    QVERIFY(form_->lbWords->count() > 0);
+    form_->lbWords->setCurrentRow(-1);
+    QString message;
+    const TModalRun run = RunModal([&] { QTest::mouseClick(form_->hbViewOccurrences, Qt::LeftButton); },
+                                   [&](QWidget* modal) {
+                                       auto* box = qobject_cast<QMessageBox*>(modal);
+                                       QVERIFY(box);
+                                       message = box->windowTitle() + u'|' + box->text();
+                                       box->accept();
+                                   });
+    QCOMPARE(run.classes, QStringList{QStringLiteral("QMessageBox")});
+    QCOMPARE(message, QStringLiteral("Information|Please select a word to view occurrences of."));
+}
+
+void TMainWindowFlowTest::printNeedsAScannedDocument() {
+    // The print link is only enabled with both word lists; its handler on
+    // its own asks for a document first.
+    QString message;
+    const TModalRun run = RunModal([&] { form_->hbPrintVeltranaClick(); },
+                                   [&](QWidget* modal) {
+                                       auto* box = qobject_cast<QMessageBox*>(modal);
+                                       QVERIFY(box);
+                                       message = box->text();
+                                       box->accept();
+                                   });
+    QCOMPARE(run.classes, QStringList{QStringLiteral("QMessageBox")});
+    QCOMPARE(message, QStringLiteral("Please select a document to scan."));
+}
+
+void TMainWindowFlowTest::aboutFromItsLink() {
+    QString caption;
+    const TModalRun run = RunModal([&] { QTest::mouseClick(form_->HotLabel1, Qt::LeftButton); },
+                                   [&](QWidget* modal) {
+                                       caption = modal->windowTitle();
+                                       QTest::keyClick(modal, Qt::Key_Escape);
+                                   });
+    QCOMPARE(run.classes, QStringList{QStringLiteral("veltrana::TAboutBox")});
+    QVERIFY(!run.timedOut);
+    QCOMPARE(caption, QStringLiteral("About Veltrana 3.4"));
+}
+
+QTEST_MAIN(TMainWindowFlowTest)
+#include "main_window_flow_test.moc"

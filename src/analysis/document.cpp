@@ -27,28 +27,29 @@ std::string TAnalysis::RawDocPath() const {
 void TAnalysis::ScanDocument(const std::string& path) {
     if (!FileExists(path)) return;
     DocExt = AsciiLowerCase(ExtractFileExt(path));
-    std::string bytes = ReadFileBytes(path);
-    DocPath = path;
 
-    if (DocExt == ".rtf" && LooksLikeRtf(bytes)) {
-        DocText = RtfToText(bytes);
-        // The tail ends the last line, or forms a line of its own when the
-        // text ended in a line break.
-        DocText += kTail;
+    // Only a file that starts like RTF is read as RTF; every other file,
+    // also an .rtf file that is not RTF, is read as plain text: every line
+    // ends in CR LF, a missing last break included.
+    bool rtf = false;
+    if (DocExt == ".rtf") {
+        const std::string bytes = ReadFileBytes(path);
+        rtf = LooksLikeRtf(bytes);
+        DocText = rtf ? RtfToText(bytes) : NormalizeLineBreaks(bytes);
     } else {
-        // Plain text (also an .rtf file that is not RTF): every line ends in
-        // CR LF, a missing last break included, then the tail.
-        NormalizeLineBreaksInPlace(bytes);
-        DocText = std::move(bytes);
-        if (DocText.empty()) {
-            // An empty document leaves no trace of the previous one: empty
-            // statistics and an empty scratch file.
-            Stats = ResetStats();
-            WriteFileAtomic(RawDocPath(), "");
-            return;
-        }
-        DocText += kTail;
+        DocText = ReadFileNormalized(path, kTail.size());
     }
+    DocPath = path;
+    if (!rtf && DocText.empty()) {
+        // An empty document leaves no trace of the previous one: empty
+        // statistics and an empty scratch file.
+        Stats = ResetStats();
+        WriteFileAtomic(RawDocPath(), "");
+        return;
+    }
+    // RTF text gets the tail as well: it ends the last line, or forms a line
+    // of its own when the text ended in a line break.
+    DocText += kTail;
 
     if (DocExt == ".htm" || DocExt == ".html") {
         DocText = CutHtmlBody(DocText);
@@ -70,11 +71,18 @@ void TAnalysis::ScanDocument(const std::string& path) {
 }
 
 void TAnalysis::BuildWordLists() {
-    std::string text = ReadFileBytes(RawDocPath());
+    // The scratch file is read into the memory of the working text, which
+    // the scan has emptied: a text of the document's size then takes no
+    // fresh memory.
+    std::string text;
+    if (DocText.empty()) text.swap(DocText);
+    ReadFileBytesInto(RawDocPath(), text);
     NormalizeLineBreaksInPlace(text);
     TWordLists lists = MakeWordLists(text);
     WordsAtoZ = std::move(lists.WordsAtoZ);
     WordsByFrequency = std::move(lists.WordsByFrequency);
+    text.clear();
+    if (DocText.empty()) DocText.swap(text);
 }
 
 void TAnalysis::FindOccurrences(const std::string& word, int64_t limit) {

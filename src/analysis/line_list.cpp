@@ -9,12 +9,15 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 
 #include "analysis/errors.h"
 
 namespace veltrana {
 
 namespace {
+
+constexpr size_t kReadPiece = 256 * 1024;
 
 // Position of the first CR or LF at or after start, or text.size().
 size_t FindLineBreak(std::string_view text, size_t start) {
@@ -55,32 +58,103 @@ std::string JoinLines(const TLineList& lines) {
     return out;
 }
 
-std::string NormalizeLineBreaks(std::string_view text) {
-    const size_t nul = text.find('\0');
-    if (nul != std::string_view::npos) text = text.substr(0, nul);
-    std::string out;
-    if (text.empty()) return out;
-    out.reserve(text.size() + text.size() / 32 + 2);
-    const char* const base = text.data();
-    const size_t n = text.size();
-    // The next CR and LF are looked up with memchr and only again once passed,
-    // so a text without CR costs one scan for LF.
-    auto find = [&](char c, size_t from) {
-        const void* hit = std::memchr(base + from, c, n - from);
-        return hit ? static_cast<size_t>(static_cast<const char*>(hit) - base) : n;
-    };
-    size_t pos = 0;
-    size_t nextCr = find('\r', 0);
-    size_t nextLf = find('\n', 0);
-    while (pos < n) {
-        if (nextCr < pos) nextCr = find('\r', pos);
-        if (nextLf < pos) nextLf = find('\n', pos);
-        const size_t brk = std::min(nextCr, nextLf);
-        out.append(base + pos, brk - pos);
-        out += "\r\n";
-        if (brk == n) break;
-        pos = brk + ((base[brk] == '\r' && brk + 1 < n && base[brk + 1] == '\n') ? 2 : 1);
+namespace {
+
+// Normalises line breaks piece by piece, as a file is read: every CR, LF and
+// CR LF becomes CR LF, the text ends at its first NUL, and Finish() ends a
+// last line that has no break.
+class TLineBreakNormalizer {
+  public:
+    explicit TLineBreakNormalizer(std::string& out) : out_(out) {}
+
+    // False once the text has ended at a NUL: nothing more is taken.
+    bool Feed(std::string_view piece) {
+        const char* p = piece.data();
+        const char* const end = p + piece.size();
+        while (!stopped_ && p < end) {
+            const char* run = p;
+            while (p < end && *p != '\r' && *p != '\n' && *p != '\0') ++p;
+            if (p > run) {
+                out_.append(run, p);
+                afterCr_ = false;
+                afterBreak_ = false;
+            }
+            if (p == end) break;
+            const char c = *p++;
+            if (c == '\0') {
+                stopped_ = true;
+            } else if (c == '\n' && afterCr_) {
+                afterCr_ = false;  // the LF of a CR LF
+            } else {
+                out_ += "\r\n";
+                afterCr_ = c == '\r';
+                afterBreak_ = true;
+            }
+        }
+        return !stopped_;
     }
+
+    void Finish() {
+        if (!out_.empty() && !afterBreak_) out_ += "\r\n";
+    }
+
+  private:
+    std::string& out_;
+    bool afterCr_ = false;
+    bool afterBreak_ = false;
+    bool stopped_ = false;
+};
+
+// Opens path for reading, as a file and not a folder. Throws EFOpenError.
+int OpenForReading(const std::string& path, struct stat& st) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw EFOpenError(path);
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        throw EFOpenError(path);
+    }
+    return fd;
+}
+
+// read() that retries after a signal; throws EFOpenError (closing fd) on an error.
+size_t ReadSome(int fd, char* buffer, size_t size, const std::string& path) {
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, size);
+        if (got >= 0) return static_cast<size_t>(got);
+        if (errno != EINTR) {
+            ::close(fd);
+            throw EFOpenError(path);
+        }
+    }
+}
+
+}  // namespace
+
+std::string NormalizeLineBreaks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 32 + 2);
+    TLineBreakNormalizer normalizer(out);
+    normalizer.Feed(text);
+    normalizer.Finish();
+    return out;
+}
+
+std::string ReadFileNormalized(const std::string& path, size_t room) {
+    struct stat st {};
+    const int fd = OpenForReading(path, st);
+    std::string out;
+    const size_t size = S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    out.reserve(size + size / 32 + 2 + room);
+    TLineBreakNormalizer normalizer(out);
+    // The file comes in pieces through one small buffer, so only the
+    // normalised text takes memory of the file's size.
+    std::unique_ptr<char[]> buffer(new char[kReadPiece]);
+    for (;;) {
+        const size_t got = ReadSome(fd, buffer.get(), kReadPiece, path);
+        if (got == 0 || !normalizer.Feed(std::string_view(buffer.get(), got))) break;
+    }
+    ::close(fd);
+    normalizer.Finish();
     return out;
 }
 
@@ -110,32 +184,26 @@ void NormalizeLineBreaksInPlace(std::string& text) {
     }
 }
 
-std::string ReadFileBytes(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw EFOpenError(path);
+void ReadFileBytesInto(const std::string& path, std::string& bytes) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        throw EFOpenError(path);
-    }
+    const int fd = OpenForReading(path, st);
     // Read straight into the string, with room for the few bytes that a
     // scan appends; a file that grows meanwhile is read on until its end.
-    std::string bytes;
     size_t size = 0;
-    bytes.resize(S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 16 : 65536);
+    bytes.resize(S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 16 : kReadPiece);
     for (;;) {
         if (size == bytes.size()) bytes.resize(bytes.size() * 2);
-        const ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);
+        const size_t got = ReadSome(fd, bytes.data() + size, bytes.size() - size, path);
         if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            throw EFOpenError(path);
-        }
-        size += static_cast<size_t>(got);
+        size += got;
     }
     ::close(fd);
     bytes.resize(size);
+}
+
+std::string ReadFileBytes(const std::string& path) {
+    std::string bytes;
+    ReadFileBytesInto(path, bytes);
     return bytes;
 }
 

@@ -31,6 +31,14 @@ void NormalizeLineBreaksInPlace(std::string& text);
 // Whole file as bytes. Throws EFOpenError when the file cannot be read.
 std::string ReadFileBytes(const std::string& path);
 
+// The same into bytes, reusing the memory that bytes holds already.
+void ReadFileBytesInto(const std::string& path, std::string& bytes);
+
+// NormalizeLineBreaks of the file's bytes, read in pieces so that only the
+// result takes memory of the file's size; room more bytes are reserved for
+// the caller to append. Throws EFOpenError when the file cannot be read.
+std::string ReadFileNormalized(const std::string& path, size_t room = 0);
+
 // SplitLines(ReadFileBytes(path)).
 TLineList LoadLines(const std::string& path);
 

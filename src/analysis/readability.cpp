@@ -164,8 +164,9 @@ TReadibility ScanStatistics(std::string& text, bool isLBSentence) {
             syllables += static_cast<int32_t>(lanes >> 48) - eTakenBack;
         }
     }
+    // The memory stays with the text for the next reader of a text of this
+    // size.
     text.clear();
-    text.shrink_to_fit();
 
     stats.Chars = chars;
     stats.Words = words;

@@ -43,6 +43,23 @@ TEST(LineList, SplitsAtEveryBreakAndStopsAtNul) {
         TTempDir dir;
         SaveText(dir.Path() + "/saved.txt", row.text);
         EXPECT_EQ(ReadFileBytes(dir.Path() + "/saved.txt"), JoinLines(row.lines));
+        EXPECT_EQ(ReadFileNormalized(dir.Write("raw.txt", row.text)), JoinLines(row.lines));
+    }
+}
+
+TEST(LineList, ReadingInPiecesKeepsBreaksThatSpanTwoPieces) {
+    // The file is read in pieces of 256 KiB: a CR LF, a NUL and plain text
+    // each placed across or just after a piece's end.
+    const size_t piece = 256 * 1024;
+    TTempDir dir;
+    for (size_t at : {piece - 2, piece - 1, piece, 2 * piece - 1}) {
+        SCOPED_TRACE(at);
+        std::string text(at, 'x');
+        text += "\r\ny\nz";
+        EXPECT_EQ(ReadFileNormalized(dir.Write("crlf.txt", text)), NormalizeLineBreaks(text));
+        std::string withNul(at, 'x');
+        withNul += std::string("\rend\0tail\n", 10);
+        EXPECT_EQ(ReadFileNormalized(dir.Write("nul.txt", withNul)), std::string(at, 'x') + "\r\nend\r\n");
     }
 }
 

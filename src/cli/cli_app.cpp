@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "analysis/document.h"
 #include "analysis/encoding.h"
@@ -116,24 +117,21 @@ void WriteJson(std::ostream& out, const std::string& file, const TAnalysis& a, c
     json.Key("stats");
     json.BeginObject();
     const TReadibility& s = a.Stats;
-    json.Key("Chars");
-    json.Integer(s.Chars);
-    json.Key("Words");
-    json.Integer(s.Words);
-    json.Key("Sentences");
-    json.Integer(s.Sentences);
-    json.Key("Syllables");
-    json.Integer(s.Syllables);
-    json.Key("WordsPerSentence");
-    json.Double(s.WordsPerSentence);
-    json.Key("CharsPerWord");
-    json.Double(s.CharsPerWord);
-    json.Key("SyllablesPerWord");
-    json.Double(s.SyllablesPerWord);
-    json.Key("ReadingAge");
-    json.Double(s.ReadingAge);
-    json.Key("GradeLevel");
-    json.Double(s.GradeLevel);
+    const std::pair<const char*, int32_t> counters[] = {
+        {"Chars", s.Chars}, {"Words", s.Words}, {"Sentences", s.Sentences}, {"Syllables", s.Syllables}};
+    for (const auto& [key, value] : counters) {
+        json.Key(key);
+        json.Integer(value);
+    }
+    const std::pair<const char*, double> measures[] = {{"WordsPerSentence", s.WordsPerSentence},
+                                                       {"CharsPerWord", s.CharsPerWord},
+                                                       {"SyllablesPerWord", s.SyllablesPerWord},
+                                                       {"ReadingAge", s.ReadingAge},
+                                                       {"GradeLevel", s.GradeLevel}};
+    for (const auto& [key, value] : measures) {
+        json.Key(key);
+        json.Double(value);
+    }
     json.Key("Readability");
     json.String(DisplayTextUtf8(s.Readability));
     json.EndObject();

@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include "ui/jpeg_image.h"
+#include "ui/key_preview.h"
 #include "ui/placement.h"
 
 // The resources of a static library register only when something refers to
@@ -123,8 +124,7 @@ TAboutBox::TAboutBox(QWidget* parent, const QByteArray& pictureJpeg)
     ebDummy->setFocus(Qt::OtherFocusReason);
 
     // Key preview: the box sees every key of its controls before they do.
-    installEventFilter(this);
-    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+    InstallKeyPreview(this);
 }
 
 void TAboutBox::SetTexts(const QString& title, const QString& description, const QString& notice) {
@@ -161,15 +161,10 @@ void TAboutBox::FormKeyUp(int key) {
 }
 
 bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+    if (PreviewEscape(event, [this](int key) { FormKeyUp(key); })) return true;
+    if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape) {
-            // The box closes on the release; the press must not reach
-            // QDialog, which would close it at once.
-            if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat()) FormKeyUp(key->key());
-            return true;
-        }
-        if (event->type() == QEvent::KeyPress && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             if (auto* button = qobject_cast<QPushButton*>(watched)) {
                 button->click();
                 return true;

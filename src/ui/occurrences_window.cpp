@@ -17,6 +17,7 @@
 #include "analysis/errors.h"
 #include "analysis/text_search.h"
 #include "controls/hot_label.h"
+#include "ui/key_preview.h"
 #include "ui/placement.h"
 
 namespace veltrana {
@@ -63,8 +64,7 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWind
     connect(hbClose, &THotLabel::clicked, this, &TForm2::hbCloseClick);
 
     // Key preview: the window sees every key of its controls before they do.
-    installEventFilter(this);
-    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+    InstallKeyPreview(this);
 }
 
 void TForm2::ShowText(const std::string& word, int64_t count, const std::string& occurrenceText) {
@@ -110,15 +110,7 @@ void TForm2::FormKeyUp(int key) {
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape) {
-            // The window closes on the release; the press must not reach
-            // QDialog, which would close it at once.
-            if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat()) FormKeyUp(key->key());
-            return true;
-        }
-    }
+    if (PreviewEscape(event, [this](int key) { FormKeyUp(key); })) return true;
     return QDialog::eventFilter(watched, event);
 }
 

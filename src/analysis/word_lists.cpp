@@ -53,33 +53,33 @@ uint64_t TCountList::Prefix(std::string_view word) {
 // comes before the slot's word.
 inline int TCountList::Compare(const TSlot& slot, std::string_view word, uint64_t prefix) const {
     if (slot.Prefix != prefix) return prefix < slot.Prefix ? -1 : 1;
-    const std::string& listed = entries_[slot.Entry].Word;
-    if (word.size() <= 8 && listed.size() <= 8) return 0;
-    return word.compare(listed);
+    if (word.size() < 8) return 0;
+    return word.compare(words_[slot.Word]);
 }
 
-const TCountList::TEntry& TCountList::At(size_t pos) const {
+TCountList::TEntry TCountList::At(size_t pos) const {
     const size_t block =
         static_cast<size_t>(std::upper_bound(blockStart_.begin(), blockStart_.end(), pos) - blockStart_.begin()) - 1;
-    return entries_[blocks_[block][pos - blockStart_[block]].Entry];
+    const TSlot& slot = blocks_[block][pos - blockStart_[block]];
+    return {words_[slot.Word], slot.Count};
 }
 
-std::vector<const TCountList::TEntry*> TCountList::Sorted() const {
-    std::vector<const TEntry*> sorted;
-    sorted.reserve(entries_.size());
+std::vector<TCountList::TEntry> TCountList::Sorted() const {
+    std::vector<TEntry> sorted;
+    sorted.reserve(words_.size());
     for (const auto& block : blocks_) {
-        for (const TSlot& slot : block) sorted.push_back(&entries_[slot.Entry]);
+        for (const TSlot& slot : block) sorted.push_back({words_[slot.Word], slot.Count});
     }
     return sorted;
 }
 
 void TCountList::Increment(const TSortedPos& at) {
-    ++entries_[blocks_[at.Block][at.Offset].Entry].Count;
+    ++blocks_[at.Block][at.Offset].Count;
 }
 
 void TCountList::Insert(const TSortedPos& at, std::string_view word) {
-    const TSlot slot{Prefix(word), static_cast<uint32_t>(entries_.size())};
-    entries_.push_back(TEntry{std::string(word), 1});
+    const TSlot slot{Prefix(word), static_cast<uint32_t>(words_.size()), 1};
+    words_.emplace_back(word);
     if (blocks_.empty()) {
         blocks_.push_back({slot});
         blockStart_.push_back(0);
@@ -210,8 +210,7 @@ TWordLists MakeWordLists(std::string_view text) {
     };
     std::vector<TRepeated> repeated;
     size_t widest = 5;
-    for (const TCountList::TEntry* listed : list.Sorted()) {
-        const TCountList::TEntry& entry = *listed;
+    for (const TCountList::TEntry& entry : list.Sorted()) {
         if (entry.Count < 2) continue;
         std::string countText = std::to_string(entry.Count);
         widest = std::max(widest, countText.size());

@@ -31,16 +31,18 @@ struct TSortedPos {
 // byte indices and never the words themselves.
 class TCountList {
   public:
+    // An entry as it is read back: its word stays valid until the next
+    // insertion.
     struct TEntry {
-        std::string Word;
+        std::string_view Word;
         int64_t Count = 0;
     };
 
-    size_t Count() const { return entries_.size(); }
+    size_t Count() const { return words_.size(); }
     // The entry at sorted position pos.
-    const TEntry& At(size_t pos) const;
+    TEntry At(size_t pos) const;
     // Every entry, in sorted order.
-    std::vector<const TEntry*> Sorted() const;
+    std::vector<TEntry> Sorted() const;
     // Adds one to the count of the entry that FindSortedPos found.
     void Increment(const TSortedPos& at);
     // Inserts word with count 1 where FindSortedPos said it must go.
@@ -51,18 +53,21 @@ class TCountList {
 
     // The first eight bytes of a word as a big-endian number, zeros after a
     // shorter word. Words hold no NUL byte, so comparing two prefixes
-    // compares the words' starts.
+    // compares the words' starts, and equal prefixes of a word shorter than
+    // eight bytes mean equal words.
     static uint64_t Prefix(std::string_view word);
 
-    // A place in the sorted order: the entry's index and its word's prefix,
-    // so that most comparisons of the search read nothing else.
+    // A place in the sorted order: the word's prefix, the index of its
+    // stored word and its count, so that searching and counting a word of
+    // fewer than eight bytes read nothing else.
     struct TSlot {
         uint64_t Prefix;
-        uint32_t Entry;
+        uint32_t Word;
+        uint32_t Count;
     };
     int Compare(const TSlot& slot, std::string_view word, uint64_t prefix) const;
 
-    std::vector<TEntry> entries_;
+    std::vector<std::string> words_;          // in the order they came
     std::vector<std::vector<TSlot>> blocks_;  // the sorted order
     std::vector<uint64_t> blockLast_;         // prefix of each block's last word
     std::vector<size_t> blockStart_;          // sorted position of each block's first entry

@@ -59,11 +59,6 @@ class TScratchDir {
     std::string path_;
 };
 
-// The lines of a CR LF text, without their line breaks.
-TLineList Lines(const std::string& text) {
-    return SplitLines(text);
-}
-
 // A text for a terminal: UTF-8, with the line breaks of this system.
 std::string ForTerminal(std::string_view bytes) {
     std::string utf8 = DisplayTextUtf8(bytes);
@@ -84,7 +79,7 @@ std::string ForTerminal(std::string_view bytes) {
 // limit when the word is not listed.
 int64_t OccurrenceLimit(const std::string& wordsAtoZ, const std::string& word) {
     const std::string lower = AsciiLowerCase(word);
-    for (const std::string& line : Lines(wordsAtoZ)) {
+    for (const std::string& line : SplitLines(wordsAtoZ)) {
         std::string listed, count;
         SplitAt(line, " - ", listed, count);
         if (listed == lower) return std::stoll(count);
@@ -145,7 +140,7 @@ void WriteJson(std::ostream& out, const std::string& file, const TAnalysis& a, c
         json.Key(key);
         json.BeginArray();
         if (!a.FileTooLarge) {
-            for (const std::string& line : Lines(*list)) json.String(DisplayTextUtf8(line));
+            for (const std::string& line : SplitLines(*list)) json.String(DisplayTextUtf8(line));
         }
         json.EndArray();
     }

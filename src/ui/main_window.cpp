@@ -21,7 +21,6 @@
 #include <QTabWidget>
 
 #include "analysis/document.h"
-#include "analysis/encoding.h"
 #include "analysis/number_format.h"
 #include "controls/hand_cursor.h"
 #include "controls/hot_label.h"
@@ -52,10 +51,6 @@ constexpr TFilterEntry kFilterEntries[] = {
     {"Rich Text Format (*.rtf)", "*.rtf"},
     {"Text Documetns (*.txt)", "*.txt"},
 };
-
-QString ShowBytes(const std::string& bytes) {
-    return QString::fromUtf8(DisplayTextUtf8(bytes));
-}
 
 QString WithSlash(const QString& path) {
     return path.endsWith(u'/') ? path : path + u'/';
@@ -351,7 +346,7 @@ void TForm1::SetLinksEnabled(bool enabled) {
 
 void TForm1::SetWordList(const std::string& text) {
     lbWords->clear();
-    QString all = ShowBytes(text);
+    QString all = AnalysisText(text);
     all.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     all.replace(u'\r', u'\n');
     QStringList lines = all.split(u'\n');
@@ -408,8 +403,8 @@ void TForm1::lbFilesClick() {
         return;
     }
     analysis_.ScanDocument(QFile::encodeName(path).toStdString());
-    lblStats->setText(ShowBytes(StatisticsText(analysis_.Stats)));
-    lblReadability->setText(ShowBytes(ReadabilityText(analysis_.Stats)));
+    lblStats->setText(AnalysisText(StatisticsText(analysis_.Stats)));
+    lblReadability->setText(AnalysisText(ReadabilityText(analysis_.Stats)));
     if (analysis_.FileTooLarge) SetWordList("(file too large)");
     if (lbWords->count() == 0 && !analysis_.FileTooLarge) {
         analysis_.BuildWordLists();

@@ -13,22 +13,14 @@
 #include <QTextEdit>
 
 #include "analysis/document.h"
-#include "analysis/encoding.h"
 #include "analysis/errors.h"
 #include "analysis/text_search.h"
 #include "controls/hot_label.h"
+#include "print/report.h"
 #include "ui/key_preview.h"
 #include "ui/placement.h"
 
 namespace veltrana {
-
-namespace {
-
-QString DisplayText(const std::string& bytes) {
-    return QString::fromUtf8(DisplayTextUtf8(bytes));
-}
-
-}  // namespace
 
 TForm2::TForm2(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("Form2"));
@@ -68,7 +60,7 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWind
 }
 
 void TForm2::ShowText(const std::string& word, int64_t count, const std::string& occurrenceText) {
-    const QString shownWord = DisplayText(word);
+    const QString shownWord = AnalysisText(word);
     Label1->setText(QStringLiteral("Due to wordwrap in the source document, a \"line\" may be an entire paragraph and "
                                    "multiple instances of \"") +
                     shownWord + QStringLiteral("\" may occur in the same \"line\"."));
@@ -76,7 +68,7 @@ void TForm2::ShowText(const std::string& word, int64_t count, const std::string&
 
     // A CR LF pair is one line break; left alone, QTextDocument would make
     // the CR a line of its own.
-    QString text = DisplayText(occurrenceText);
+    QString text = AnalysisText(occurrenceText);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     RichEdit1->setPlainText(text);
     HighlightWord(shownWord);

@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-#include "analysis/encoding.h"
+#include "print/report.h"
 
 namespace veltrana {
 
@@ -46,7 +46,7 @@ void SetApplicationTitle(const QString& title) {
 
 void ReportException(const std::exception& error) {
     // A path in the message may be in an old 8-bit encoding.
-    const QString message = QString::fromUtf8(DisplayTextUtf8(error.what()));
+    const QString message = AnalysisText(error.what());
     const TErrorReporter& reporter = ReporterStore();
     if (reporter) {
         reporter(ApplicationTitle(), message);

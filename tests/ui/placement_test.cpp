@@ -14,6 +14,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "file_io.h"
 #include "ui/settings.h"
 
 using namespace veltrana;
@@ -22,16 +23,8 @@ namespace {
 
 const QByteArray kNoFile = "<no file>";
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
+using veltrana::test::ReadAll;
+using veltrana::test::WriteAll;
 
 // A window that applies its stored placement when it is shown, as the main
 // window does, and starts at the main window's designed place and size.

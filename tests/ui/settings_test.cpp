@@ -21,6 +21,7 @@
 #include <functional>
 
 #include "analysis/errors.h"
+#include "file_io.h"
 #include "ui/app_dir.h"
 #include "ui/placement.h"
 
@@ -30,16 +31,8 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
+using veltrana::test::ReadAll;
+using veltrana::test::WriteAll;
 
 // Runs body as a user whom a folder of mode 0555 stops: the test itself
 // unless it runs as root, else a child process switched to the user nobody.

@@ -1,0 +1,22 @@
+// Whole-file reads and writes for the window tests.
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QtTest>
+
+namespace veltrana::test {
+
+inline QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+inline void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+}  // namespace veltrana::test

@@ -67,12 +67,13 @@ class TLockFile {
 };
 
 // Sends the signal and waits for the answer, all within the deadline.
-bool SendSignal(QLocalSocket& socket, QByteArray commandLine, const QDeadlineTimer& deadline) {
-    if (commandLine.size() > qsizetype{kMaxCommandLine}) commandLine.truncate(kMaxCommandLine);
+bool SendSignal(QLocalSocket& socket, const TGuardSignal& signal, const QDeadlineTimer& deadline) {
+    QByteArray data = signal.Data;
+    if (data.size() > qsizetype{kMaxCommandLine}) data.truncate(kMaxCommandLine);
     QByteArray message(kHeaderSize, '\0');
-    qToBigEndian<quint32>(0, message.data());
-    qToBigEndian<quint32>(static_cast<quint32>(commandLine.size()), message.data() + 4);
-    message += commandLine;
+    qToBigEndian<quint32>(signal.Kind, message.data());
+    qToBigEndian<quint32>(static_cast<quint32>(data.size()), message.data() + 4);
+    message += data;
     socket.write(message);
     while (socket.bytesToWrite() > 0) {
         if (!socket.waitForBytesWritten(Remaining(deadline))) return false;
@@ -108,7 +109,7 @@ QString TInstanceManager::GuardDirectory() {
     return QFile::decodeName(dir);
 }
 
-TGuardResult TInstanceManager::Start(const QByteArray& commandLine) {
+TGuardResult TInstanceManager::Start(const TGuardSignal& signal) {
     const QString dir = GuardDirectory();
     if (dir.isEmpty()) return TGuardResult::Standalone;
     const QString channel = dir + u'/' + QLatin1String(kGuardName);
@@ -129,7 +130,7 @@ TGuardResult TInstanceManager::Start(const QByteArray& commandLine) {
     QLocalSocket socket;
     socket.connectToServer(channel);
     if (socket.waitForConnected(Remaining(deadline))) {
-        return SendSignal(socket, commandLine, deadline) ? TGuardResult::Delivered : TGuardResult::Standalone;
+        return SendSignal(socket, signal, deadline) ? TGuardResult::Delivered : TGuardResult::Standalone;
     }
     if (socket.error() == QLocalSocket::SocketTimeoutError) return TGuardResult::Standalone;
 
@@ -164,6 +165,7 @@ void TInstanceManager::SocketReadyRead(QLocalSocket* socket) {
     if (socket->state() != QLocalSocket::ConnectedState || socket->bytesAvailable() < kHeaderSize) return;
     char header[kHeaderSize];
     socket->peek(header, kHeaderSize);
+    const quint32 kind = qFromBigEndian<quint32>(header);
     const quint32 length = qFromBigEndian<quint32>(header + 4);
     if (length > kMaxCommandLine) {
         socket->abort();
@@ -171,13 +173,29 @@ void TInstanceManager::SocketReadyRead(QLocalSocket* socket) {
     }
     if (socket->bytesAvailable() < kHeaderSize + qint64{length}) return;
     socket->skip(kHeaderSize);
-    LastCommandLine_ = socket->read(length);
+    LastSignal_ = TGuardSignal{kind, socket->read(length)};
 
     char answer[4];
     qToBigEndian<qint32>(kAnswer, answer);
     socket->write(answer, sizeof answer);
     socket->disconnectFromServer();  // after the answer is written
     if (Callback_) Callback_();
+}
+
+TGuardSignal OpenFilesSignal(const QByteArray& workingDir, const QList<QByteArray>& args) {
+    TGuardSignal signal{kSignalOpenFiles, workingDir + '\0'};
+    for (const QByteArray& arg : args) signal.Data += arg + '\0';
+    return signal;
+}
+
+bool ReadOpenFilesSignal(const TGuardSignal& signal, QByteArray& workingDir, QList<QByteArray>& args) {
+    if (signal.Kind != kSignalOpenFiles || !signal.Data.endsWith('\0')) return false;
+    QList<QByteArray> parts = signal.Data.chopped(1).split('\0');
+    // A relative path needs an absolute folder to be resolved against.
+    if (!parts.first().startsWith('/')) return false;
+    workingDir = parts.takeFirst();
+    args = parts;
+    return true;
 }
 
 QByteArray ProcessCommandLine() {

@@ -13,11 +13,14 @@
 //   and calls the callback. A socket left by a crashed instance refuses the
 //   connection and is replaced.
 //
-// Messages are big-endian: quint32 0, quint32 length, the command line's
-// bytes; the answer is a qint32.
+// Messages are big-endian: quint32 kind, quint32 length, the data's bytes;
+// the answer is a qint32. The kind says how to read the data, so a running
+// instance of an older version, which reads every message as kind 0, still
+// answers a newer one and comes to the front.
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -31,6 +34,23 @@ namespace veltrana {
 inline constexpr char kGuardName[] = "Yyylsg mgayhodsjnr umkr";
 inline constexpr int kGuardWaitMs = 5000;
 
+// What a start tells the running instance.
+struct TGuardSignal {
+    quint32 Kind = 0;
+    QByteArray Data;
+};
+// Data: the command line as one text (ProcessCommandLine()). Used for the
+// front only.
+inline constexpr quint32 kSignalCommandLine = 0;
+// Data: the working folder, then each argument after the program's name,
+// each followed by a NUL byte (which no path or argument holds).
+inline constexpr quint32 kSignalOpenFiles = 1;
+
+TGuardSignal OpenFilesSignal(const QByteArray& workingDir, const QList<QByteArray>& args);
+// The working folder and arguments of a kSignalOpenFiles signal; false for a
+// signal of another kind or with malformed data.
+bool ReadOpenFilesSignal(const TGuardSignal& signal, QByteArray& workingDir, QList<QByteArray>& args);
+
 enum class TGuardResult {
     First,      // no other instance: this one serves the channel
     Delivered,  // another instance answered (or held the lock too long): end with exit code 0
@@ -43,14 +63,17 @@ class TInstanceManager : public QObject {
     explicit TInstanceManager(QObject* parent = nullptr);
     ~TInstanceManager() override;
 
-    // Runs the guard once; needs the application object.
-    TGuardResult Start(const QByteArray& commandLine);
+    // Runs the guard once; needs the application object. signal is what a
+    // second start sends; a command line is sent as kSignalCommandLine.
+    TGuardResult Start(const TGuardSignal& signal);
+    TGuardResult Start(const QByteArray& commandLine) { return Start(TGuardSignal{kSignalCommandLine, commandLine}); }
 
     // Called on the GUI thread when another instance signals; none at first.
     void SetCallback(std::function<void()> callback);
 
-    // The command line of the last instance that signalled.
-    QByteArray LastCommandLine() const { return LastCommandLine_; }
+    // What the last instance that signalled sent.
+    TGuardSignal LastSignal() const { return LastSignal_; }
+    QByteArray LastCommandLine() const { return LastSignal_.Data; }
 
     // The folder of the lock and the socket: XDG_RUNTIME_DIR when it is a
     // folder of this user's with mode 0700, else <temp>/veltrana-<uid>,
@@ -64,7 +87,7 @@ class TInstanceManager : public QObject {
 
     QLocalServer* Server_ = nullptr;
     std::function<void()> Callback_;
-    QByteArray LastCommandLine_;
+    TGuardSignal LastSignal_;
 };
 
 // The process's command line as the system gave it (/proc/self/cmdline):

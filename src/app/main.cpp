@@ -2,20 +2,73 @@
 // title and error box, the analysis object and the main window, then the
 // event loop until the main window is closed, and the settings written at
 // the end.
+#include <QDir>
 #include <QFile>
+#include <QTimer>
+#include <cstdio>
 
 #include "analysis/document.h"
 #include "app/instance_manager.h"
+#include "app/start_arguments.h"
 #include "ui/app_dir.h"
 #include "ui/main_window.h"
 #include "ui/veltrana_application.h"
 
+namespace {
+
+QList<QByteArray> ArgumentsOf(int argc, char** argv) {
+    QList<QByteArray> args;
+    for (int k = 1; k < argc; ++k) args.append(QByteArray(argv[k]));
+    return args;
+}
+
+// --help and --version print and end before anything needs a display; an
+// unknown option ends with 2. Returns the exit code, or -1 to go on.
+int HandleInfoArguments(const veltrana::TStartArguments& start) {
+    using TAction = veltrana::TStartArguments::TAction;
+    switch (start.Action) {
+        case TAction::Help:
+            std::fputs(veltrana::StartUsage().constData(), stdout);
+            return 0;
+        case TAction::Version:
+            std::printf("veltrana %s\n", VELTRANA_VERSION);
+            return 0;
+        case TAction::Error:
+            std::fprintf(stderr, "veltrana: %s\n%s", QFile::encodeName(start.Error).constData(),
+                         veltrana::StartUsage().constData());
+            return 2;
+        case TAction::Run:
+            break;
+    }
+    return -1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    {
+        // Before the application object, which needs a display; Qt's own
+        // options are still among the arguments here, so only --help and
+        // --version count.
+        const veltrana::TStartArguments early = veltrana::ParseStartArguments(ArgumentsOf(argc, argv), {});
+        if (early.Action != veltrana::TStartArguments::TAction::Error) {
+            if (const int code = HandleInfoArguments(early); code >= 0) return code;
+        }
+    }
     veltrana::TVeltranaApplication app(argc, argv);
-    // A second start tells the running instance and ends before any window
-    // exists.
+    // The application object has taken Qt's options (-platform, -style, ...)
+    // out of argv.
+    const QList<QByteArray> args = ArgumentsOf(argc, argv);
+    const QString workingDir = QDir::currentPath();
+    const veltrana::TStartArguments start = veltrana::ParseStartArguments(args, workingDir);
+    if (const int code = HandleInfoArguments(start); code >= 0) return code;
+
+    // A second start tells the running instance (which opens its file) and
+    // ends before any window exists.
     veltrana::TInstanceManager guard;
-    if (guard.Start(veltrana::ProcessCommandLine()) == veltrana::TGuardResult::Delivered) return 0;
+    if (guard.Start(veltrana::OpenFilesSignal(QFile::encodeName(workingDir), args)) ==
+        veltrana::TGuardResult::Delivered)
+        return 0;
 
     // These names choose the per-user data folder of an installed copy.
     QCoreApplication::setOrganizationName(QStringLiteral("Brenmoor"));
@@ -25,8 +78,14 @@ int main(int argc, char** argv) {
     const QString appDir = veltrana::ResolveAppDir();
     veltrana::TAnalysis analysis(QFile::encodeName(appDir).toStdString());
     veltrana::TForm1 form1(analysis);
-    guard.SetCallback([&form1] { veltrana::BringToFrontHandler(&form1); });
+    guard.SetCallback([&form1, &guard] {
+        veltrana::BringToFrontHandler(&form1);
+        // Opened after the guard has finished with the message.
+        const QString file = veltrana::SignalledFile(guard.LastSignal());
+        if (!file.isEmpty()) QTimer::singleShot(0, &form1, [&form1, file] { form1.OpenDocument(file); });
+    });
     form1.show();
+    if (!start.File.isEmpty()) QTimer::singleShot(0, &form1, [&form1, &start] { form1.OpenDocument(start.File); });
     app.exec();
     try {
         form1.FormDestroy();

@@ -1,10 +1,13 @@
 #include "ui/main_window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QFontInfo>
@@ -12,15 +15,20 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QScopedValueRollback>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QTimer>
+#include <QUrl>
 
 #include "analysis/document.h"
+#include "analysis/errors.h"
 #include "analysis/number_format.h"
 #include "controls/hand_cursor.h"
 #include "controls/hot_label.h"
@@ -54,6 +62,34 @@ constexpr TFilterEntry kFilterEntries[] = {
 
 QString WithSlash(const QString& path) {
     return path.endsWith(u'/') ? path : path + u'/';
+}
+
+constexpr char kWindowTitle[] = "Veltrana";
+
+// The patterns of a filter entry, as the file list splits them.
+QStringList FilterPatterns(const QString& patterns) {
+    QStringList list;
+    for (const QString& pattern : patterns.split(u';', Qt::SkipEmptyParts)) {
+        if (!pattern.trimmed().isEmpty()) list << pattern.trimmed();
+    }
+    return list;
+}
+
+// The local file or folder that a drag carries: the first URL of a file
+// manager's list, or a text that is one file URL. Empty for anything else,
+// and for a path that does not exist.
+QString DraggedPath(const QMimeData* data) {
+    QUrl url;
+    if (data->hasUrls()) {
+        const QList<QUrl> urls = data->urls();
+        if (!urls.isEmpty()) url = urls.first();
+    } else if (data->hasText()) {
+        const QString text = data->text().trimmed();
+        if (text.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive) && !text.contains(u'\n')) url = QUrl(text);
+    }
+    if (!url.isValid() || !url.isLocalFile()) return {};
+    const QString path = url.toLocalFile();
+    return QFileInfo::exists(path) ? path : QString();
 }
 
 // A line along the top edge of its rectangle, drawn sunken: a shadow line
@@ -124,7 +160,8 @@ class TWaitCursor {
 
 TForm1::TForm1(TAnalysis& analysis, QWidget* parent) : QWidget(parent), analysis_(analysis) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Veltrana"));
+    setWindowTitle(QString::fromLatin1(kWindowTitle));
+    setAcceptDrops(true);
     // The window font stands in for the classic 8-point dialog font at its
     // pixel size.
     QFont font(QStringLiteral("Liberation Sans"));
@@ -258,6 +295,10 @@ void TForm1::CreateControls() {
     QWidget::setTabOrder(rbAtoZ, RadioButton1);
     QWidget::setTabOrder(RadioButton1, FilterComboBox1);
     QWidget::setTabOrder(FilterComboBox1, cbIsLBSentence);
+
+    // A shortcut, not a menu, so the window keeps its layout.
+    scOpen = new QShortcut(QKeySequence::Open, this);
+    scOpen->setObjectName(QStringLiteral("scOpen"));
 }
 
 void TForm1::ConnectHandlers() {
@@ -272,6 +313,7 @@ void TForm1::ConnectHandlers() {
     connect(hbPrinterFont, &THotLabel::clicked, this, &TForm1::hbPrinterFontClick);
     connect(HotLabel1, &THotLabel::clicked, this, &TForm1::HotLabel1Click);
     connect(hbGoSiteURL, &THotLabel::clicked, this, &TForm1::hbGoSiteURLClick);
+    connect(scOpen, &QShortcut::activated, this, &TForm1::scOpenActivated);
 }
 
 void TForm1::FormCreate() {
@@ -373,6 +415,10 @@ void TForm1::FilterComboBox1Change() {
 }
 
 void TForm1::lbFilesClick() {
+    ScanFile(lbFiles->FileName());
+}
+
+void TForm1::ScanFile(const QString& path) {
     // The pending events processed below may hold another click on the list.
     if (scanning_) return;
     QScopedValueRollback<bool> scanning(scanning_, true);
@@ -388,13 +434,13 @@ void TForm1::lbFilesClick() {
     lblStats->clear();
     lblReadability->clear();
     lbWords->clear();
+    setWindowTitle(QString::fromLatin1(kWindowTitle));
     SetLinksEnabled(false);
     // Show the cleared results while the scan runs.
     lblStats->repaint();
     lblReadability->repaint();
     QCoreApplication::processEvents();
 
-    const QString path = lbFiles->FileName();
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         // The document has gone since the folder was listed: no results
         // rather than those of the previous document, and a fresh listing.
@@ -405,12 +451,141 @@ void TForm1::lbFilesClick() {
     analysis_.ScanDocument(QFile::encodeName(path).toStdString());
     lblStats->setText(AnalysisText(StatisticsText(analysis_.Stats)));
     lblReadability->setText(AnalysisText(ReadabilityText(analysis_.Stats)));
+    setWindowTitle(QFileInfo(path).fileName() + QStringLiteral(" - ") + QString::fromLatin1(kWindowTitle));
     if (analysis_.FileTooLarge) SetWordList("(file too large)");
     if (lbWords->count() == 0 && !analysis_.FileTooLarge) {
         analysis_.BuildWordLists();
         if (!analysis_.WordsAtoZ.empty()) SetLinksEnabled(true);
         SetWordList(rbAtoZ->isChecked() ? analysis_.WordsAtoZ : analysis_.WordsByFrequency);
     }
+}
+
+bool TForm1::ShowInFilter(const QString& name) {
+    const auto shows = [&](int index) {
+        return QDir::match(FilterPatterns(FilterComboBox1->itemData(index).toString()), name);
+    };
+    if (FilterComboBox1->currentIndex() >= 0 && shows(FilterComboBox1->currentIndex())) return true;
+    for (int index = 0; index < FilterComboBox1->count(); ++index) {
+        if (!shows(index)) continue;
+        FilterComboBox1->setCurrentIndex(index);
+        lbFiles->SetMask(FilterComboBox1->itemData(index).toString());
+        return true;
+    }
+    return false;
+}
+
+void TForm1::OpenDocument(const QString& path) {
+    // A scan in progress or a dialog (a print run, the occurrences of the
+    // document on display) works on the current results: they stay until it
+    // ends. Only the last path asked for is opened then.
+    if (scanning_ || QApplication::activeModalWidget() != nullptr) {
+        const bool waiting = !pendingOpen_.isEmpty();
+        pendingOpen_ = path;
+        if (!waiting) QTimer::singleShot(200, this, &TForm1::OpenPendingDocument);
+        return;
+    }
+    try {
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            const QString folder = WithSlash(QDir::cleanPath(info.absoluteFilePath()));
+            lsDir->OpenTreeAtPath(folder);
+            lsDir->SetSelectedPath(folder);
+            lsDirChange();
+            return;
+        }
+        // Checked before anything changes, so a failure leaves the window
+        // as it was. Only regular files: reading a pipe or a device could
+        // block the window.
+        QFile file(path);
+        if (!info.isFile() || !file.open(QIODevice::ReadOnly)) throw EFOpenError(QFile::encodeName(path).toStdString());
+        file.close();
+
+        const QString folder = WithSlash(QDir::cleanPath(info.absolutePath()));
+        const QString name = info.fileName();
+        ShowInFilter(name);
+        lsDir->OpenTreeAtPath(folder);
+        lsDir->SetSelectedPath(folder);
+        ListFolder(folder);
+        if (lbFiles->Count() > 0) {
+            RemoveDuplicateEntries();
+            OpenDir = folder;
+        }
+        // A document that no filter entry shows (or a hidden one) is scanned
+        // all the same, with nothing selected in the list.
+        const QList<QListWidgetItem*> found = lbFiles->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (found.isEmpty()) {
+            lbFiles->setCurrentRow(-1);
+        } else {
+            lbFiles->setCurrentItem(found.first());
+            lbFiles->scrollToItem(found.first());
+        }
+        ScanFile(folder + name);
+    } catch (const std::exception& error) {
+        ReportException(error);
+    }
+}
+
+void TForm1::OpenPendingDocument() {
+    if (pendingOpen_.isEmpty()) return;
+    if (scanning_ || QApplication::activeModalWidget() != nullptr) {
+        QTimer::singleShot(200, this, &TForm1::OpenPendingDocument);
+        return;
+    }
+    const QString path = pendingOpen_;
+    pendingOpen_.clear();
+    OpenDocument(path);
+}
+
+void TForm1::scOpenActivated() {
+    if (scanning_) return;
+    QStringList filters;
+    for (int index = 0; index < FilterComboBox1->count(); ++index) {
+        // The dialog reads the patterns from the parentheses at the end,
+        // separated by spaces; the entries list theirs with commas.
+        QString description = FilterComboBox1->itemText(index);
+        const qsizetype open = description.lastIndexOf(QStringLiteral(" ("));
+        if (open > 0 && description.endsWith(u')')) description.truncate(open);
+        filters << description + QStringLiteral(" (") +
+                       FilterPatterns(FilterComboBox1->itemData(index).toString()).join(u' ') + u')';
+    }
+    filters << QStringLiteral("All files (*)");
+    QFileDialog OpenDialog1(this, QStringLiteral("Open Document"), OpenDir);
+    OpenDialog1.setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1.setFileMode(QFileDialog::ExistingFile);
+    OpenDialog1.setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1.setNameFilters(filters);
+    if (FilterComboBox1->currentIndex() >= 0) OpenDialog1.selectNameFilter(filters[FilterComboBox1->currentIndex()]);
+    if (OpenDialog1.exec() != QDialog::Accepted) return;
+    const QStringList chosen = OpenDialog1.selectedFiles();
+    if (!chosen.isEmpty()) OpenDocument(chosen.first());
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (DraggedPath(event->mimeData()).isEmpty()) {
+        event->ignore();
+    } else {
+        event->acceptProposedAction();
+    }
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event) {
+    if (DraggedPath(event->mimeData()).isEmpty()) {
+        event->ignore();
+    } else {
+        event->acceptProposedAction();
+    }
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const QString path = DraggedPath(event->mimeData());
+    if (path.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // Opened once the drop has ended, so that the file manager is not kept
+    // waiting by the scan or an error box.
+    QTimer::singleShot(0, this, [this, path] { OpenDocument(path); });
 }
 
 void TForm1::rbAtoZClick() {

@@ -8,6 +8,10 @@
 // given (which outlives it) and shows the results. Errors of a scan are not
 // caught here: they reach the application's error box.
 //
+// A document also opens from outside the lists (OpenDocument): from the
+// command line, from a second start, by dropping it on the window and through
+// the Ctrl+O dialog. The title names the document whose results are shown.
+//
 // The controls keep their designed positions (pixels at 96 dpi) and are not
 // anchored: resizing the window does not move them.
 #pragma once
@@ -21,6 +25,7 @@
 #include "ui/settings.h"
 
 class QCheckBox;
+class QShortcut;
 class QPrinter;
 class QComboBox;
 class QFrame;
@@ -79,6 +84,15 @@ class TForm1 : public QWidget {
     QFrame* Bevel1;
     QFrame* Shape1;
     THotLabel* hbGoSiteURL;
+    QShortcut* scOpen;  // Ctrl+O
+
+    // Opens path as if the user had picked it: a document's folder is listed
+    // (the filter switched to an entry that shows the document when the
+    // current one hides it), the document selected and scanned; a folder is
+    // listed as if picked in the folder picker. A path that does not exist
+    // or cannot be read shows the error box and changes nothing. While a
+    // dialog is open or a scan runs the opening waits for them.
+    void OpenDocument(const QString& path);
 
     // Handlers.
     void lsDirChange();
@@ -91,6 +105,9 @@ class TForm1 : public QWidget {
     void hbPrinterFontClick();
     void HotLabel1Click();
     void hbGoSiteURLClick();
+    // The file dialog of Ctrl+O: starts in OpenDir, filtered like the filter
+    // box, with an "All files" entry.
+    void scOpenActivated();
 
     // At the end of the program, before the window goes: deletes rawdoc.txt
     // and writes the options, then the window's placement, to the settings
@@ -103,6 +120,10 @@ class TForm1 : public QWidget {
   protected:
     // The first showing of the window restores its stored placement.
     void showEvent(QShowEvent* event) override;
+    // A dragged local file or folder can be dropped; anything else cannot.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void CreateControls();
@@ -120,10 +141,17 @@ class TForm1 : public QWidget {
     void SetLinksEnabled(bool enabled);
     // One list item per line of a byte text.
     void SetWordList(const std::string& text);
+    // The scan of lbFilesClick for the document at path.
+    void ScanFile(const QString& path);
+    // Makes the filter box show name: the current entry when it does, else
+    // the first one that does; false when none does.
+    bool ShowInFilter(const QString& name);
+    void OpenPendingDocument();
 
     TAnalysis& analysis_;
     bool scanning_ = false;
     bool placementLoaded_ = false;
+    QString pendingOpen_;                            // waits for a dialog or a scan to end
     std::unique_ptr<QPrinter> PrintDialog1Printer_;  // the printer that the print dialog sets up
 };
 

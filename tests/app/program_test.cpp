@@ -16,57 +16,13 @@
 #include <memory>
 #include <vector>
 
+#include "program_instance.h"
+
+using veltrana::test::TInstance;
+
 namespace {
 
 const QString kGuardName = QStringLiteral("Yyylsg mgayhodsjnr umkr");
-
-// One copy of the program in a folder of its own.
-class TInstance {
-  public:
-    TInstance(const QString& folder, const QProcessEnvironment& env) : folder_(folder) {
-        QDir().mkpath(folder_);
-        const QString program = QDir(folder_).filePath(QStringLiteral("veltrana"));
-        QFile::remove(program);
-        if (!QFile::copy(QStringLiteral(VELTRANA_PROGRAM), program)) qFatal("cannot copy the program");
-        QFile::setPermissions(program, QFile::permissions(QStringLiteral(VELTRANA_PROGRAM)));
-        process_.setProcessEnvironment(env);
-        process_.setProgram(program);
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    }
-    ~TInstance() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished();
-        }
-    }
-
-    void Start() {
-        process_.start();
-        process_.waitForStarted();
-    }
-    bool Running() const { return process_.state() != QProcess::NotRunning; }
-    QString SettingsFile() const { return QDir(folder_).filePath(QStringLiteral("Veltrana.ini")); }
-    // The window of this instance was created: its start wrote the settings file.
-    bool OpenedWindow() const { return QFileInfo::exists(SettingsFile()); }
-
-    bool WaitForWindow(int ms = 20000) {
-        const QDeadlineTimer deadline(ms);
-        while (!OpenedWindow() && Running() && !deadline.hasExpired()) QTest::qWait(50);
-        return OpenedWindow() && Running();
-    }
-    bool WaitForExit(int ms = 20000) {
-        return process_.state() == QProcess::NotRunning || process_.waitForFinished(ms);
-    }
-    bool EndedWithZero() const { return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0; }
-    void Kill() {
-        process_.kill();
-        process_.waitForFinished();
-    }
-
-  private:
-    QString folder_;
-    QProcess process_;
-};
 
 }  // namespace
 

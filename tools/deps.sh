@@ -9,6 +9,7 @@ VELTRANA_PACKAGES=(
     googletest libgtest-dev libbenchmark-dev
     fonts-liberation2
     poppler-utils
+    xvfb xauth openbox xdotool  # the program's tests on a real X display with a window manager
 )
 
 veltrana_install_deps() {

@@ -39,6 +39,7 @@ class TProgramOpenTest : public QObject {
     void init();
     void startedWithAFileScansIt();
     void secondStartHandsItsFileToTheFirstWindow();
+    void olderRunningInstanceOnlyComesForward();
     void missingFileShowsTheErrorBox();
     void helpAndVersionNeedNoDisplay_data();
     void helpAndVersionNeedNoDisplay();
@@ -130,6 +131,33 @@ void TProgramOpenTest::secondStartHandsItsFileToTheFirstWindow() {
     QVERIFY(WaitForRawDoc(first, "Another page."));
     if (OnX()) QCOMPARE(Titles(), QStringList{QStringLiteral("other.html - Veltrana")});
     QVERIFY(first.Running());
+}
+
+// The guard's harness reads every message as a plain signal, as a running
+// instance of an older version does: a start with a file is answered all the
+// same and ends.
+void TProgramOpenTest::olderRunningInstanceOnlyComesForward() {
+    QProcess older;
+    QProcessEnvironment env = env_;
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    older.setProcessEnvironment(env);
+    older.start(QStringLiteral(VELTRANA_INSTANCE_HARNESS), QStringList{});
+    const QDeadlineTimer deadline(20000);
+    QByteArray output;
+    while (!output.contains("window\n") && !deadline.hasExpired() && older.waitForReadyRead(500))
+        output += older.readAllStandardOutput();
+    QVERIFY2(output.startsWith("guard first\n"), output.constData());
+
+    TInstance second(Folder(QStringLiteral("second")), env_);
+    second.Start({Doc(QStringLiteral("notes.txt"))});
+    QVERIFY(second.WaitForExit());
+    QVERIFY(second.EndedWithZero());
+    QVERIFY(!second.OpenedWindow());
+    while (!output.contains("state normal") && !deadline.hasExpired() && older.waitForReadyRead(500))
+        output += older.readAllStandardOutput();
+    QVERIFY2(output.contains("\nraised ") && output.contains("state normal"), output.constData());
+    older.closeWriteChannel();
+    QVERIFY(older.waitForFinished());
 }
 
 void TProgramOpenTest::missingFileShowsTheErrorBox() {

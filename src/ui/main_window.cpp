@@ -21,6 +21,7 @@
 #include <QTabWidget>
 
 #include "analysis/document.h"
+#include "analysis/line_list.h"
 #include "analysis/number_format.h"
 #include "controls/hand_cursor.h"
 #include "controls/hot_label.h"
@@ -394,15 +395,16 @@ void TForm1::lbFilesClick() {
     lblReadability->repaint();
     QCoreApplication::processEvents();
 
-    const QString path = lbFiles->FileName();
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+    // The path's own bytes: a name need not be UTF-8.
+    const QByteArray path = lbFiles->FilePath();
+    if (path.isEmpty() || !FileExists(path.toStdString())) {
         // The document has gone since the folder was listed: no results
         // rather than those of the previous document, and a fresh listing.
         lbFiles->Update();
         if (lbFiles->Count() > 0) RemoveDuplicateEntries();
         return;
     }
-    analysis_.ScanDocument(QFile::encodeName(path).toStdString());
+    analysis_.ScanDocument(path.toStdString());
     lblStats->setText(AnalysisText(StatisticsText(analysis_.Stats)));
     lblReadability->setText(AnalysisText(ReadabilityText(analysis_.Stats)));
     if (analysis_.FileTooLarge) SetWordList("(file too large)");

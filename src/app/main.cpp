@@ -6,6 +6,7 @@
 
 #include "analysis/document.h"
 #include "app/instance_manager.h"
+#include "app/signal_close.h"
 #include "ui/app_dir.h"
 #include "ui/main_window.h"
 #include "ui/veltrana_application.h"
@@ -16,6 +17,9 @@ int main(int argc, char** argv) {
     // exists.
     veltrana::TInstanceManager guard;
     if (guard.Start(veltrana::ProcessCommandLine()) == veltrana::TGuardResult::Delivered) return 0;
+    // From here on, SIGTERM, SIGHUP and SIGINT end the program through the
+    // normal close below.
+    veltrana::TSignalClose signalClose(veltrana::CloseApplication);
 
     // These names choose the per-user data folder of an installed copy.
     QCoreApplication::setOrganizationName(QStringLiteral("Brenmoor"));

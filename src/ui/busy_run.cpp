@@ -21,7 +21,6 @@ bool IsUserInput(QEvent::Type type) {
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
         case QEvent::Wheel:
-        case QEvent::Close:
             return true;
         default:
             return false;
@@ -62,6 +61,9 @@ void TBusyRun::Finish() {
 }
 
 bool TBusyRun::eventFilter(QObject* watched, QEvent* event) {
+    // The program is ending (its window closed, a signal): the run has no
+    // one to show its result to.
+    if (!finished_ && event->type() == QEvent::Quit) cancelled_ = true;
     if (finished_ || !IsUserInput(event->type())) return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         cancelled_ = true;

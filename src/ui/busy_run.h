@@ -1,8 +1,9 @@
 // A long run on the GUI thread that the user can see and stop: once it has
 // taken half a second, the wait cursor shows and the windows are kept drawn;
-// Escape then cancels it. The run asks KeepGoing() now and then and stops
-// when it answers false. While the run lasts, other keys and mouse clicks are
-// dropped, so nothing else starts in the middle of it.
+// Escape then cancels it, and so does the program's end (its window closed,
+// a signal). The run asks KeepGoing() now and then and stops when it answers
+// false. While the run lasts, other keys and mouse clicks are dropped, so
+// nothing else starts in the middle of it.
 #pragma once
 
 #include <QElapsedTimer>

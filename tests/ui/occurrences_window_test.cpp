@@ -76,6 +76,7 @@ class TOccurrencesWindowTest : public QObject {
     void WithoutScratchFileTheTextIsEmpty();
     void LongLineIsHighlightedThroughout();
     void LongRunShowsWaitCursorAndEscapeCancels();
+    void ProgramEndCancelsALongRun();
 
   private:
     void WriteRawDoc(const QByteArray& bytes);
@@ -400,6 +401,25 @@ void TOccurrencesWindowTest::LongRunShowsWaitCursorAndEscapeCancels() {
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(clicks, 1);
+}
+
+// A signal or a closed main window ends the event loop while a run goes
+// on: the run stops rather than open a window nobody will see.
+void TOccurrencesWindowTest::ProgramEndCancelsALongRun() {
+    bool cancelled = false;
+    QTimer::singleShot(0, [&] {
+        veltrana::TBusyRun run;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (elapsed.elapsed() < veltrana::TBusyRun::kWaitCursorAfterMs + 100) run.KeepGoing();
+        QCoreApplication::quit();
+        elapsed.restart();
+        while (run.KeepGoing() && elapsed.elapsed() < 5000) {
+        }
+        cancelled = run.Cancelled();
+    });
+    QCoreApplication::exec();
+    QVERIFY(cancelled);
 }
 
 QTEST_MAIN(TOccurrencesWindowTest)

@@ -30,8 +30,12 @@ int main(int argc, char** argv) {
     veltrana::TAnalysis analysis(QFile::encodeName(appDir).toStdString());
     veltrana::TForm1 form1(analysis);
     guard.SetCallback([&form1] { veltrana::BringToFrontHandler(&form1); });
-    form1.show();
-    app.exec();
+    // A signal that came while an error box of the start was open has
+    // closed it already: no window, straight to the end.
+    if (!signalClose.Received()) {
+        form1.show();
+        app.exec();
+    }
     try {
         form1.FormDestroy();
     } catch (const std::exception& error) {

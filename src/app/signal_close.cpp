@@ -76,6 +76,7 @@ void TSignalClose::PipeReadable() {
     while (::read(gReadEnd, bytes, sizeof bytes) > 0) received = true;
     if (!received || !Close_) return;
     RestoreDefaults();
+    Received_ = true;
     Notifier_->setEnabled(false);
     const std::function<void()> close = std::move(Close_);
     Close_ = nullptr;
@@ -83,8 +84,9 @@ void TSignalClose::PipeReadable() {
 }
 
 void CloseApplication() {
-    // Open dialogs first, so that their event loops end; quit() then ends
-    // every loop, also when a window refused to close.
+    // Open dialogs first, so that their event loops end (an error box at
+    // start-up too); quit() then ends the main loop, also when a window
+    // refused to close.
     QApplication::closeAllWindows();
     QCoreApplication::quit();
 }

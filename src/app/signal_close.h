@@ -27,6 +27,9 @@ class TSignalClose : public QObject {
     // Restores the signals' defaults. One instance at a time.
     ~TSignalClose() override;
 
+    // True once a signal has been handled (the close operation has run).
+    bool Received() const { return Received_; }
+
     TSignalClose(const TSignalClose&) = delete;
     TSignalClose& operator=(const TSignalClose&) = delete;
 
@@ -35,6 +38,7 @@ class TSignalClose : public QObject {
 
     std::function<void()> Close_;
     QSocketNotifier* Notifier_ = nullptr;
+    bool Received_ = false;
 };
 
 // Closes every window, open dialogs included, and ends the event loops, so

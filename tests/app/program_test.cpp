@@ -84,6 +84,7 @@ class TProgramTest : public QObject {
     void readOnlyInstallKeepsSettingsPerUser();
     void endingSignalClosesNormally_data();
     void endingSignalClosesNormally();
+    void pipeAsSettingsFileBlocksNothing();
 
   private:
     QString Folder(const QString& name) const { return QDir(root_->path()).filePath(name); }
@@ -249,6 +250,28 @@ void TProgramTest::endingSignalClosesNormally() {
     const QByteArray written = settings.readAll();
     QVERIFY2(written.contains("FormWidth=478\r\n") && written.contains("IsLBSentence=True\r\n"), written.constData());
     QVERIFY(!QFileInfo::exists(QDir(Folder(QStringLiteral("runtime"))).filePath(kGuardName)));
+}
+
+// A pipe in the settings file's place is reported at start-up, not waited
+// on; a signal while that error box is open ends the program in order, and
+// the exit replaces the pipe by a proper settings file.
+void TProgramTest::pipeAsSettingsFileBlocksNothing() {
+    TInstance program(Folder(QStringLiteral("program")), env_);
+    QVERIFY(::mkfifo(QFile::encodeName(program.SettingsFile()).constData(), 0600) == 0);
+    program.Start();
+    // The guard's channel exists just before the signals are taken over.
+    const QString channel = QDir(Folder(QStringLiteral("runtime"))).filePath(kGuardName);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(channel), 20000);
+    QTest::qWait(1000);
+    QVERIFY(program.Running());
+
+    program.Signal(SIGTERM);
+    QVERIFY(program.WaitForExit());
+    QVERIFY(program.EndedWithZero());
+    QFile settings(program.SettingsFile());
+    QVERIFY(QFileInfo(program.SettingsFile()).isFile());
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    QVERIFY(settings.readAll().contains("PrintSize=10\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TProgramTest)

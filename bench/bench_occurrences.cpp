@@ -2,7 +2,8 @@
 // its line breaks turned into spaces. The search in the analysis, the
 // highlighting in the occurrences window, and both together with the text
 // laid out, as the user waits for them after a click on "the". Together they
-// should stay well under a second.
+// should stay well under a second. Runs offscreen unless QT_QPA_PLATFORM says
+// otherwise.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTextDocumentLayout>
@@ -41,7 +42,19 @@ const veltrana::TLineList& OneLine() {
     return lines;
 }
 
+// The window benchmarks need the application object; offscreen unless a
+// platform is chosen.
+void EnsureApplication() {
+    static int argc = 1;
+    static char name[] = "bench_occurrences";
+    static char* argv[] = {name, nullptr};
+    if (QApplication::instance()) return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+}
+
 bool HaveNovel(benchmark::State& state) {
+    EnsureApplication();
     if (!OneLine().empty()) return true;
     state.SkipWithError("the novel is missing");
     return false;
@@ -84,12 +97,4 @@ BENCHMARK(BM_FoundHighlightedAndLaidOut)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

@@ -85,12 +85,14 @@ void TAnalysis::BuildWordLists() {
     if (DocText.empty()) DocText.swap(text);
 }
 
-void TAnalysis::FindOccurrences(const std::string& word, int64_t limit) {
+bool TAnalysis::FindOccurrences(const std::string& word, int64_t limit, const std::function<bool()>& keepGoing) {
     OccurrenceText.clear();
-    if (!FileExists(RawDocPath())) return;
+    if (!FileExists(RawDocPath())) return true;
     const TLineList lines = LoadLines(RawDocPath());
-    if (lines.empty()) return;
-    OccurrenceText = FindOccurrencesInLines(lines, word, limit);
+    if (lines.empty()) return true;
+    bool cancelled = false;
+    OccurrenceText = FindOccurrencesInLines(lines, word, limit, keepGoing, &cancelled);
+    return !cancelled;
 }
 
 }  // namespace veltrana

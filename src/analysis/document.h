@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "analysis/readability.h"
@@ -51,7 +52,9 @@ class TAnalysis {
 
     // Sets OccurrenceText to the blocks of the lines of rawdoc.txt that hold
     // word, at most limit blocks. Without rawdoc.txt the text stays empty.
-    void FindOccurrences(const std::string& word, int64_t limit);
+    // keepGoing, when given, is asked now and then; its false stops the
+    // search with an empty text, and the answer is false.
+    bool FindOccurrences(const std::string& word, int64_t limit, const std::function<bool()>& keepGoing = {});
 };
 
 }  // namespace veltrana

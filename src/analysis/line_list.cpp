@@ -234,11 +234,8 @@ void WriteFileAtomic(const std::string& path, std::initializer_list<std::string_
             }
         }
     }
-    // mkstemp creates the file with mode 0600; a replaced file gets the
-    // permissions a normal creation would have given it.
-    const mode_t mask = umask(0);
-    umask(mask);
-    if (ok) ok = fchmod(fd, 0666 & ~mask) == 0;
+    // The file keeps the mode 0600 that mkstemp gave it: the text extracted
+    // from a private document is no one else's to read.
     if (::close(fd) != 0) ok = false;
     if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {

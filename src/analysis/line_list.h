@@ -42,7 +42,8 @@ std::string ReadFileNormalized(const std::string& path, size_t room = 0);
 // SplitLines(ReadFileBytes(path)).
 TLineList LoadLines(const std::string& path);
 
-// Replaces the file with bytes, atomically. Throws EFCreateError naming path.
+// Replaces the file with bytes, atomically; the new file is readable and
+// writable by its owner only (0600). Throws EFCreateError naming path.
 void WriteFileAtomic(const std::string& path, std::string_view bytes);
 
 // Replaces the file with the lines of text, each followed by CR LF: the

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -31,6 +32,19 @@ bool IsPrivateDir(const QByteArray& path) {
     struct stat st;
     return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
            (st.st_mode & 077) == 0;
+}
+
+// path as a folder of this user's with mode 0700, created when missing and
+// tightened when it is open to others; empty when the name is taken by
+// something that is not ours (another user's folder, a link, a file).
+QString OwnPrivateFolder(const QString& path) {
+    const QByteArray dir = QFile::encodeName(path);
+    if (::mkdir(dir.constData(), 0700) != 0 && errno != EEXIST) return {};
+    struct stat st;
+    if (::lstat(dir.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return {};
+    // In a sticky temporary folder nobody else can swap ours.
+    if ((st.st_mode & 077) != 0 && ::chmod(dir.constData(), 0700) != 0) return {};
+    return path;
 }
 
 int Remaining(const QDeadlineTimer& deadline) {
@@ -98,15 +112,14 @@ QString TInstanceManager::GuardDirectory() {
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && IsPrivateDir(runtime)) return QFile::decodeName(runtime);
 
-    const QByteArray dir =
-        QFile::encodeName(QDir::tempPath() + QStringLiteral("/veltrana-") + QString::number(::geteuid()));
-    if (::mkdir(dir.constData(), 0700) != 0 && errno != EEXIST) return {};
-    // A folder of that name that another user made, or a link, is not ours
-    // to use. In a sticky temporary folder nobody else can swap ours.
-    struct stat st;
-    if (::lstat(dir.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return {};
-    if ((st.st_mode & 077) != 0 && ::chmod(dir.constData(), 0700) != 0) return {};
-    return QFile::decodeName(dir);
+    const QString uid = QString::number(::geteuid());
+    QString dir = OwnPrivateFolder(QDir::tempPath() + QStringLiteral("/veltrana-") + uid);
+    if (!dir.isEmpty()) return dir;
+    // Someone else took the name under the shared temporary folder first;
+    // the user's own cache folder is out of their reach.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty() || !QDir().mkpath(cache)) return {};
+    return OwnPrivateFolder(cache + QStringLiteral("/veltrana-") + uid);
 }
 
 TGuardResult TInstanceManager::Start(const TGuardSignal& signal) {
@@ -223,6 +236,9 @@ QByteArray ProcessCommandLine() {
 }
 
 void BringToFrontHandler(QWidget* window) {
+    // A hidden window would otherwise stay out of reach for good: every
+    // later start is handed to this instance.
+    if (window->isHidden()) window->show();
     if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->raise();
     window->activateWindow();

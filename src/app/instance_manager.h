@@ -3,7 +3,8 @@
 // the front) and ends without opening a window.
 //
 // Both parts live in the user's runtime folder (XDG_RUNTIME_DIR, or a 0700
-// folder of the user's under the temporary folder), so another user can
+// folder of the user's under the temporary folder or, when another user took
+// that name first, under the user's cache folder), so another user can
 // neither reach nor block them:
 // - the named lock, an exclusive flock() on "<name>.lock", waited for up to
 //   5000 ms, orders the start-ups; the kernel drops it when its process dies;
@@ -77,8 +78,10 @@ class TInstanceManager : public QObject {
 
     // The folder of the lock and the socket: XDG_RUNTIME_DIR when it is a
     // folder of this user's with mode 0700, else <temp>/veltrana-<uid>,
-    // created (or tightened) to mode 0700. Empty when neither is safe; the
-    // guard then stays off and the program starts normally.
+    // created (or tightened) to mode 0700; when that name is taken by another
+    // user or a link, <cache>/veltrana-<uid> under the user's cache folder.
+    // Empty when none is safe; the guard then stays off and the program
+    // starts normally.
     static QString GuardDirectory();
 
   private:
@@ -95,7 +98,8 @@ class TInstanceManager : public QObject {
 // ones, in double quotes.
 QByteArray ProcessCommandLine();
 
-// Brings window to the front: restored if minimised, raised and activated.
+// Brings window to the front: shown if hidden, restored if minimised, raised
+// and activated.
 void BringToFrontHandler(QWidget* window);
 
 }  // namespace veltrana

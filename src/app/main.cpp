@@ -9,6 +9,7 @@
 
 #include "analysis/document.h"
 #include "app/instance_manager.h"
+#include "app/signal_close.h"
 #include "app/start_arguments.h"
 #include "ui/app_dir.h"
 #include "ui/main_window.h"
@@ -69,6 +70,9 @@ int main(int argc, char** argv) {
     if (guard.Start(veltrana::OpenFilesSignal(QFile::encodeName(workingDir), args)) ==
         veltrana::TGuardResult::Delivered)
         return 0;
+    // From here on, SIGTERM, SIGHUP and SIGINT end the program through the
+    // normal close below.
+    veltrana::TSignalClose signalClose(veltrana::CloseApplication);
 
     // These names choose the per-user data folder of an installed copy.
     QCoreApplication::setOrganizationName(QStringLiteral("Brenmoor"));
@@ -84,9 +88,14 @@ int main(int argc, char** argv) {
         const QString file = veltrana::SignalledFile(guard.LastSignal());
         if (!file.isEmpty()) QTimer::singleShot(0, &form1, [&form1, file] { form1.OpenDocument(file); });
     });
-    form1.show();
-    if (!start.File.isEmpty()) QTimer::singleShot(0, &form1, [&form1, &start] { form1.OpenDocument(start.File); });
-    app.exec();
+    // A signal that came while an error box of the start was open has
+    // closed it already: no window, straight to the end.
+    if (!signalClose.Received()) {
+        form1.show();
+        if (!start.File.isEmpty())
+            QTimer::singleShot(0, &form1, [&form1, &start] { form1.OpenDocument(start.File); });
+        app.exec();
+    }
     try {
         form1.FormDestroy();
     } catch (const std::exception& error) {

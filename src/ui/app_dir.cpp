@@ -1,5 +1,6 @@
 #include "ui/app_dir.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -35,6 +36,14 @@ QString ResolveAppDir(const QString& exeDir) {
     // A folder that cannot be created shows later as "Cannot create file"
     // naming the settings file inside it.
     QDir().mkpath(dataDir);
+    // The folder holds the extracted text of the user's documents: private,
+    // also when an older run created it open to others.
+    const QByteArray path = QFile::encodeName(dataDir);
+    struct stat st;
+    if (::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+        (st.st_mode & 077) != 0) {
+        ::chmod(path.constData(), st.st_mode & 0700);
+    }
     return WithSlash(dataDir);
 }
 

@@ -13,7 +13,8 @@ namespace veltrana {
 QString ResolveAppDir();
 
 // The same for a given executable folder: exeDir when it is writable, else
-// QStandardPaths::AppLocalDataLocation, created when missing. Ends in "/".
+// QStandardPaths::AppLocalDataLocation, created when missing and kept at
+// mode 0700. Ends in "/".
 QString ResolveAppDir(const QString& exeDir);
 
 }  // namespace veltrana

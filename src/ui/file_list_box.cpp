@@ -1,17 +1,29 @@
 #include "ui/file_list_box.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <algorithm>
+#include <string>
+
+#include "print/report.h"
 
 namespace veltrana {
 
 namespace {
 
 constexpr int kItemHeight = 13;
+// The item data that holds a file's name as the file system has it.
+constexpr int kNameRole = Qt::UserRole;
 
 QString CleanFolder(const QString& dir) {
     return QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
@@ -50,13 +62,24 @@ void TFileListBox::SetMask(const QString& mask) {
 void TFileListBox::Update() {
     clear();
     if (directory_.isEmpty()) return;
-    addItems(MatchingFiles(directory_, mask_));
+    for (const TListedFile& file : MatchingFileNames(directory_, mask_)) {
+        auto* item = new QListWidgetItem(file.Shown, this);
+        item->setData(kNameRole, file.Name);
+    }
 }
 
 QString TFileListBox::FileName() const {
     const QListWidgetItem* item = currentItem();
     if (item == nullptr || !item->isSelected() || directory_.isEmpty()) return {};
     return QDir(directory_).filePath(item->text());
+}
+
+QByteArray TFileListBox::FilePath() const {
+    const QListWidgetItem* item = currentItem();
+    if (item == nullptr || !item->isSelected() || directory_.isEmpty()) return {};
+    QByteArray path = QFile::encodeName(directory_);
+    if (!path.endsWith('/')) path += '/';
+    return path + item->data(kNameRole).toByteArray();
 }
 
 QString TFileListBox::Item(int index) const {
@@ -68,26 +91,49 @@ void TFileListBox::DeleteItem(int index) {
     delete takeItem(index);
 }
 
-QStringList TFileListBox::MatchingFiles(const QString& dir, const QString& mask) {
-    QStringList patterns;
+QList<TListedFile> TFileListBox::MatchingFileNames(const QString& dir, const QString& mask) {
+    QList<QByteArray> patterns;
     for (const QString& pattern : mask.split(u';', Qt::SkipEmptyParts)) {
         const QString trimmed = pattern.trimmed();
-        if (!trimmed.isEmpty()) patterns << trimmed;
+        if (!trimmed.isEmpty()) patterns << QFile::encodeName(trimmed);
     }
     if (patterns.isEmpty()) return {};
-    // Without QDir::CaseSensitive the name filters ignore case; without
-    // QDir::Hidden and QDir::System dot files and special files stay out.
-    QDir folder(dir);
-    folder.setNameFilters(patterns);
-    folder.setFilter(QDir::Files | QDir::NoDotAndDotDot);
-    folder.setSorting(QDir::Unsorted);
-    QStringList names = folder.entryList();
+    // The folder is read as bytes: a name that is not valid UTF-8 (an old
+    // Latin-1 "r\xE9sum\xE9.txt") is listed too, shown as every byte text is,
+    // and opened by its bytes. Only the entries' types are looked at, never
+    // their contents.
+    DIR* folder = ::opendir(QFile::encodeName(dir).constData());
+    if (folder == nullptr) return {};
+    QList<TListedFile> files;
+    while (const dirent* entry = ::readdir(folder)) {
+        const char* name = entry->d_name;
+        // Dot files stay out, as do "." and "..".
+        if (name[0] == '.') continue;
+        const bool matches = std::any_of(patterns.begin(), patterns.end(), [name](const QByteArray& pattern) {
+            return ::fnmatch(pattern.constData(), name, FNM_CASEFOLD) == 0;
+        });
+        if (!matches) continue;
+        // Regular files and links to them; folders, devices, pipes, sockets
+        // and broken links stay out.
+        struct stat st;
+        if (::fstatat(::dirfd(folder), name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+        files.append({AnalysisText(name), QByteArray(name)});
+    }
+    ::closedir(folder);
     // Case folding alone, not the locale's collation, so the order is the
     // same on every machine; names equal but for case keep a fixed order.
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int folded = QString::compare(a, b, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;
+    std::sort(files.begin(), files.end(), [](const TListedFile& a, const TListedFile& b) {
+        const int folded = QString::compare(a.Shown, b.Shown, Qt::CaseInsensitive);
+        if (folded != 0) return folded < 0;
+        const int exact = QString::compare(a.Shown, b.Shown, Qt::CaseSensitive);
+        return exact != 0 ? exact < 0 : a.Name < b.Name;
     });
+    return files;
+}
+
+QStringList TFileListBox::MatchingFiles(const QString& dir, const QString& mask) {
+    QStringList names;
+    for (const TListedFile& file : MatchingFileNames(dir, mask)) names << file.Shown;
     return names;
 }
 

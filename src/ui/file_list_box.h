@@ -2,18 +2,29 @@
 // of one folder that match a mask of wildcard patterns separated by ";"
 // ("*.htm;*.html;*.rtf;*.txt"), sorted without regard to case. Patterns match
 // without regard to case, so REPORT.RTF is listed; folders, hidden (dot)
-// files and special files (devices, pipes, sockets) are not.
+// files and special files (devices, pipes, sockets) are not. Names are taken
+// as the file system holds them, bytes that need not be UTF-8: each is shown
+// as UTF-8 when it is valid UTF-8, else as Windows-1252, and opened by its
+// bytes (FilePath()).
 //
 // A click on an entry, or a keyboard move onto another entry, raises
 // fileClicked().
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QListWidget>
 #include <QString>
 #include <QStringList>
 #include <QStyledItemDelegate>
 
 namespace veltrana {
+
+// A listed file: its name as shown and as the file system holds it.
+struct TListedFile {
+    QString Shown;
+    QByteArray Name;
+};
 
 // Gives every row of a list the same height in pixels.
 class TFixedRowHeightDelegate : public QStyledItemDelegate {
@@ -45,16 +56,21 @@ class TFileListBox : public QListWidget {
     // Lists Directory() again.
     void Update();
 
-    // Directory() joined with the selected name; empty when nothing is
-    // selected.
+    // Directory() joined with the selected name as shown; empty when nothing
+    // is selected.
     QString FileName() const;
+    // The selected file's path as the system takes it (the folder encoded,
+    // the name's own bytes); empty when nothing is selected.
+    QByteArray FilePath() const;
 
     int Count() const { return count(); }
     QString Item(int index) const;
     void DeleteItem(int index);
     void Clear() { clear(); }
 
-    // The names in dir that match mask, sorted as the list shows them.
+    // The files in dir that match mask, sorted as the list shows them.
+    static QList<TListedFile> MatchingFileNames(const QString& dir, const QString& mask);
+    // Their names as shown.
     static QStringList MatchingFiles(const QString& dir, const QString& mask);
 
   signals:

@@ -12,6 +12,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "ui/plain_icon_provider.h"
+
 namespace veltrana {
 
 namespace {
@@ -64,6 +66,9 @@ TFolderPicker::TFolderPicker(QWidget* parent)
 
     model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden);
     model_->setOption(QFileSystemModel::DontUseCustomDirectoryIcons);
+    // Icons and types from the entries' kinds alone: the model looks at every
+    // entry of a folder, files included, and must not read any of them.
+    model_->setIconProvider(PlainIconProvider());
     model_->setRootPath(QDir::rootPath());
     filter_->setSourceModel(model_);
 

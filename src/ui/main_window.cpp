@@ -29,6 +29,7 @@
 
 #include "analysis/document.h"
 #include "analysis/errors.h"
+#include "analysis/line_list.h"
 #include "analysis/number_format.h"
 #include "controls/hand_cursor.h"
 #include "controls/hot_label.h"
@@ -415,10 +416,11 @@ void TForm1::FilterComboBox1Change() {
 }
 
 void TForm1::lbFilesClick() {
-    ScanFile(lbFiles->FileName());
+    // The path's own bytes: a name need not be UTF-8.
+    ScanFile(lbFiles->FilePath());
 }
 
-void TForm1::ScanFile(const QString& path) {
+void TForm1::ScanFile(const QByteArray& path) {
     // The pending events processed below may hold another click on the list.
     if (scanning_) return;
     QScopedValueRollback<bool> scanning(scanning_, true);
@@ -441,17 +443,18 @@ void TForm1::ScanFile(const QString& path) {
     lblReadability->repaint();
     QCoreApplication::processEvents();
 
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+    if (path.isEmpty() || !FileExists(path.toStdString())) {
         // The document has gone since the folder was listed: no results
         // rather than those of the previous document, and a fresh listing.
         lbFiles->Update();
         if (lbFiles->Count() > 0) RemoveDuplicateEntries();
         return;
     }
-    analysis_.ScanDocument(QFile::encodeName(path).toStdString());
+    analysis_.ScanDocument(path.toStdString());
     lblStats->setText(AnalysisText(StatisticsText(analysis_.Stats)));
     lblReadability->setText(AnalysisText(ReadabilityText(analysis_.Stats)));
-    setWindowTitle(QFileInfo(path).fileName() + QStringLiteral(" - ") + QString::fromLatin1(kWindowTitle));
+    setWindowTitle(QFileInfo(QFile::decodeName(path)).fileName() + QStringLiteral(" - ") +
+                   QString::fromLatin1(kWindowTitle));
     if (analysis_.FileTooLarge) SetWordList("(file too large)");
     if (lbWords->count() == 0 && !analysis_.FileTooLarge) {
         analysis_.BuildWordLists();
@@ -519,7 +522,7 @@ void TForm1::OpenDocument(const QString& path) {
             lbFiles->setCurrentItem(found.first());
             lbFiles->scrollToItem(found.first());
         }
-        ScanFile(folder + name);
+        ScanFile(QFile::encodeName(folder + name));
     } catch (const std::exception& error) {
         ReportException(error);
     }

@@ -142,7 +142,7 @@ class TForm1 : public QWidget {
     // One list item per line of a byte text.
     void SetWordList(const std::string& text);
     // The scan of lbFilesClick for the document at path.
-    void ScanFile(const QString& path);
+    void ScanFile(const QByteArray& path);
     // Makes the filter box show name: the current entry when it does, else
     // the first one that does; false when none does.
     bool ShowInFilter(const QString& name);

@@ -1,5 +1,6 @@
 #include "ui/occurrences_window.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QColor>
 #include <QFont>
 #include <QKeyEvent>
@@ -17,6 +18,7 @@
 #include "analysis/text_search.h"
 #include "controls/hot_label.h"
 #include "print/report.h"
+#include "ui/busy_run.h"
 #include "ui/key_preview.h"
 #include "ui/placement.h"
 
@@ -59,7 +61,7 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWind
     InstallKeyPreview(this);
 }
 
-void TForm2::ShowText(const std::string& word, int64_t count, const std::string& occurrenceText) {
+bool TForm2::ShowText(const std::string& word, int64_t count, const std::string& occurrenceText, TBusyRun* run) {
     const QString shownWord = AnalysisText(word);
     Label1->setText(QStringLiteral("Due to wordwrap in the source document, a \"line\" may be an entire paragraph and "
                                    "multiple instances of \"") +
@@ -71,26 +73,53 @@ void TForm2::ShowText(const std::string& word, int64_t count, const std::string&
     QString text = AnalysisText(occurrenceText);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     RichEdit1->setPlainText(text);
-    HighlightWord(shownWord);
+    if (!HighlightWord(shownWord, run)) return false;
 
     QTextCursor caret(RichEdit1->document());
     caret.setPosition(0);
     RichEdit1->setTextCursor(caret);
+    return true;
 }
 
 // Every whole-word match in the text, in any letter case, the "Line n:"
-// headings included, in bold blue.
-void TForm2::HighlightWord(const QString& word) {
-    if (word.isEmpty()) return;
+// headings included, in bold blue. A match is whole when no letter or digit
+// touches it; the search goes on after the end of a match. The text is
+// searched once as a whole, and the document is relaid out once at the end:
+// searching the document itself would copy a long line again for every
+// match, and each format change would lay the line out again.
+bool TForm2::HighlightWord(const QString& word, TBusyRun* run) {
+    if (word.isEmpty()) return true;
     QTextCharFormat highlight;
     highlight.setForeground(QColor(0, 0, 255));
     highlight.setFontWeight(QFont::Bold);
     QTextDocument* document = RichEdit1->document();
-    QTextCursor match = document->find(word, 0, QTextDocument::FindWholeWords);
-    while (!match.isNull()) {
+    // Positions in the plain text are the document's positions.
+    const QString text = document->toPlainText();
+    const qsizetype n = text.size();
+    const qsizetype length = word.size();
+    document->setUndoRedoEnabled(false);
+    QTextCursor match(document);
+    match.beginEditBlock();
+    bool finished = true;
+    qsizetype from = 0;
+    for (qsizetype at; (at = text.indexOf(word, from, Qt::CaseInsensitive)) >= 0;) {
+        if (run && !run->KeepGoing()) {
+            finished = false;
+            break;
+        }
+        const qsizetype end = at + length;
+        if ((at > 0 && text[at - 1].isLetterOrNumber()) || (end < n && text[end].isLetterOrNumber())) {
+            from = at + 1;
+            continue;
+        }
+        match.setPosition(static_cast<int>(at));
+        match.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
         match.mergeCharFormat(highlight);
-        match = document->find(word, match.selectionEnd(), QTextDocument::FindWholeWords);
+        from = end;
     }
+    match.endEditBlock();
+    document->setUndoRedoEnabled(true);
+    return finished;
 }
 
 void TForm2::hbCloseClick() {
@@ -107,10 +136,17 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ShowOccurrences(QWidget* owner, TAnalysis& analysis) {
-    analysis.FindOccurrences(analysis.OccurrenceWord, analysis.OccurrenceCount);
+    TBusyRun run;
+    if (!analysis.FindOccurrences(analysis.OccurrenceWord, analysis.OccurrenceCount,
+                                  [&run] { return run.KeepGoing(); }))
+        return;
     TForm2 form(owner);
     if (owner) CenterOnForm(owner, &form);
-    form.ShowText(analysis.OccurrenceWord, analysis.OccurrenceCount, analysis.OccurrenceText);
+    if (!form.ShowText(analysis.OccurrenceWord, analysis.OccurrenceCount, analysis.OccurrenceText, &run)) return;
+    // Laying the text out belongs to the run too; Escape is the window's own
+    // again afterwards.
+    form.RichEdit1->document()->documentLayout()->documentSize();
+    run.Finish();
     form.RichEdit1->setFocus();
     form.exec();
 }

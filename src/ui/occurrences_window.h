@@ -17,6 +17,7 @@ class QTextEdit;
 namespace veltrana {
 
 class TAnalysis;
+class TBusyRun;
 class THotLabel;
 
 class TForm2 : public QDialog {
@@ -27,8 +28,10 @@ class TForm2 : public QDialog {
     // Fills the window for word with its count: the label and caption name
     // them, the text box holds occurrenceText (bytes, shown as UTF-8 when
     // valid, else as Windows-1252) with every whole-word match of word, in
-    // any letter case, bold and blue, and the caret at the start.
-    void ShowText(const std::string& word, int64_t count, const std::string& occurrenceText);
+    // any letter case, bold and blue, and the caret at the start. The time
+    // taken grows linearly with the text. With a run given, a false from its
+    // KeepGoing() stops the highlighting and the answer is false.
+    bool ShowText(const std::string& word, int64_t count, const std::string& occurrenceText, TBusyRun* run = nullptr);
 
     QLabel* Label1;
     QTextEdit* RichEdit1;
@@ -38,14 +41,16 @@ class TForm2 : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void HighlightWord(const QString& word);
+    bool HighlightWord(const QString& word, TBusyRun* run);
     void hbCloseClick();
     void FormKeyUp(int key);
 };
 
 // Searches rawdoc.txt for analysis.OccurrenceWord (at most
 // analysis.OccurrenceCount blocks), then shows the result in a new TForm2
-// centred over owner, modally; returns when the user has closed it.
+// centred over owner, modally; returns when the user has closed it. A search
+// and highlighting that take longer than half a second show the wait cursor,
+// and Escape then cancels them: no window opens.
 void ShowOccurrences(QWidget* owner, TAnalysis& analysis);
 
 // The main window's "View all word occurrences" link. An empty list does

@@ -72,6 +72,19 @@ QPoint OnPrimaryScreen(QSize size) {
             area.y() + std::max(0, (area.height() - size.height()) / 2)};
 }
 
+// A stored size lies between the designed client size and the work area of
+// the screen at the stored position (the primary screen when there is none
+// there): a size of 0, a negative one or $FFFFFFFF would hide the window, and
+// a huge one would ask for a gigantic backing store. On a screen smaller than
+// the designed size the designed size wins.
+QSize ClampStoredSize(QSize size, QPoint pos) {
+    const QScreen* screen = QGuiApplication::screenAt(pos);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const QSize area = screen ? screen->availableGeometry().size() : kDesignedClientSize;
+    return {std::max(kDesignedClientSize.width(), std::min(size.width(), area.width())),
+            std::max(kDesignedClientSize.height(), std::min(size.height(), area.height()))};
+}
+
 }  // namespace
 
 void CenterOnForm(const QWidget* owner, QWidget* dialog) {
@@ -94,8 +107,8 @@ void LoadFormPlacement(QWidget* window, const QString& fileName, const QString& 
     const std::optional<int> top = stored("Top");
     const std::optional<int> width = stored("Width");
 
-    // Qt bounds the size by the window's minimum and maximum size.
-    window->resize(width.value_or(window->width()), height.value_or(window->height()));
+    window->resize(ClampStoredSize(QSize(width.value_or(window->width()), height.value_or(window->height())),
+                                   QPoint(left.value_or(window->pos().x()), top.value_or(window->pos().y()))));
     // pos() and move() are the frame's position for a window, shown or not.
     QPoint pos(left.value_or(window->pos().x()), top.value_or(window->pos().y()));
     const QSize outer = window->isVisible() ? window->frameGeometry().size() : window->size();

@@ -9,10 +9,16 @@
 // frame the desktop draws.
 #pragma once
 
+#include <QSize>
+
 class QString;
 class QWidget;
 
 namespace veltrana {
+
+// The main window's designed client size, the smallest size a stored
+// placement gives a window.
+inline constexpr QSize kDesignedClientSize(478, 297);
 
 // Places dialog centred over owner, kept inside the primary screen with a
 // 20-pixel margin where it would stick out on the right or bottom (or start
@@ -23,7 +29,8 @@ void CenterOnForm(const QWidget* owner, QWidget* dialog);
 
 // Applies the stored placement to window. Nothing happens when the file does
 // not exist or prefix is empty; a key that is missing or not an integer leaves
-// that value as it is. A placement that lies entirely off every screen (a
+// that value as it is. The size is kept between kDesignedClientSize and the
+// work area of the screen it lands on. A placement that lies entirely off every screen (a
 // monitor since unplugged) is moved onto the primary screen. Throws
 // EFOpenError when the file cannot be read.
 void LoadFormPlacement(QWidget* window, const QString& fileName, const QString& prefix);

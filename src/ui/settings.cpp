@@ -1,9 +1,14 @@
 #include "ui/settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <string>
 
@@ -21,6 +26,11 @@ QString BoolText(bool value) {
 std::string FullPath(const QString& fileName) {
     return QFileInfo(fileName).absoluteFilePath().toStdString();
 }
+
+struct TFdCloser {
+    int Fd;
+    ~TFdCloser() { ::close(Fd); }
+};
 
 int HexDigit(char16_t c) {
     if (c >= u'0' && c <= u'9') return c - u'0';
@@ -137,21 +147,50 @@ QString ValueOf(const QStringList& lines, QStringView name) {
 }
 
 QStringList LoadSettingsLines(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) throw EFOpenError(FullPath(fileName));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) throw EFOpenError(FullPath(fileName));
+    // Opening without blocking and checking the type before reading: a pipe
+    // in the file's place would block the start for good, a link to a device
+    // such as /dev/zero would be read until memory runs out.
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw EFOpenError(FullPath(fileName));
+    const TFdCloser closer{fd};
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxSettingsFileSize) {
+        throw EFOpenError(FullPath(fileName));
+    }
+    // The file may have grown since fstat(); one byte more than the cap shows it.
+    QByteArray bytes(kMaxSettingsFileSize + 1, Qt::Uninitialized);
+    qsizetype length = 0;
+    while (length < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + length, static_cast<size_t>(bytes.size() - length));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw EFOpenError(FullPath(fileName));
+        if (got == 0) break;
+        length += got;
+    }
+    if (length > kMaxSettingsFileSize) throw EFOpenError(FullPath(fileName));
+    bytes.truncate(length);
     return SplitSettingsLines(bytes);
 }
 
 void SaveSettingsLines(const QString& fileName, const QStringList& lines) {
+    // QSaveFile follows a link and replaces what it points to: a link to a
+    // device or a pipe (/dev/zero) would have that replaced, as root too.
+    const QByteArray path = QFile::encodeName(fileName);
+    struct stat link;
+    struct stat target;
+    if (::lstat(path.constData(), &link) == 0 && S_ISLNK(link.st_mode) && ::stat(path.constData(), &target) == 0 &&
+        !S_ISREG(target.st_mode)) {
+        throw EFCreateError(FullPath(fileName));
+    }
     const QByteArray bytes = JoinSettingsLines(lines);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) throw EFCreateError(FullPath(fileName));
     // commit() does not see a write that fails while the buffer is flushed
     // (a full disk), so the flush is checked first. Without a commit the
     // temporary file goes and the old file stays as it was.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    // The folder may be shared (a program folder, a home folder open to
+    // others); the options name the user's folders and fonts.
+    if (::fchmod(file.handle(), 0600) != 0 || file.write(bytes) != bytes.size() || !file.flush()) {
         file.cancelWriting();
         throw EFCreateError(FullPath(fileName));
     }

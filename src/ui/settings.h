@@ -57,10 +57,17 @@ qsizetype IndexOfName(const QStringList& lines, QStringView name);
 // The value of the first line named name, or an empty text.
 QString ValueOf(const QStringList& lines, QStringView name);
 
-// Throws EFOpenError when the file cannot be read.
+// A settings file is a few hundred bytes; a larger one than this is not read.
+inline constexpr qsizetype kMaxSettingsFileSize = qsizetype{1} << 20;
+
+// Throws EFOpenError when the file cannot be read, is no regular file (a
+// pipe, a device) or is larger than kMaxSettingsFileSize. Never blocks.
 QStringList LoadSettingsLines(const QString& fileName);
 
-// Replaces the file atomically. Throws EFCreateError with the full path.
+// Replaces the file atomically, readable and writable by its owner only. A
+// link is followed when it leads to a regular file or nowhere; a link to
+// anything else (a device, a pipe) is not written through. Throws
+// EFCreateError with the full path.
 void SaveSettingsLines(const QString& fileName, const QStringList& lines);
 
 // Start-up: writes the first-start file (from settings.IsLBSentence and

@@ -1,6 +1,7 @@
 #include "ui/veltrana_application.h"
 
 #include <QMessageBox>
+#include <new>
 
 #include "print/report.h"
 
@@ -45,8 +46,11 @@ void SetApplicationTitle(const QString& title) {
 }
 
 void ReportException(const std::exception& error) {
-    // A path in the message may be in an old 8-bit encoding.
-    const QString message = AnalysisText(error.what());
+    // A document too large for memory shows what happened in words, not the
+    // library's "std::bad_alloc". A path in a message may be in an old 8-bit
+    // encoding.
+    const QString message = dynamic_cast<const std::bad_alloc*>(&error) != nullptr ? QStringLiteral("not enough memory")
+                                                                                   : AnalysisText(error.what());
     const TErrorReporter& reporter = ReporterStore();
     if (reporter) {
         reporter(ApplicationTitle(), message);

@@ -63,6 +63,27 @@ TEST_F(ScanDocumentTest, WorkedDocumentThroughTheFile) {
     EXPECT_EQ(analysis.DocExt, ".txt");
 }
 
+// The scratch file holds the text of a document that may be private: other
+// users must not read it, whatever the umask, also when an older file open
+// to others is replaced, and also for an empty document.
+TEST_F(ScanDocumentTest, ScratchFileIsPrivate) {
+    const mode_t savedMask = ::umask(022);
+    struct Row {
+        const char* name;
+        std::string bytes;
+    };
+    for (const Row& row : {Row{"text", "A private letter. Nobody else reads it."}, Row{"empty", ""}}) {
+        SCOPED_TRACE(row.name);
+        WriteFileAtomic(analysis.RawDocPath(), "older text\r\n");
+        ASSERT_EQ(::chmod(analysis.RawDocPath().c_str(), 0644), 0);
+        Scan("doc.txt", row.bytes);
+        struct stat st {};
+        ASSERT_EQ(::stat(analysis.RawDocPath().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+    ::umask(savedMask);
+}
+
 TEST_F(ScanDocumentTest, MissingPathOrFolderChangesNothing) {
     Scan("first.txt", "The cat sat on the mat. It was happy.");
     const TReadibility before = analysis.Stats;

@@ -4,10 +4,11 @@
 //   "guard first" | "guard delivered" | "guard standalone"
 //   "window"                 once the window is shown
 //   "raised <command line>"  when another instance signals, then
-//   "state normal" | "state minimized"
+//   "state normal" | "state minimized", then
+//   "visible yes" | "visible no"
 // Options: --at <ms since the epoch> waits until then to run the guard, so
 // that several harnesses meet it at the same moment; --minimized shows the
-// window minimised; --hang <ms> blocks that long after the guard, serving no
+// window minimised; --hidden leaves it hidden; --hang <ms> blocks that long after the guard, serving no
 // events. Ends when standard input closes.
 #include <unistd.h>
 
@@ -55,9 +56,12 @@ int main(int argc, char** argv) {
         BringToFrontHandler(&window);
         Report("raised " + guard.LastCommandLine());
         Report(window.isMinimized() ? "state minimized" : "state normal");
+        Report(window.isVisible() ? "visible yes" : "visible no");
     });
     if (args.contains(QStringLiteral("--minimized"))) {
         window.showMinimized();
+    } else if (args.contains(QStringLiteral("--hidden"))) {
+        window.hide();
     } else {
         window.show();
     }

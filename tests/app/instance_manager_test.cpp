@@ -105,6 +105,7 @@ class InstanceManagerTest : public QObject {
   private slots:
     void init();
     void SecondStartTellsTheFirstAndEnds();
+    void HiddenWindowIsShownBySecondStart();
     void SimultaneousStartsGiveOneFirst();
     void KilledInstanceDoesNotBlockTheNext();
     void HungFirstInstanceDoesNotHangTheSecond();
@@ -150,6 +151,18 @@ void InstanceManagerTest::SecondStartTellsTheFirstAndEnds() {
     first.Quit();
     QVERIFY(first.EndedWithZero());
     QVERIFY(!QFileInfo::exists(Channel));  // a clean exit takes its socket along
+}
+
+// A window that is hidden (a bad stored size, a desktop that lost it) would
+// stay out of reach: every later start is handed to its instance.
+void InstanceManagerTest::HiddenWindowIsShownBySecondStart() {
+    THarness first(Env, {QStringLiteral("--hidden")});
+    QVERIFY(!first.WaitFor("window").isEmpty());
+
+    THarness second(Env);
+    QVERIFY(second.WaitForExit());
+    QCOMPARE(second.Lines, QList<QByteArray>{"guard delivered"});
+    QCOMPARE(first.WaitFor("visible "), QByteArray("visible yes"));
 }
 
 void InstanceManagerTest::SimultaneousStartsGiveOneFirst() {
@@ -233,52 +246,76 @@ void InstanceManagerTest::WithoutRuntimeFolderAFolderUnderTemp() {
 }
 
 // "runtime" is the mode of XDG_RUNTIME_DIR (0 for unset); "temp" the state of
-// <TMPDIR>/veltrana-<uid> beforehand; "expected" the folder chosen.
+// <TMPDIR>/veltrana-<uid> beforehand, "cache" that of
+// <XDG_CACHE_HOME>/veltrana-<uid>; "expected" the folder chosen.
 void InstanceManagerTest::GuardDirectory_data() {
     QTest::addColumn<int>("runtime");
     QTest::addColumn<QString>("temp");
+    QTest::addColumn<QString>("cache");
     QTest::addColumn<QString>("expected");
     QTest::newRow("private runtime folder") << 0700 << "missing"
+                                            << "missing"
                                             << "runtime";
     QTest::newRow("runtime folder open to others") << 0755 << "missing"
+                                                   << "missing"
                                                    << "temp";
     QTest::newRow("no runtime folder") << 0 << "missing"
+                                       << "missing"
                                        << "temp";
     QTest::newRow("own temp folder open to others is tightened") << 0 << "open"
+                                                                 << "missing"
                                                                  << "temp";
-    QTest::newRow("temp folder of another user") << 0 << "foreign"
-                                                 << "none";
-    QTest::newRow("temp folder is a link") << 0 << "link"
-                                           << "none";
+    QTest::newRow("temp folder of another user: the cache folder") << 0 << "foreign"
+                                                                   << "missing"
+                                                                   << "cache";
+    QTest::newRow("temp folder is a link: the cache folder") << 0 << "link"
+                                                             << "missing"
+                                                             << "cache";
+    QTest::newRow("cache folder of another user too") << 0 << "foreign"
+                                                      << "foreign"
+                                                      << "none";
+    QTest::newRow("temp and cache folders are links") << 0 << "link"
+                                                      << "link"
+                                                      << "none";
 }
 
 void InstanceManagerTest::GuardDirectory() {
     QFETCH(int, runtime);
     QFETCH(QString, temp);
+    QFETCH(QString, cache);
     QFETCH(QString, expected);
-    const QString tempFolder = Base->path() + QStringLiteral("/veltrana-") + QString::number(::geteuid());
-    if (temp == u"open") {
-        QVERIFY(QDir().mkdir(tempFolder));
-        QVERIFY(::chmod(QFile::encodeName(tempFolder).constData(), 0755) == 0);
-    } else if (temp == u"foreign") {
-        if (::geteuid() != 0) QSKIP("needs root to make a folder of another user");
-        QVERIFY(QDir().mkdir(tempFolder));
-        QVERIFY(::chmod(QFile::encodeName(tempFolder).constData(), 0700) == 0);
-        QVERIFY(::chown(QFile::encodeName(tempFolder).constData(), 65534, 65534) == 0);
-    } else if (temp == u"link") {
-        QVERIFY(QFile::link(Runtime, tempFolder));
+    const QString name = QStringLiteral("/veltrana-") + QString::number(::geteuid());
+    const QString tempFolder = Base->path() + name;
+    const QString cacheHome = Base->path() + QStringLiteral("/cache");
+    const QString cacheFolder = cacheHome + name;
+    QVERIFY(QDir().mkdir(cacheHome));
+    for (const auto& [state, folder] : {std::pair{temp, tempFolder}, std::pair{cache, cacheFolder}}) {
+        if (state == u"open") {
+            QVERIFY(QDir().mkdir(folder));
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+        } else if (state == u"foreign") {
+            if (::geteuid() != 0) QSKIP("needs root to make a folder of another user");
+            QVERIFY(QDir().mkdir(folder));
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0700) == 0);
+            QVERIFY(::chown(QFile::encodeName(folder).constData(), 65534, 65534) == 0);
+        } else if (state == u"link") {
+            QVERIFY(QFile::link(Runtime, folder));
+        }
     }
     if (runtime != 0) QVERIFY(::chmod(QFile::encodeName(Runtime).constData(), runtime) == 0);
 
     const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
     const QByteArray savedTemp = qgetenv("TMPDIR");
+    const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
     if (runtime != 0) {
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(Runtime));
     } else {
         qunsetenv("XDG_RUNTIME_DIR");
     }
     qputenv("TMPDIR", QFile::encodeName(Base->path()));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome));
     const QString result = TInstanceManager::GuardDirectory();
+    Restore("XDG_CACHE_HOME", savedCache);
     Restore("TMPDIR", savedTemp);
     Restore("XDG_RUNTIME_DIR", savedRuntime);
 
@@ -287,6 +324,9 @@ void InstanceManagerTest::GuardDirectory() {
     } else if (expected == u"temp") {
         QCOMPARE(result, tempFolder);
         QCOMPARE(ModeOf(tempFolder), 0700);
+    } else if (expected == u"cache") {
+        QCOMPARE(result, cacheFolder);
+        QCOMPARE(ModeOf(cacheFolder), 0700);
     } else {
         QCOMPARE(result, QString());
     }

@@ -3,6 +3,8 @@
 // that a starting window writes there shows which copies opened a window.
 #pragma once
 
+#include <signal.h>
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -42,6 +44,7 @@ class TInstance {
     }
     bool Running() const { return process_.state() != QProcess::NotRunning; }
     QString Folder() const { return folder_; }
+    QString File(const QString& name) const { return QDir(folder_).filePath(name); }
     QString SettingsFile() const { return QDir(folder_).filePath(QStringLiteral("Veltrana.ini")); }
     // The window of this instance was created: its start wrote the settings file.
     bool OpenedWindow() const { return QFileInfo::exists(SettingsFile()); }
@@ -61,6 +64,7 @@ class TInstance {
         process_.kill();
         process_.waitForFinished();
     }
+    void Signal(int number) const { ::kill(static_cast<pid_t>(process_.processId()), number); }
 
   private:
     QString folder_;

@@ -3,6 +3,7 @@
 // from its own copy of the program, so each has its own program folder:
 // the settings file that a starting window writes there shows which
 // instances opened a window.
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +36,9 @@ class TProgramTest : public QObject {
     void simultaneousStartsOpenOneWindow();
     void leftoversOfAKilledInstanceDoNotBlock();
     void readOnlyInstallKeepsSettingsPerUser();
+    void endingSignalClosesNormally_data();
+    void endingSignalClosesNormally();
+    void pipeAsSettingsFileBlocksNothing();
 
   private:
     QString Folder(const QString& name) const { return QDir(root_->path()).filePath(name); }
@@ -156,7 +160,72 @@ void TProgramTest::readOnlyInstallKeepsSettingsPerUser() {
     QFile settings(perUser);
     QVERIFY(settings.open(QIODevice::ReadOnly));
     QVERIFY(settings.readAll().contains("OpenDir=" + QFile::encodeName(QFileInfo(perUser).absolutePath()) + "/\r\n"));
+    // Another user on the machine can neither list the folder nor read the
+    // settings (nor the scratch file, written the same way).
+    struct stat st;
+    QVERIFY(::stat(QFile::encodeName(QFileInfo(perUser).absolutePath()).constData(), &st) == 0);
+    QCOMPARE(st.st_mode & 0777, 0700u);
+    QVERIFY(::stat(QFile::encodeName(perUser).constData(), &st) == 0);
+    QCOMPARE(st.st_mode & 0777, 0600u);
     QVERIFY(chmod(QFile::encodeName(installed).constData(), 0755) == 0);
+}
+
+void TProgramTest::endingSignalClosesNormally_data() {
+    QTest::addColumn<int>("number");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+    QTest::newRow("SIGINT") << SIGINT;
+}
+
+// A shutdown, a logout or Ctrl+C ends the window program as closing the
+// window does: the settings get the window's placement, the scratch file
+// goes, and the program's channel is gone so the next start opens a window.
+void TProgramTest::endingSignalClosesNormally() {
+    QFETCH(int, number);
+    TInstance program(Folder(QStringLiteral("program")), env_);
+    program.Start();
+    QVERIFY(program.WaitForWindow());
+    const QString rawDoc = program.File(QStringLiteral("rawdoc.txt"));
+    QFile scratch(rawDoc);
+    QVERIFY(scratch.open(QIODevice::WriteOnly));
+    scratch.write("text of a private document\r\n");
+    scratch.close();
+    // The first-start file has no placement yet; only the exit adds it.
+    QFile settings(program.SettingsFile());
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    QVERIFY(!settings.readAll().contains("FormWidth="));
+    settings.close();
+
+    program.Signal(number);
+    QVERIFY(program.WaitForExit());
+    QVERIFY(program.EndedWithZero());
+    QVERIFY(!QFileInfo::exists(rawDoc));
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    const QByteArray written = settings.readAll();
+    QVERIFY2(written.contains("FormWidth=478\r\n") && written.contains("IsLBSentence=True\r\n"), written.constData());
+    QVERIFY(!QFileInfo::exists(QDir(Folder(QStringLiteral("runtime"))).filePath(kGuardName)));
+}
+
+// A pipe in the settings file's place is reported at start-up, not waited
+// on; a signal while that error box is open ends the program in order, and
+// the exit replaces the pipe by a proper settings file.
+void TProgramTest::pipeAsSettingsFileBlocksNothing() {
+    TInstance program(Folder(QStringLiteral("program")), env_);
+    QVERIFY(::mkfifo(QFile::encodeName(program.SettingsFile()).constData(), 0600) == 0);
+    program.Start();
+    // The guard's channel exists just before the signals are taken over.
+    const QString channel = QDir(Folder(QStringLiteral("runtime"))).filePath(kGuardName);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(channel), 20000);
+    QTest::qWait(1000);
+    QVERIFY(program.Running());
+
+    program.Signal(SIGTERM);
+    QVERIFY(program.WaitForExit());
+    QVERIFY(program.EndedWithZero());
+    QFile settings(program.SettingsFile());
+    QVERIFY(QFileInfo(program.SettingsFile()).isFile());
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    QVERIFY(settings.readAll().contains("PrintSize=10\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TProgramTest)

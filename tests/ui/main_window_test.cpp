@@ -4,6 +4,8 @@
 // fresh analysis object and temporary folders for AppDir and the documents.
 #include "ui/main_window.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QCheckBox>
@@ -112,6 +114,8 @@ class TMainWindowTest : public QObject {
     void unreadableDocument_data();
     void unreadableDocument();
     void vanishedDocument();
+    void documentLargerThanMemory();
+    void namesThatAreNotUtf8AreListedAndOpened();
 
   private:
     QString Doc(const QString& name) const { return QDir(docs_->path()).filePath(name); }
@@ -654,6 +658,67 @@ void TMainWindowTest::vanishedDocument() {
     QVERIFY(!form_->hbPrintVeltrana->isEnabled());
     QCOMPARE(Items(form_->lbFiles), QStringList{"stays.txt"});
     VerifyNormalCursors();
+}
+
+// A document that cannot be held in memory is reported in words, and the
+// program goes on. The address space is limited for the moment of the click,
+// so that a sparse document of a few gigabytes cannot be read.
+void TMainWindowTest::documentLargerThanMemory() {
+    WriteDoc("good.txt", "x good good words words.\r\n");
+    WriteDoc("huge.txt", "");
+    QVERIFY(::truncate(QFile::encodeName(Doc("huge.txt")).constData(), off_t{4} << 30) == 0);
+    PickFolder(docs_->path());
+    ClickDocument("good.txt");
+
+    struct rlimit saved;
+    QVERIFY(::getrlimit(RLIMIT_AS, &saved) == 0);
+    QFile status(QStringLiteral("/proc/self/status"));
+    QVERIFY(status.open(QIODevice::ReadOnly));
+    const QByteArray text = status.readAll();
+    const qsizetype at = text.indexOf("VmSize:");
+    QVERIFY(at >= 0);
+    const rlim_t inUse =
+        text.mid(at + 7, text.indexOf('\n', at) - at - 7).trimmed().split(' ').first().toULongLong() * 1024;
+    struct rlimit limited = saved;
+    limited.rlim_cur = inUse + (rlim_t{512} << 20);
+    QVERIFY(::setrlimit(RLIMIT_AS, &limited) == 0);
+    ClickDocument("huge.txt");
+    QVERIFY(::setrlimit(RLIMIT_AS, &saved) == 0);
+
+    QCOMPARE(errors_.size(), 1);
+    QVERIFY2(errors_[0].Message == u"not enough memory" || errors_[0].Message.contains(u"too large"),
+             qPrintable(errors_[0].Message));
+    errors_.clear();
+    VerifyNormalCursors();
+    ClickDocument("good.txt");
+    QCOMPARE(form_->lblStats->text(), Analyse(Doc("good.txt"), true).StatsText);
+}
+
+// Names from an old Latin-1 system or a Windows disk are bytes that are not
+// UTF-8; the list shows them as Windows-1252 and opens them by their bytes,
+// next to the same name in UTF-8.
+void TMainWindowTest::namesThatAreNotUtf8AreListedAndOpened() {
+    const QByteArray folder = QFile::encodeName(docs_->path()) + '/';
+    for (const auto& [name, text] : {std::pair<QByteArray, QByteArray>{"r\xE9sum\xE9.txt", "x old old name name.\r\n"},
+                                     {"r\xC3\xA9sum\xC3\xA9 new.txt", "x new new.\r\n"},
+                                     {"caf\xE9.doc", "x\r\n"}}) {
+        const int fd = ::open((folder + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, text.constData(), static_cast<size_t>(text.size())), text.size());
+        ::close(fd);
+    }
+    WriteDoc("same text.txt", "x old old name name.\r\n");
+    PickFolder(docs_->path());
+    const QString latin1 = QString::fromUtf8("r\xC3\xA9sum\xC3\xA9.txt");
+    const QString utf8 = QString::fromUtf8("r\xC3\xA9sum\xC3\xA9 new.txt");
+    QCOMPARE(Items(form_->lbFiles), (QStringList{utf8, latin1, "same text.txt"}));
+
+    ClickDocument(latin1);
+    QCOMPARE(analysis_->DocPath, (folder + "r\xE9sum\xE9.txt").toStdString());
+    QCOMPARE(form_->lblStats->text(), Analyse(Doc("same text.txt"), true).StatsText);
+    QCOMPARE(Items(form_->lbWords), (QStringList{"name - 2", "old - 2"}));
+    ClickDocument(utf8);
+    QCOMPARE(Items(form_->lbWords), QStringList{"new - 2"});
 }
 
 int main(int argc, char** argv) {

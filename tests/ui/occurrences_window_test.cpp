@@ -25,6 +25,7 @@
 #include "analysis/errors.h"
 #include "controls/hot_label.h"
 #include "modal_run.h"
+#include "ui/busy_run.h"
 
 using veltrana::TAnalysis;
 using veltrana::TForm2;
@@ -73,6 +74,9 @@ class TOccurrencesWindowTest : public QObject {
     void LayoutOfTheWindow();
     void CloseLinkAndEscapeReleaseClose();
     void WithoutScratchFileTheTextIsEmpty();
+    void LongLineIsHighlightedThroughout();
+    void LongRunShowsWaitCursorAndEscapeCancels();
+    void ProgramEndCancelsALongRun();
 
   private:
     void WriteRawDoc(const QByteArray& bytes);
@@ -352,6 +356,70 @@ void TOccurrencesWindowTest::WithoutScratchFileTheTextIsEmpty() {
     QVERIFY(!run.timedOut);
     QCOMPARE(shown, QString());
     QVERIFY(label.endsWith(QStringLiteral("\"theory\" may occur in the same \"line\".")));
+}
+
+// A document without line breaks gives one long line: every whole-word
+// match in it is highlighted, the last one included.
+void TOccurrencesWindowTest::LongLineIsHighlightedThroughout() {
+    std::string line = "Line 1:\r\n";
+    for (int i = 0; i < 20'000; ++i) line += i % 2 ? "the theme " : "The other ";
+    line += "the\r\n\r\n";
+    TForm2 form;
+    QVERIFY(form.ShowText("the", 1, line));
+    const QStringList runs = HighlightedRuns(form.RichEdit1->document());
+    QCOMPARE(runs.size(), 20'001);
+    QCOMPARE(runs.count(QStringLiteral("The")), 10'000);
+    QCOMPARE(runs.last(), QStringLiteral("the"));
+}
+
+// A run past half a second shows the wait cursor and keeps the windows
+// alive; Escape then stops it, other input waits for no one and is dropped.
+// Afterwards the cursor is normal and keys reach the windows again.
+void TOccurrencesWindowTest::LongRunShowsWaitCursorAndEscapeCancels() {
+    auto* button = new QPushButton(QStringLiteral("Other"), owner_);
+    button->show();
+    int clicks = 0;
+    connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    {
+        veltrana::TBusyRun run;
+        QVERIFY(run.KeepGoing());
+        QVERIFY(!run.ShowsWaitCursor());
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (elapsed.elapsed() < veltrana::TBusyRun::kWaitCursorAfterMs + 100) QVERIFY(run.KeepGoing());
+        QVERIFY(run.ShowsWaitCursor());
+        QVERIFY(QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::keyClick(owner_, Qt::Key_Escape);
+        elapsed.restart();
+        while (run.KeepGoing() && elapsed.elapsed() < 5000) {
+        }
+        QVERIFY(run.Cancelled());
+        QCOMPARE(clicks, 0);
+    }
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(clicks, 1);
+}
+
+// A signal or a closed main window ends the event loop while a run goes
+// on: the run stops rather than open a window nobody will see.
+void TOccurrencesWindowTest::ProgramEndCancelsALongRun() {
+    bool cancelled = false;
+    QTimer::singleShot(0, [&] {
+        veltrana::TBusyRun run;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (elapsed.elapsed() < veltrana::TBusyRun::kWaitCursorAfterMs + 100) run.KeepGoing();
+        QCoreApplication::quit();
+        elapsed.restart();
+        while (run.KeepGoing() && elapsed.elapsed() < 5000) {
+        }
+        cancelled = run.Cancelled();
+    });
+    QCoreApplication::exec();
+    QVERIFY(cancelled);
 }
 
 QTEST_MAIN(TOccurrencesWindowTest)

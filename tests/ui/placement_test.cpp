@@ -159,14 +159,29 @@ void PlacementTest::AppliesStoredPlacement_data() {
     QTest::newRow("partly off the screen stays as stored")
         << QByteArray("FormLeft=700\r\nFormTop=750\r\n") << "Form" << QPoint(700, 750) << designedSize << false;
     QTest::newRow("off every screen: back on the primary screen")
-        << QByteArray("FormLeft=-5000\r\nFormTop=-5000\r\nFormWidth=300\r\n") << "Form" << QPoint() << QSize(300, 297)
+        << QByteArray("FormLeft=-5000\r\nFormTop=-5000\r\nFormWidth=600\r\n") << "Form" << QPoint() << QSize(600, 297)
         << true;
     QTest::newRow("just off the right edge")
         << QByteArray("FormLeft=800\r\nFormTop=10\r\n") << "Form" << QPoint() << designedSize << true;
     QTest::newRow("largest integer position")
         << QByteArray("FormLeft=2147483647\r\nFormTop=2147483647\r\n") << "Form" << QPoint() << designedSize << true;
-    QTest::newRow("another prefix") << QByteArray("FormLeft=10\r\nDlgLeft=30\r\nDlgHeight=200\r\n") << "Dlg"
-                                    << QPoint(30, 165) << QSize(478, 200) << false;
+    QTest::newRow("another prefix") << QByteArray("FormLeft=10\r\nDlgLeft=30\r\nDlgHeight=350\r\n") << "Dlg"
+                                    << QPoint(30, 165) << QSize(478, 350) << false;
+    // Sizes that would hide the window or ask for a giant one are kept
+    // between the designed size and the screen's work area.
+    QTest::newRow("zero size") << QByteArray("FormHeight=0\r\nFormWidth=0\r\n") << "Form" << designedPos << designedSize
+                               << false;
+    QTest::newRow("negative size") << QByteArray("FormHeight=-20\r\nFormWidth=-1\r\n") << "Form" << designedPos
+                                   << designedSize << false;
+    QTest::newRow("$FFFFFFFF size") << QByteArray("FormHeight=$FFFFFFFF\r\nFormWidth=$FFFFFFFF\r\n") << "Form"
+                                    << designedPos << designedSize << false;
+    QTest::newRow("one pixel wide") << QByteArray("FormWidth=1\r\n") << "Form" << designedPos << designedSize << false;
+    QTest::newRow("just below the designed size")
+        << QByteArray("FormHeight=296\r\nFormWidth=477\r\n") << "Form" << designedPos << designedSize << false;
+    QTest::newRow("largest integer size") << QByteArray(
+                                                 "FormLeft=0\r\nFormTop=0\r\nFormHeight=2147483647\r\n"
+                                                 "FormWidth=2147483647\r\n")
+                                          << "Form" << QPoint(0, 0) << QSize(800, 800) << false;
     QTest::newRow("empty prefix") << QByteArray("FormLeft=10\r\n=30\r\nLeft=30\r\n") << "" << designedPos
                                   << designedSize << false;
     QTest::newRow("empty file") << QByteArray("") << "Form" << designedPos << designedSize << false;
@@ -206,7 +221,7 @@ void PlacementTest::StoredPlacementReadsBackUnchanged() {
 
     QWidget first;
     first.move(123, 77);
-    first.resize(401, 299);
+    first.resize(501, 399);
     first.show();
     QVERIFY(QTest::qWaitForWindowExposed(&first));
     const QRect firstFrame = first.frameGeometry();
@@ -215,7 +230,7 @@ void PlacementTest::StoredPlacementReadsBackUnchanged() {
     SaveSettings(appDir, settings);
     SaveFormPlacement(&first, IniFile, prefix);
     const QByteArray stored = ReadAll(IniFile);
-    QVERIFY(stored.startsWith("FormHeight=299\r\nFormLeft=123\r\nFormTop=77\r\nFormWidth=401\r\n"));
+    QVERIFY(stored.startsWith("FormHeight=399\r\nFormLeft=123\r\nFormTop=77\r\nFormWidth=501\r\n"));
 
     for (int run = 0; run < 2; ++run) {
         TPlacedWindow next(IniFile, prefix);

@@ -86,6 +86,10 @@ class SettingsTest : public QObject {
     void FirstStartInAMissingFolderNamesTheFile();
     void AppDirIsTheProgramFolderWhenWritable();
     void AppDirFallsBackToTheUserDataFolder();
+    void OnlyASmallRegularFileIsRead_data();
+    void OnlyASmallRegularFileIsRead();
+    void WrittenFileIsPrivate();
+    void WriteDoesNotReplaceWhatALinkLeadsTo();
 
   private:
     std::unique_ptr<QTemporaryDir> Dir;
@@ -359,13 +363,111 @@ void SettingsTest::AppDirFallsBackToTheUserDataFolder() {
     const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     const QString result = RunUnprivileged([&] {
         const QString appDir = ResolveAppDir(exeDir);
-        return appDir + (QFileInfo(appDir).isDir() ? QString() : QStringLiteral(" (missing)"));
+        struct stat st;
+        if (::stat(QFile::encodeName(appDir).constData(), &st) != 0) return appDir + QStringLiteral(" (missing)");
+        // The folder holds the text of the user's documents.
+        if ((st.st_mode & 0777) != 0700) return appDir + QStringLiteral(" (mode %1)").arg(st.st_mode & 0777, 0, 8);
+        return appDir;
     });
     QStandardPaths::setTestModeEnabled(false);
     qputenv("HOME", savedHome);
 
     QVERIFY(dataDir.startsWith(home));
     QCOMPARE(result, dataDir + u'/');
+}
+
+// What stands in the settings file's place is read only when it is a
+// regular file of at most 1 MiB; anything else is reported as a file that
+// cannot be opened, promptly: a pipe without a writer would block the start
+// for good, /dev/zero would be read until memory runs out.
+void SettingsTest::OnlyASmallRegularFileIsRead_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("pipe") << "fifo" << false;
+    QTest::newRow("link to /dev/zero") << "zero" << false;
+    QTest::newRow("folder") << "folder" << false;
+    QTest::newRow("one byte over 1 MiB") << "over" << false;
+    QTest::newRow("exactly 1 MiB") << "cap" << true;
+}
+
+void SettingsTest::OnlyASmallRegularFileIsRead() {
+    QFETCH(QString, kind);
+    QFETCH(bool, readable);
+    const QString file = SettingsFilePath(AppDir);
+    const QByteArray path = QFile::encodeName(file);
+    if (kind == u"fifo") {
+        QVERIFY(::mkfifo(path.constData(), 0600) == 0);
+    } else if (kind == u"zero") {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file));
+    } else if (kind == u"folder") {
+        QVERIFY(QDir().mkdir(file));
+    } else {
+        QByteArray bytes = "PrintSize=12\r\nPrintFont=";
+        bytes.append(kMaxSettingsFileSize + (kind == u"over" ? 1 : 0) - bytes.size() - 2, 'x');
+        bytes += "\r\n";
+        WriteAll(file, bytes);
+    }
+    TSettings settings;
+    settings.OpenDir = AppDir;
+    QString error;
+    try {
+        ReadSettings(AppDir, settings);
+    } catch (const EFOpenError& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    if (readable) {
+        QCOMPARE(error, QString());
+        QCOMPARE(settings.PrintSize, 12);
+    } else {
+        QCOMPARE(error, QStringLiteral("Cannot open file ") + file);
+        QCOMPARE(settings.PrintSize, 10);
+        QWidget window;
+        try {
+            LoadFormPlacement(&window, file, QStringLiteral("Form"));
+            QFAIL("the placement was read");
+        } catch (const EFOpenError&) {
+        }
+    }
+}
+
+// Writing follows a link only to a regular file (or to nothing yet): a link
+// to a device or a pipe would have that replaced by the new file, /dev/zero
+// included when run as root. A pipe stands in for the device here.
+void SettingsTest::WriteDoesNotReplaceWhatALinkLeadsTo() {
+    const QString pipe = AppDir + QStringLiteral("pipe");
+    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    QVERIFY(QFile::link(pipe, SettingsFilePath(AppDir)));
+    TSettings settings;
+    QCOMPARE(SaveSettingsError(AppDir, settings), QStringLiteral("Cannot create file ") + SettingsFilePath(AppDir));
+    struct stat st;
+    QVERIFY(::lstat(QFile::encodeName(pipe).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+
+    // A link to a regular file is written through, as editors do.
+    const QString real = AppDir + QStringLiteral("real.ini");
+    WriteAll(real, "PrintSize=9\r\n");
+    QVERIFY(QFile::remove(SettingsFilePath(AppDir)));
+    QVERIFY(QFile::link(real, SettingsFilePath(AppDir)));
+    QCOMPARE(SaveSettingsError(AppDir, settings), QStringLiteral("no error"));
+    QVERIFY(ReadAll(real).contains("PrintSize=10\r\n"));
+}
+
+// Settings name the user's folders; other users of the machine must not
+// read them, whatever the umask, also when an older file was open to them.
+void SettingsTest::WrittenFileIsPrivate() {
+    const mode_t savedMask = ::umask(022);
+    const QByteArray path = QFile::encodeName(SettingsFilePath(AppDir));
+    TSettings settings;
+    settings.OpenDir = AppDir;
+    ReadSettings(AppDir, settings);  // the first-start file
+    struct stat st;
+    QVERIFY(::stat(path.constData(), &st) == 0);
+    QCOMPARE(st.st_mode & 0777, 0600u);
+
+    QVERIFY(::chmod(path.constData(), 0644) == 0);
+    SaveSettings(AppDir, settings);
+    QVERIFY(::stat(path.constData(), &st) == 0);
+    QCOMPARE(st.st_mode & 0777, 0600u);
+    ::umask(savedMask);
 }
 
 QTEST_MAIN(SettingsTest)

@@ -15,4 +15,7 @@ namespace veltrana {
 // the limit are still examined but add nothing).
 std::string FindOccurrencesInLines(const TLineList& lines, std::string_view word, int64_t limit);
 
+// The same for the lines of text, split as SplitLines splits them.
+std::string FindOccurrencesInText(std::string_view text, std::string_view word, int64_t limit);
+
 }  // namespace veltrana

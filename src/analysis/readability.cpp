@@ -126,10 +126,18 @@ constexpr std::array<uint64_t, 256> kSpread = MakeSpread();
 }  // namespace
 
 TReadibility ScanStatistics(std::string& text, bool isLBSentence) {
+    TReadibility stats = ScanStatistics(std::string_view(text), isLBSentence);
+    // The memory stays with the text for the next reader of a text of this
+    // size.
+    text.clear();
+    return stats;
+}
+
+TReadibility ScanStatistics(std::string_view text, bool isLBSentence) {
     TReadibility stats = ResetStats();
     const int64_t n = static_cast<int64_t>(text.size());
     const auto* t = reinterpret_cast<const unsigned char*>(text.data());
-    int32_t chars = 0, words = 0, sentences = 0, syllables = 0;
+    int64_t chars = 0, words = 0, sentences = 0, syllables = 0;
 
     // The character pass visits the positions 0 .. n-12: the character after
     // a visited one never lies in the last ten, which only give room for
@@ -158,16 +166,12 @@ TReadibility ScanStatistics(std::string& text, bool isLBSentence) {
                 beforeIsL = (current | 0x20) == 'l';
                 current = next;
             }
-            chars += static_cast<int32_t>(lanes & 0xFFFF);
-            words += static_cast<int32_t>((lanes >> 16) & 0xFFFF);
-            sentences += static_cast<int32_t>((lanes >> 32) & 0xFFFF);
-            syllables += static_cast<int32_t>(lanes >> 48) - eTakenBack;
+            chars += static_cast<int64_t>(lanes & 0xFFFF);
+            words += static_cast<int64_t>((lanes >> 16) & 0xFFFF);
+            sentences += static_cast<int64_t>((lanes >> 32) & 0xFFFF);
+            syllables += static_cast<int64_t>(lanes >> 48) - eTakenBack;
         }
     }
-    // The memory stays with the text for the next reader of a text of this
-    // size.
-    text.clear();
-
     stats.Chars = chars;
     stats.Words = words;
     stats.Sentences = sentences;

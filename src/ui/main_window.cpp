@@ -402,12 +402,11 @@ void TForm1::lbFilesClick() {
         if (lbFiles->Count() > 0) RemoveDuplicateEntries();
         return;
     }
-    analysis_.ScanDocument(QFile::encodeName(path).toStdString());
+    analysis_.RunScan(QFile::encodeName(path).toStdString(), TScratch::File);
     lblStats->setText(AnalysisText(StatisticsText(analysis_.Stats)));
     lblReadability->setText(AnalysisText(ReadabilityText(analysis_.Stats)));
     if (analysis_.FileTooLarge) SetWordList("(file too large)");
     if (lbWords->count() == 0 && !analysis_.FileTooLarge) {
-        analysis_.BuildWordLists();
         if (!analysis_.WordsAtoZ.empty()) SetLinksEnabled(true);
         SetWordList(rbAtoZ->isChecked() ? analysis_.WordsAtoZ : analysis_.WordsByFrequency);
     }

@@ -37,114 +37,6 @@ bool IsWordEnder(char c) {
 
 namespace {
 
-// A block that grows past this many indices is split in two.
-constexpr size_t kMaxBlock = 512;
-
-}  // namespace
-
-uint64_t TCountList::Prefix(std::string_view word) {
-    uint64_t key = 0;
-    std::memcpy(&key, word.data(), std::min<size_t>(word.size(), 8));
-    if constexpr (std::endian::native == std::endian::little) key = __builtin_bswap64(key);
-    return key;
-}
-
-// Byte order of the words, a prefix before its extensions: <0 when word
-// comes before the slot's word.
-inline int TCountList::Compare(const TSlot& slot, std::string_view word, uint64_t prefix) const {
-    if (slot.Prefix != prefix) return prefix < slot.Prefix ? -1 : 1;
-    if (word.size() < 8) return 0;
-    return word.compare(words_[slot.Word]);
-}
-
-TCountList::TEntry TCountList::At(size_t pos) const {
-    const size_t block =
-        static_cast<size_t>(std::upper_bound(blockStart_.begin(), blockStart_.end(), pos) - blockStart_.begin()) - 1;
-    const TSlot& slot = blocks_[block][pos - blockStart_[block]];
-    return {words_[slot.Word], slot.Count};
-}
-
-std::vector<TCountList::TEntry> TCountList::Sorted() const {
-    std::vector<TEntry> sorted;
-    sorted.reserve(words_.size());
-    for (const auto& block : blocks_) {
-        for (const TSlot& slot : block) sorted.push_back({words_[slot.Word], slot.Count});
-    }
-    return sorted;
-}
-
-void TCountList::Increment(const TSortedPos& at) {
-    ++blocks_[at.Block][at.Offset].Count;
-}
-
-void TCountList::Insert(const TSortedPos& at, std::string_view word) {
-    const TSlot slot{Prefix(word), static_cast<uint32_t>(words_.size()), 1};
-    words_.emplace_back(word);
-    if (blocks_.empty()) {
-        blocks_.push_back({slot});
-        blockStart_.push_back(0);
-        blockLast_.push_back(slot.Prefix);
-        return;
-    }
-    std::vector<TSlot>& block = blocks_[at.Block];
-    block.insert(block.begin() + static_cast<std::ptrdiff_t>(at.Offset), slot);
-    for (size_t b = at.Block + 1; b < blocks_.size(); ++b) ++blockStart_[b];
-    if (block.size() > kMaxBlock) {
-        const size_t half = block.size() / 2;
-        std::vector<TSlot> upper(block.begin() + static_cast<std::ptrdiff_t>(half), block.end());
-        block.resize(half);
-        const size_t start = blockStart_[at.Block] + half;
-        blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(at.Block) + 1, std::move(upper));
-        blockStart_.insert(blockStart_.begin() + static_cast<std::ptrdiff_t>(at.Block) + 1, start);
-        blockLast_.insert(blockLast_.begin() + static_cast<std::ptrdiff_t>(at.Block) + 1,
-                          blocks_[at.Block + 1].back().Prefix);
-    }
-    blockLast_[at.Block] = blocks_[at.Block].back().Prefix;
-}
-
-TSortedPos FindSortedPos(const TCountList& list, std::string_view word) {
-    if (list.Count() == 0) return {};
-    const uint64_t prefix = TCountList::Prefix(word);
-    // Halving over the blocks by the prefixes of their last words (without
-    // branches), then past the blocks whose last word has the same prefix
-    // but is still below the word: the first block whose last word is not
-    // below it.
-    const uint64_t* lasts = list.blockLast_.data();
-    const size_t blocks = list.blockLast_.size();
-    const uint64_t* at = lasts;
-    size_t len = blocks;
-    while (len > 1) {
-        const size_t half = len / 2;
-        at = at[half] < prefix ? at + half : at;
-        len -= half;
-    }
-    size_t lo = static_cast<size_t>(at - lasts) + (*at < prefix ? 1 : 0);
-    while (lo < blocks && lasts[lo] == prefix && list.Compare(list.blocks_[lo].back(), word, prefix) > 0) ++lo;
-    if (lo == blocks) {
-        const size_t last = lo - 1;
-        return {list.Count(), false, last, list.blocks_[last].size()};
-    }
-    // Inside the block: the first slot whose prefix is not below the word's
-    // (a halving without branches), then past the slots of equal prefix
-    // whose whole words are still below it.
-    const auto& block = list.blocks_[lo];
-    const TCountList::TSlot* base = block.data();
-    len = block.size();
-    while (len > 1) {
-        const size_t half = len / 2;
-        base = base[half].Prefix < prefix ? base + half : base;
-        len -= half;
-    }
-    size_t first = static_cast<size_t>(base - block.data()) + (base->Prefix < prefix ? 1 : 0);
-    while (first < block.size() && block[first].Prefix == prefix && list.Compare(block[first], word, prefix) > 0) {
-        ++first;
-    }
-    const bool found = first < block.size() && list.Compare(block[first], word, prefix) == 0;
-    return {list.blockStart_[lo] + first, found, lo, first};
-}
-
-namespace {
-
 // Calls fn with each collected word, lower-cased, in text order. A word
 // counts only with a space right before it and an ender right after it; the
 // end of the text is no ender.
@@ -181,65 +73,124 @@ std::vector<std::string> CollectWords(std::string_view text) {
     return words;
 }
 
-int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t k = 0; k < n; ++k) {
-        const auto x = static_cast<unsigned char>(AsciiLower(a[k]));
-        const auto y = static_cast<unsigned char>(AsciiLower(b[k]));
-        if (x != y) return x < y ? -1 : 1;
+namespace {
+
+// Counts words in a hash table with open addressing. The words themselves
+// live one after another in one text; a slot holds where, the word's hash
+// and its count (0 for a free slot).
+class TWordCounter {
+  public:
+    TWordCounter() { slots_.resize(kFirstSize); }
+
+    struct TEntry {
+        std::string_view Word;
+        int64_t Count;
+    };
+
+    void Add(std::string_view word) {
+        const uint64_t hash = Hash(word);
+        const auto tag = static_cast<uint32_t>(hash >> 32);
+        size_t mask = slots_.size() - 1;
+        for (size_t i = static_cast<size_t>(hash) & mask;; i = (i + 1) & mask) {
+            TSlot& slot = slots_[i];
+            if (slot.Count == 0) {
+                slot = {words_.size(), tag, static_cast<uint32_t>(word.size()), 1};
+                words_.append(word);
+                if (++used_ * 2 > slots_.size()) Grow();
+                return;
+            }
+            if (slot.Tag == tag && slot.Length == word.size() &&
+                std::memcmp(words_.data() + slot.Offset, word.data(), word.size()) == 0) {
+                ++slot.Count;
+                return;
+            }
+        }
     }
-    if (a.size() == b.size()) return 0;
-    return a.size() < b.size() ? -1 : 1;
+
+    // The words counted at least min times, in no particular order.
+    std::vector<TEntry> Entries(int64_t min) const {
+        std::vector<TEntry> entries;
+        for (const TSlot& slot : slots_) {
+            if (slot.Count >= min)
+                entries.push_back({std::string_view(words_).substr(slot.Offset, slot.Length), slot.Count});
+        }
+        return entries;
+    }
+
+  private:
+    static constexpr size_t kFirstSize = 4096;
+
+    struct TSlot {
+        size_t Offset;
+        uint32_t Tag;  // the upper half of the word's hash
+        uint32_t Length;
+        int64_t Count;
+    };
+
+    static uint64_t Hash(std::string_view word) {
+        constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+        uint64_t h = word.size() * kMultiplier;
+        const char* p = word.data();
+        size_t left = word.size();
+        for (; left >= 8; p += 8, left -= 8) {
+            uint64_t chunk;
+            std::memcpy(&chunk, p, 8);
+            h = (h ^ chunk) * kMultiplier;
+            h ^= h >> 32;
+        }
+        if (left > 0) {
+            uint64_t chunk = 0;
+            std::memcpy(&chunk, p, left);
+            h = (h ^ chunk) * kMultiplier;
+        }
+        h ^= h >> 29;
+        h *= kMultiplier;
+        return h ^ (h >> 32);
+    }
+
+    void Grow() {
+        std::vector<TSlot> old(slots_.size() * 2);
+        old.swap(slots_);
+        const size_t mask = slots_.size() - 1;
+        for (const TSlot& slot : old) {
+            if (slot.Count == 0) continue;
+            size_t i = static_cast<size_t>(Hash(std::string_view(words_).substr(slot.Offset, slot.Length))) & mask;
+            while (slots_[i].Count != 0) i = (i + 1) & mask;
+            slots_[i] = slot;
+        }
+    }
+
+    std::vector<TSlot> slots_;
+    size_t used_ = 0;
+    std::string words_;
+};
+
+void AppendLine(std::string& out, std::string_view word, int64_t count) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, count).ptr;
+    out.append(word).append(" - ").append(digits, end).append("\r\n");
 }
 
+}  // namespace
+
 TWordLists MakeWordLists(std::string_view text) {
-    TCountList list;
-    ForEachWord(text, [&](std::string_view word) {
-        const TSortedPos at = FindSortedPos(list, word);
-        if (at.Found) {
-            list.Increment(at);
-        } else {
-            list.Insert(at, word);
-        }
-    });
+    TWordCounter counter;
+    ForEachWord(text, [&](std::string_view word) { counter.Add(word); });
+
+    std::vector<TWordCounter::TEntry> entries = counter.Entries(2);
+    size_t size = 0;
+    for (const auto& entry : entries) size += entry.Word.size() + 3 + 20 + 2;
 
     TWordLists result;
-    struct TRepeated {
-        std::string_view Word;
-        std::string CountText;
-    };
-    std::vector<TRepeated> repeated;
-    size_t widest = 5;
-    for (const TCountList::TEntry& entry : list.Sorted()) {
-        if (entry.Count < 2) continue;
-        std::string countText = std::to_string(entry.Count);
-        widest = std::max(widest, countText.size());
-        result.WordsAtoZ.append(entry.Word).append(" - ").append(countText).append("\r\n");
-        repeated.push_back({entry.Word, std::move(countText)});
-    }
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.Word < b.Word; });
+    result.WordsAtoZ.reserve(size);
+    for (const auto& entry : entries) AppendLine(result.WordsAtoZ, entry.Word, entry.Count);
 
-    // Frequency keys: the count zero-filled to a common width, "|", the word.
-    // The width grows with the largest count, so counts of six digits and
-    // more still sort by value.
-    std::vector<std::string> keys;
-    keys.reserve(repeated.size());
-    for (const TRepeated& r : repeated) {
-        std::string key(widest - r.CountText.size(), '0');
-        key.append(r.CountText).append("|").append(r.Word);
-        keys.push_back(std::move(key));
-    }
-    std::sort(keys.begin(), keys.end(),
-              [](const std::string& a, const std::string& b) { return CompareTextIgnoreCase(a, b) < 0; });
-    for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
-        const size_t bar = it->find('|');
-        const std::string_view countText = std::string_view(*it).substr(0, bar);
-        int64_t count = 0;
-        std::from_chars(countText.data(), countText.data() + countText.size(), count);
-        result.WordsByFrequency.append(std::string_view(*it).substr(bar + 1))
-            .append(" - ")
-            .append(std::to_string(count))
-            .append("\r\n");
-    }
+    // By descending count; equal counts in descending byte order of the words.
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.Count != b.Count ? a.Count > b.Count : a.Word > b.Word; });
+    result.WordsByFrequency.reserve(size);
+    for (const auto& entry : entries) AppendLine(result.WordsByFrequency, entry.Word, entry.Count);
     return result;
 }
 

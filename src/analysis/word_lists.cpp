@@ -6,6 +6,10 @@
 #include <charconv>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "analysis/text_search.h"
 
 namespace veltrana {
@@ -37,47 +41,72 @@ bool IsWordEnder(char c) {
 
 namespace {
 
-// Calls fn with each collected word, lower-cased, in text order. A word
-// counts only with a space right before it and an ender right after it; the
-// end of the text is no ender.
+// The positions in t[from, from + 16) that hold a space followed by
+// something other than a space, as bits; t must hold 17 bytes from there.
+inline uint32_t WordStarts(const char* t, size_t from) {
+#if defined(__SSE2__)
+    const __m128i spaces = _mm_set1_epi8(' ');
+    const __m128i here = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + from)), spaces);
+    const __m128i next = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + from + 1)), spaces);
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_andnot_si128(next, here)));
+#else
+    uint32_t bits = 0;
+    for (size_t k = 0; k < 16; ++k) bits |= static_cast<uint32_t>(t[from + k] == ' ' && t[from + k + 1] != ' ') << k;
+    return bits;
+#endif
+}
+
+// Calls fn(start, length) with each collected word as it stands in the text
+// (letter case not yet folded), in text order. A word counts only with a
+// space right before it and an ender right after it; the end of the text is
+// no ender. No word holds a space, so every position that may start a word
+// lies outside the words before it.
 template <typename Fn>
 void ForEachWord(std::string_view text, Fn&& fn) {
     const size_t n = text.size();
     const char* t = text.data();
-    char small[64];
-    std::string large;
-    for (size_t i = 0; i + 1 < n; ++i) {
-        if (t[i] != ' ' || t[i + 1] == ' ') continue;
+    auto visit = [&](size_t i) {
         size_t e = i + 1;
         while (e < n && IsWordChar(t[e])) ++e;
-        const size_t length = e - i - 1;
-        if (length > 0 && e < n && IsWordEnder(t[e])) {
-            char* word = small;
-            if (length > sizeof small) {
-                large.resize(length);
-                word = large.data();
-            }
-            for (size_t k = 0; k < length; ++k) word[k] = AsciiLower(t[i + 1 + k]);
-            fn(std::string_view(word, length));
+        if (e > i + 1 && e < n && IsWordEnder(t[e])) fn(t + i + 1, e - i - 1);
+    };
+    size_t from = 0;
+    for (; from + 17 <= n; from += 16) {
+        for (uint32_t bits = WordStarts(t, from); bits != 0; bits &= bits - 1) {
+            visit(from + static_cast<size_t>(std::countr_zero(bits)));
         }
-        // Nothing inside the run is a space, so the scan may go on at its end.
-        if (length > 0) i = e - 1;
     }
+    for (size_t i = from; i + 1 < n; ++i) {
+        if (t[i] == ' ' && t[i + 1] != ' ') visit(i);
+    }
+}
+
+// Eight bytes of word characters (all below 0x80) with the capitals folded:
+// a byte gets 0x20 added when it is at least "A" and not above "Z".
+inline uint64_t LowerEight(uint64_t x) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    const uint64_t atLeastA = x + kOnes * (0x80 - 'A');
+    const uint64_t aboveZ = x + kOnes * (0x80 - 'Z' - 1);
+    return x | (((atLeastA & ~aboveZ) & (kOnes * 0x80)) >> 2);
 }
 
 }  // namespace
 
 std::vector<std::string> CollectWords(std::string_view text) {
     std::vector<std::string> words;
-    ForEachWord(text, [&](std::string_view word) { words.emplace_back(word); });
+    ForEachWord(text, [&](const char* start, size_t length) {
+        std::string& word = words.emplace_back(start, length);
+        for (char& c : word) c = AsciiLower(c);
+    });
     return words;
 }
 
 namespace {
 
 // Counts words in a hash table with open addressing. The words themselves
-// live one after another in one text; a slot holds where, the word's hash
-// and its count (0 for a free slot).
+// live one after another in one text; a slot holds the word's first eight
+// bytes, its length, where it is, and its count (0 for a free slot). A word
+// of at most eight bytes is found by its slot alone.
 class TWordCounter {
   public:
     TWordCounter() { slots_.resize(kFirstSize); }
@@ -87,24 +116,24 @@ class TWordCounter {
         int64_t Count;
     };
 
-    void Add(std::string_view word) {
-        const uint64_t hash = Hash(word);
-        const auto tag = static_cast<uint32_t>(hash >> 32);
-        size_t mask = slots_.size() - 1;
-        for (size_t i = static_cast<size_t>(hash) & mask;; i = (i + 1) & mask) {
-            TSlot& slot = slots_[i];
-            if (slot.Count == 0) {
-                slot = {words_.size(), tag, static_cast<uint32_t>(word.size()), 1};
-                words_.append(word);
-                if (++used_ * 2 > slots_.size()) Grow();
-                return;
-            }
-            if (slot.Tag == tag && slot.Length == word.size() &&
-                std::memcmp(words_.data() + slot.Offset, word.data(), word.size()) == 0) {
-                ++slot.Count;
-                return;
-            }
+    // Counts the word of length bytes at start (letter case not yet folded);
+    // end is the end of the text that holds it.
+    void Add(const char* start, size_t length, const char* end) {
+        uint64_t head = 0;
+        if (end - start >= 8) {
+            std::memcpy(&head, start, 8);
+        } else {
+            std::memcpy(&head, start, static_cast<size_t>(end - start));
         }
+        if (length < 8) head &= KeepBytes(length);
+        head = LowerEight(head);
+        if (length <= 8) {
+            Count(head, length, std::string_view(reinterpret_cast<const char*>(&head), length), Mix(head, length));
+            return;
+        }
+        long_.resize(length);
+        for (size_t k = 0; k < length; ++k) long_[k] = AsciiLower(start[k]);
+        Count(head, length, long_, Hash(long_));
     }
 
     // The words counted at least min times, in no particular order.
@@ -121,31 +150,50 @@ class TWordCounter {
     static constexpr size_t kFirstSize = 4096;
 
     struct TSlot {
-        size_t Offset;
-        uint32_t Tag;  // the upper half of the word's hash
-        uint32_t Length;
+        uint64_t Head;  // the first eight bytes, zeros after a shorter word
+        size_t Offset;  // where the word is in words_
+        uint64_t Length;
         int64_t Count;
     };
 
-    static uint64_t Hash(std::string_view word) {
-        constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-        uint64_t h = word.size() * kMultiplier;
-        const char* p = word.data();
-        size_t left = word.size();
-        for (; left >= 8; p += 8, left -= 8) {
-            uint64_t chunk;
-            std::memcpy(&chunk, p, 8);
-            h = (h ^ chunk) * kMultiplier;
-            h ^= h >> 32;
-        }
-        if (left > 0) {
-            uint64_t chunk = 0;
-            std::memcpy(&chunk, p, left);
-            h = (h ^ chunk) * kMultiplier;
-        }
-        h ^= h >> 29;
-        h *= kMultiplier;
+    // A mask of the first bytes in memory order.
+    static uint64_t KeepBytes(size_t bytes) {
+        const uint64_t low = (uint64_t{1} << (8 * bytes)) - 1;
+        if constexpr (std::endian::native == std::endian::little) return low;
+        return ~(~uint64_t{0} >> (8 * bytes));
+    }
+
+    static uint64_t Mix(uint64_t h, uint64_t length) {
+        h = (h ^ (length * 0xC2B2AE3D27D4EB4Full)) * 0x9E3779B97F4A7C15ull;
         return h ^ (h >> 32);
+    }
+
+    static uint64_t Hash(std::string_view word) {
+        uint64_t h = 0;
+        for (size_t k = 0; k < word.size(); k += 8) {
+            uint64_t chunk = 0;
+            std::memcpy(&chunk, word.data() + k, std::min<size_t>(8, word.size() - k));
+            h = Mix(h ^ chunk, word.size());
+        }
+        return h;
+    }
+
+    void Count(uint64_t head, size_t length, std::string_view word, uint64_t hash) {
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = static_cast<size_t>(hash) & mask;; i = (i + 1) & mask) {
+            TSlot& slot = slots_[i];
+            if (slot.Count == 0) {
+                slot = {head, words_.size(), length, 1};
+                words_.append(word);
+                if (++used_ * 2 > slots_.size()) Grow();
+                return;
+            }
+            if (slot.Head == head && slot.Length == length &&
+                (length <= 8 || std::memcmp(words_.data() + slot.Offset + 8, word.data() + 8, length - 8) == 0)) {
+                ++slot.Count;
+                return;
+            }
+        }
     }
 
     void Grow() {
@@ -154,7 +202,8 @@ class TWordCounter {
         const size_t mask = slots_.size() - 1;
         for (const TSlot& slot : old) {
             if (slot.Count == 0) continue;
-            size_t i = static_cast<size_t>(Hash(std::string_view(words_).substr(slot.Offset, slot.Length))) & mask;
+            const std::string_view word = std::string_view(words_).substr(slot.Offset, slot.Length);
+            size_t i = static_cast<size_t>(slot.Length <= 8 ? Mix(slot.Head, slot.Length) : Hash(word)) & mask;
             while (slots_[i].Count != 0) i = (i + 1) & mask;
             slots_[i] = slot;
         }
@@ -163,6 +212,7 @@ class TWordCounter {
     std::vector<TSlot> slots_;
     size_t used_ = 0;
     std::string words_;
+    std::string long_;  // the lower-cased copy of a word longer than eight bytes
 };
 
 void AppendLine(std::string& out, std::string_view word, int64_t count) {
@@ -175,7 +225,8 @@ void AppendLine(std::string& out, std::string_view word, int64_t count) {
 
 TWordLists MakeWordLists(std::string_view text) {
     TWordCounter counter;
-    ForEachWord(text, [&](std::string_view word) { counter.Add(word); });
+    const char* const end = text.data() + text.size();
+    ForEachWord(text, [&](const char* start, size_t length) { counter.Add(start, length, end); });
 
     std::vector<TWordCounter::TEntry> entries = counter.Entries(2);
     size_t size = 0;

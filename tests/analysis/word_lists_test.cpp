@@ -189,7 +189,7 @@ TEST(MakeWordLists, CountsOfSixDigitsStillSortByValue) {
 
 TEST(MakeWordLists, SameAsTheSortedListOnRandomTexts) {
     // Pieces that meet every rule: words in three letter cases and with
-    // shared starts, a word longer than a buffer of 64 bytes, numbers,
+    // shared starts (also of eight bytes and more), a word of 70 bytes, numbers,
     // apostrophes and hyphens, every ender and bytes that are none, runs of
     // spaces, every form of line break and a NUL.
     const std::vector<std::string> pieces = {"the",
@@ -208,6 +208,13 @@ TEST(MakeWordLists, SameAsTheSortedListOnRandomTexts) {
                                              "`x",
                                              "1990",
                                              "3.5",
+                                             "seventh",
+                                             "Seventh",
+                                             "abcdefgh",
+                                             "ABCDEFGH",
+                                             "abcdefghi",
+                                             "abcdefghI",
+                                             "abcdefgij",
                                              std::string(70, 'w'),
                                              std::string(70, 'w') + "x",
                                              "caf\xE9",

@@ -196,7 +196,7 @@ class TBatch {
     }
 
     void Emit(const std::string& report, const std::string& error) {
-        ClearProgress();
+        if (!error.empty() || io_.OutIsTerminal) ClearProgress();
         if (!report.empty()) {
             io_.Out.write(report.data(), static_cast<std::streamsize>(report.size()));
             io_.Out.flush();
@@ -222,7 +222,7 @@ class TBatch {
         if (seconds < 1.0 || now - lastProgress_ < std::chrono::milliseconds(200)) return;
         lastProgress_ = now;
         char line[128];
-        std::snprintf(line, sizeof line, "\r%zu / %zu files, %.1f MB/s", filesDone_, files_.size(),
+        std::snprintf(line, sizeof line, "\r%zu / %zu files, %.1f MB/s\033[K", filesDone_, files_.size(),
                       static_cast<double>(bytesDone_) / 1e6 / seconds);
         io_.Err << line << std::flush;
         progressShown_ = true;

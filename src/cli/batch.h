@@ -17,7 +17,8 @@ struct TBatchStreams {
     std::istream& In;  // standard input, for the file "-"
     std::ostream& Out;
     std::ostream& Err;
-    bool ShowProgress = false;  // a progress line on Err once the run takes more than a second
+    bool ShowProgress = false;   // a progress line on Err once the run takes more than a second
+    bool OutIsTerminal = false;  // then the progress line is cleared before each report
 };
 
 // Analyses files and writes their reports. Returns true when every file was

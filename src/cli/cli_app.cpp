@@ -7,13 +7,13 @@
 namespace veltrana {
 
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
-           bool errIsTerminal) {
+           bool errIsTerminal, bool outIsTerminal) {
     const TParsedArgs parsed = ParseArgs(args, out, err);
     if (!parsed.Options) return parsed.ExitCode;
     const TCliOptions& options = *parsed.Options;
 
     const std::vector<TInput> files = ExpandInputs(options.Inputs, options.Recursive);
-    return RunBatch(files, options, {in, out, err, errIsTerminal}) ? 0 : 1;
+    return RunBatch(files, options, {in, out, err, errIsTerminal, outIsTerminal}) ? 0 : 1;
 }
 
 }  // namespace veltrana

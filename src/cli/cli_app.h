@@ -18,8 +18,8 @@ namespace veltrana {
 // Runs the command line with args (without the program name). Returns the
 // exit code: 0 when every file was read, 1 when one could not be, 2 on a
 // usage error. in is standard input (the file "-"); errIsTerminal allows the
-// progress line on err.
+// progress line on err, outIsTerminal keeps it off the lines of the reports.
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
-           bool errIsTerminal = false);
+           bool errIsTerminal = false, bool outIsTerminal = false);
 
 }  // namespace veltrana

@@ -1,6 +1,7 @@
 #include "cli/batch.h"
 
 #include <errno.h>
+#include <sched.h>
 #include <string.h>
 #include <sys/stat.h>
 
@@ -33,6 +34,14 @@ struct TResult {
     uint64_t Bytes = 0;
 };
 
+// The cores this process may run on (taskset and container limits count).
+unsigned UsableCores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // Reads all of in; std::bad_alloc when it does not fit in memory.
 std::string ReadAll(std::istream& in) {
     std::string bytes;
@@ -47,7 +56,7 @@ class TBatch {
         : files_(files), options_(options), io_(io) {}
 
     bool Run() {
-        unsigned jobs = options_.Jobs ? options_.Jobs : std::max(1u, std::thread::hardware_concurrency());
+        unsigned jobs = options_.Jobs ? options_.Jobs : UsableCores();
         jobs = static_cast<unsigned>(std::min<size_t>(jobs, files_.size()));
         start_ = TClock::now();
         if (options_.Format == TOutputFormat::Csv) {

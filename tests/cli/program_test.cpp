@@ -31,6 +31,8 @@ struct TLaunch {
     rlim_t memoryLimit = RLIM_INFINITY;
     bool ignoreSigpipe = false;
     size_t readOnlyBytes = SIZE_MAX;  // the reader closes the pipe after this much output
+    int signalAfterRead = 0;          // sent once readOnlyBytes were read
+    std::string tmpDir;               // TMPDIR and the working folder, when set
 };
 
 std::string ReadWhole(const std::string& path) {
@@ -60,6 +62,10 @@ TProgramRun Launch(const TLaunch& launch) {
             setrlimit(RLIMIT_AS, &limit);
         }
         signal(SIGPIPE, launch.ignoreSigpipe ? SIG_IGN : SIG_DFL);
+        if (!launch.tmpDir.empty()) {
+            setenv("TMPDIR", launch.tmpDir.c_str(), 1);
+            if (chdir(launch.tmpDir.c_str()) != 0) _exit(126);
+        }
         std::vector<char*> argv{const_cast<char*>(VELTRANA_CLI_PATH)};
         for (const std::string& arg : launch.args) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
@@ -73,6 +79,7 @@ TProgramRun Launch(const TLaunch& launch) {
     while (run.out.size() < launch.readOnlyBytes && (got = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
         run.out.append(buffer, static_cast<size_t>(got));
     }
+    if (launch.signalAfterRead) kill(pid, launch.signalAfterRead);
     close(pipeFds[0]);
     waitpid(pid, &run.status, 0);
     run.err = ReadWhole(errPath);
@@ -142,6 +149,26 @@ TEST(Program, ReaderThatGoesAwayEndsTheRunQuietly) {
     ASSERT_TRUE(WIFEXITED(full.status));
     EXPECT_EQ(WEXITSTATUS(full.status), 1);
     EXPECT_EQ(full.err, "veltrana-cli: cannot write the output: No space left on device\n");
+}
+
+TEST(Program, SignalsLeaveNoFilesBehind) {
+    // A run ended half-way leaves nothing: no scratch folder, no rawdoc.txt,
+    // in the temporary folder or the working folder.
+    TTempDir docs;
+    std::string text;
+    for (int k = 0; k < 20000; ++k) text += " w" + std::to_string(k % 3000) + " and more.\n";
+    const std::string doc = docs.Write("doc.txt", text);
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        TTempDir tmp;
+        TLaunch launch({"--occurrences", "and", doc, doc, doc, doc, doc, doc, doc, doc, doc, doc, doc, doc});
+        launch.tmpDir = tmp.Path();
+        launch.readOnlyBytes = 1;
+        launch.signalAfterRead = sig;
+        const TProgramRun run = Launch(launch);
+        EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == sig) << run.status;
+        EXPECT_TRUE(std::filesystem::is_empty(tmp.Path()));
+    }
 }
 
 TEST(Program, StandardInputGivesTheStatsOfTheFile) {

@@ -103,15 +103,21 @@ std::vector<std::string> CollectWords(std::string_view text) {
 
 namespace {
 
-// Counts words in a hash table with open addressing. The words themselves
-// live one after another in one text; a slot holds the word's first eight
-// bytes, its length, where it is, and its count (0 for a free slot). A word
-// of at most eight bytes is found by its slot alone.
+// Counts words in a hash table with open addressing. The table holds, per
+// slot, part of the word's hash and the number of its entry (0 for a free
+// slot); an entry holds the word's first eight bytes, its length, where it
+// is, and its count. The words themselves live one after another in one
+// text. A word of at most eight bytes is compared by one 64-bit value.
 class TWordCounter {
   public:
-    TWordCounter() { slots_.resize(kFirstSize); }
+    // Sized for the words that a text of textSize bytes is likely to hold,
+    // so that the table seldom grows.
+    explicit TWordCounter(size_t textSize) {
+        slots_.resize(std::max<size_t>(4096, std::bit_ceil(textSize / 64 + 1)));
+        entries_.reserve(std::min<size_t>(slots_.size() / 2, size_t{1} << 20));
+    }
 
-    struct TEntry {
+    struct TWord {
         std::string_view Word;
         int64_t Count;
     };
@@ -137,19 +143,21 @@ class TWordCounter {
     }
 
     // The words counted at least min times, in no particular order.
-    std::vector<TEntry> Entries(int64_t min) const {
-        std::vector<TEntry> entries;
-        for (const TSlot& slot : slots_) {
-            if (slot.Count >= min)
-                entries.push_back({std::string_view(words_).substr(slot.Offset, slot.Length), slot.Count});
+    std::vector<TWord> Words(int64_t min) const {
+        std::vector<TWord> words;
+        for (const TEntry& entry : entries_) {
+            if (entry.Count >= min)
+                words.push_back({std::string_view(words_).substr(entry.Offset, entry.Length), entry.Count});
         }
-        return entries;
+        return words;
     }
 
   private:
-    static constexpr size_t kFirstSize = 4096;
-
     struct TSlot {
+        uint32_t Tag;    // the upper half of the word's hash
+        uint32_t Entry;  // 1 + the index of the word's entry; 0 when free
+    };
+    struct TEntry {
         uint64_t Head;  // the first eight bytes, zeros after a shorter word
         size_t Offset;  // where the word is in words_
         uint64_t Length;
@@ -165,7 +173,7 @@ class TWordCounter {
 
     static uint64_t Mix(uint64_t h, uint64_t length) {
         h = (h ^ (length * 0xC2B2AE3D27D4EB4Full)) * 0x9E3779B97F4A7C15ull;
-        return h ^ (h >> 32);
+        return h ^ (h >> 29);
     }
 
     static uint64_t Hash(std::string_view word) {
@@ -180,17 +188,21 @@ class TWordCounter {
 
     void Count(uint64_t head, size_t length, std::string_view word, uint64_t hash) {
         const size_t mask = slots_.size() - 1;
+        const auto tag = static_cast<uint32_t>(hash >> 32);
         for (size_t i = static_cast<size_t>(hash) & mask;; i = (i + 1) & mask) {
             TSlot& slot = slots_[i];
-            if (slot.Count == 0) {
-                slot = {head, words_.size(), length, 1};
+            if (slot.Entry == 0) {
+                entries_.push_back({head, words_.size(), length, 1});
                 words_.append(word);
-                if (++used_ * 2 > slots_.size()) Grow();
+                slot = {tag, static_cast<uint32_t>(entries_.size())};
+                if (entries_.size() * 2 > slots_.size()) Grow();
                 return;
             }
-            if (slot.Head == head && slot.Length == length &&
-                (length <= 8 || std::memcmp(words_.data() + slot.Offset + 8, word.data() + 8, length - 8) == 0)) {
-                ++slot.Count;
+            if (slot.Tag != tag) continue;
+            TEntry& entry = entries_[slot.Entry - 1];
+            if (entry.Head == head && entry.Length == length &&
+                (length <= 8 || std::memcmp(words_.data() + entry.Offset + 8, word.data() + 8, length - 8) == 0)) {
+                ++entry.Count;
                 return;
             }
         }
@@ -201,16 +213,18 @@ class TWordCounter {
         old.swap(slots_);
         const size_t mask = slots_.size() - 1;
         for (const TSlot& slot : old) {
-            if (slot.Count == 0) continue;
-            const std::string_view word = std::string_view(words_).substr(slot.Offset, slot.Length);
-            size_t i = static_cast<size_t>(slot.Length <= 8 ? Mix(slot.Head, slot.Length) : Hash(word)) & mask;
-            while (slots_[i].Count != 0) i = (i + 1) & mask;
+            if (slot.Entry == 0) continue;
+            const TEntry& entry = entries_[slot.Entry - 1];
+            const uint64_t hash = entry.Length <= 8 ? Mix(entry.Head, entry.Length)
+                                                    : Hash(std::string_view(words_).substr(entry.Offset, entry.Length));
+            size_t i = static_cast<size_t>(hash) & mask;
+            while (slots_[i].Entry != 0) i = (i + 1) & mask;
             slots_[i] = slot;
         }
     }
 
     std::vector<TSlot> slots_;
-    size_t used_ = 0;
+    std::vector<TEntry> entries_;
     std::string words_;
     std::string long_;  // the lower-cased copy of a word longer than eight bytes
 };
@@ -224,11 +238,11 @@ void AppendLine(std::string& out, std::string_view word, int64_t count) {
 }  // namespace
 
 TWordLists MakeWordLists(std::string_view text) {
-    TWordCounter counter;
+    TWordCounter counter(text.size());
     const char* const end = text.data() + text.size();
     ForEachWord(text, [&](const char* start, size_t length) { counter.Add(start, length, end); });
 
-    std::vector<TWordCounter::TEntry> entries = counter.Entries(2);
+    std::vector<TWordCounter::TWord> entries = counter.Words(2);
     size_t size = 0;
     for (const auto& entry : entries) size += entry.Word.size() + 3 + 20 + 2;
 

@@ -7,22 +7,12 @@
 #include <sstream>
 
 #include "../analysis/temp_dir.h"
-#include "cli/cli_app.h"
+#include "cli_run.h"
 
 namespace veltrana {
 namespace {
 
-struct TRun {
-    int code;
-    std::string out, err;
-};
-
-TRun Analyse(const std::vector<std::string>& args, const std::string& input = "") {
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    const int code = RunCli(args, in, out, err);
-    return {code, out.str(), err.str()};
-}
+using TRun = TCliRun;
 
 // The first field of every CSV row after the header.
 std::vector<std::string> CsvFiles(const std::string& csv) {
@@ -47,7 +37,7 @@ TEST(FolderWalk, TakesDocumentsSortedSkipsHiddenAndSurvivesLinkLoops) {
     std::filesystem::create_directory_symlink(outside.Path(), r + "/ext");
     std::filesystem::create_symlink(r + "/missing.txt", r + "/dangling.txt");
 
-    const TRun run = Analyse({"--csv", "-r", r});
+    const TRun run = RunCliCaptured({"--csv", "-r", r});
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(CsvFiles(run.out),
@@ -55,7 +45,7 @@ TEST(FolderWalk, TakesDocumentsSortedSkipsHiddenAndSurvivesLinkLoops) {
 
     // Without --recursive a folder is an error; a file named directly is
     // read whatever its extension.
-    const TRun flat = Analyse({"--csv", r, r + "/notes.bin"});
+    const TRun flat = RunCliCaptured({"--csv", r, r + "/notes.bin"});
     EXPECT_EQ(flat.code, 1);
     EXPECT_EQ(flat.err, "veltrana-cli: " + r + ": is a folder (--recursive reads the documents in it)\n");
     EXPECT_EQ(CsvFiles(flat.out), std::vector<std::string>{r + "/notes.bin"});
@@ -68,7 +58,7 @@ TEST(FolderWalk, UnreadableSubfolderIsReportedAndTheRestGoesOn) {
     root.Write("locked/x.txt", "hidden away\n");
     const std::string ok = root.Write("ok.txt", "plain words\n");
     std::filesystem::permissions(root.Path() + "/locked", std::filesystem::perms::none);
-    const TRun run = Analyse({"--csv", "-r", root.Path()});
+    const TRun run = RunCliCaptured({"--csv", "-r", root.Path()});
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.err.rfind("veltrana-cli: " + root.Path() + "/locked: cannot read the folder", 0), 0u) << run.err;
     EXPECT_EQ(CsvFiles(run.out), std::vector<std::string>{ok});
@@ -92,8 +82,8 @@ TEST(Jobs, ParallelRunsWriteTheSameOutputInInputOrder) {
         serial.insert(serial.end(), args.begin(), args.end());
         std::vector<std::string> parallel = {format, "--jobs=4"};
         parallel.insert(parallel.end(), args.begin(), args.end());
-        const TRun one = Analyse(serial);
-        const TRun four = Analyse(parallel);
+        const TRun one = RunCliCaptured(serial);
+        const TRun four = RunCliCaptured(parallel);
         EXPECT_EQ(one.code, 1);
         EXPECT_EQ(four.code, 1);
         EXPECT_EQ(four.out, one.out);
@@ -104,7 +94,7 @@ TEST(Jobs, ParallelRunsWriteTheSameOutputInInputOrder) {
     // The text reports follow the files' order.
     std::vector<std::string> parallel = {"-j3"};
     parallel.insert(parallel.end(), args.begin(), args.end());
-    const std::string out = Analyse(parallel).out;
+    const std::string out = RunCliCaptured(parallel).out;
     size_t at = 0;
     for (const std::string& file : args) {
         if (file.find("doc") == std::string::npos) continue;
@@ -117,7 +107,7 @@ TEST(Jobs, ParallelRunsWriteTheSameOutputInInputOrder) {
 TEST(Csv, HeaderRowAndQuotedFields) {
     TTempDir docs;
     const std::string path = docs.Write("cat, \"the\" mat.txt", "The cat sat on the mat. It was happy, the cat.");
-    const TRun run = Analyse({"--csv", path});
+    const TRun run = RunCliCaptured({"--csv", path});
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.out,
               "file,Chars,Words,Sentences,Syllables,WordsPerSentence,CharsPerWord,SyllablesPerWord,ReadingAge,"
@@ -148,12 +138,13 @@ TEST(StandardInput, ReadsTheTextRouteUnlessATypeIsGiven) {
     const auto stats = [](const std::string& json) { return json.substr(json.find("\"stats\"")); };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const TRun run = Analyse(row.args, row.input);
+        const TRun run = RunCliCaptured(row.args, row.input);
         EXPECT_EQ(run.code, 0);
         EXPECT_EQ(run.out.rfind("{\"file\":\"-\",", 0), 0u);
-        EXPECT_EQ(stats(run.out), stats(Analyse({"--json", row.sameAsFile}).out));
+        EXPECT_EQ(stats(run.out), stats(RunCliCaptured({"--json", row.sameAsFile}).out));
     }
-    EXPECT_NE(stats(Analyse({"--json", "-"}, html).out), stats(Analyse({"--json", "--type", "htm", "-"}, html).out));
+    EXPECT_NE(stats(RunCliCaptured({"--json", "-"}, html).out),
+              stats(RunCliCaptured({"--json", "--type", "htm", "-"}, html).out));
 }
 
 }  // namespace

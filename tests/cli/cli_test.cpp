@@ -8,22 +8,12 @@
 
 #include "../analysis/temp_dir.h"
 #include "analysis/encoding.h"
-#include "cli/cli_app.h"
+#include "cli_run.h"
 
 namespace veltrana {
 namespace {
 
-struct TRun {
-    int code;
-    std::string out, err;
-};
-
-TRun RunCliCaptured(const std::vector<std::string>& args, const std::string& input = "") {
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    const int code = RunCli(args, in, out, err);
-    return {code, out.str(), err.str()};
-}
+using TRun = TCliRun;
 
 class CliTest : public ::testing::Test {
   protected:

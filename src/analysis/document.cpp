@@ -109,6 +109,7 @@ void TAnalysis::ScanUnguarded(const std::string& name, const std::string& ext, s
     keptText_.clear();
 
     const bool rtf = ReadDocumentText(name, bytes);
+    const bool plainFromFile = !rtf && !bytes && DocExt != ".rtf" && !IsHtmlExt(DocExt);
     DocPath = name;
     if (!rtf && DocText.empty()) {
         // An empty document leaves no trace of the previous one: empty
@@ -141,8 +142,13 @@ void TAnalysis::ScanUnguarded(const std::string& name, const std::string& ext, s
     if (buildLists || scratch == TScratch::Memory) {
         // From here on the text is what rawdoc.txt holds, so the word lists
         // and the occurrence search see the same lines from memory as from
-        // the file.
-        NormalizeLineBreaksInPlace(DocText);
+        // the file. Plain text read from a file has its breaks as CR LF
+        // already and needs only the last one.
+        if (plainFromFile) {
+            DocText += "\r\n";
+        } else {
+            NormalizeLineBreaksInPlace(DocText);
+        }
         if (buildLists) {
             if (FileTooLarge) {
                 WordsAtoZ.clear();

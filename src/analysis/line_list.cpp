@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,10 @@
 #include <new>
 
 #include "analysis/errors.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace veltrana {
 
@@ -44,6 +49,21 @@ std::string JoinLines(const TLineList& lines) {
 
 namespace {
 
+// The first CR, LF or NUL in [p, end), or end.
+const char* FindBreakOrNul(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), nul = _mm_setzero_si128();
+    for (; end - p >= 16; p += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf)), _mm_cmpeq_epi8(x, nul));
+        if (const int bits = _mm_movemask_epi8(hits)) return p + std::countr_zero(static_cast<unsigned>(bits));
+    }
+#endif
+    while (p < end && *p != '\r' && *p != '\n' && *p != '\0') ++p;
+    return p;
+}
+
 // Normalises line breaks piece by piece, as a file is read: every CR, LF and
 // CR LF becomes CR LF, the text ends at its first NUL, and Finish() ends a
 // last line that has no break.
@@ -57,7 +77,7 @@ class TLineBreakNormalizer {
         const char* const end = p + piece.size();
         while (!stopped_ && p < end) {
             const char* run = p;
-            while (p < end && *p != '\r' && *p != '\n' && *p != '\0') ++p;
+            p = FindBreakOrNul(p, end);
             if (p > run) {
                 out_.append(run, p);
                 afterCr_ = false;

@@ -334,6 +334,9 @@ TEST_F(RunScanTest, DocumentThatCannotBeHeldInMemory) {
         EXPECT_EQ(std::string(e.what()), huge + ": too large to read (107374182400 bytes)");
     }
 
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator ends the process when a memory limit is reached";
+#endif
     // Within the machine's memory but beyond the process's limit.
     const std::string sparse = docs.Write("sparse.txt", "");
     ASSERT_EQ(truncate(sparse.c_str(), static_cast<off_t>(256 * kMiB)), 0);

@@ -67,36 +67,40 @@ def spawn_pipeline(commands, path):
 
 
 def run_once(commands, path):
-    """Wall seconds of one run, the CPU seconds (user + system) of all its
-    programs and the peak RSS (KiB) of its first program."""
+    """Wall seconds of one run and the CPU seconds (user + system) of all its
+    programs."""
     start = time.perf_counter()
     pids = spawn_pipeline(commands, path)
-    peak, cpu = 0, 0.0
-    for k, pid in enumerate(pids):
+    cpu = 0.0
+    for pid in pids:
         _, status, usage = os.wait4(pid, 0)
         cpu += usage.ru_utime + usage.ru_stime
-        if k == 0:
-            peak = usage.ru_maxrss
-    return time.perf_counter() - start, cpu, peak
+    return time.perf_counter() - start, cpu
+
+
+def peak_rss_kib(argv):
+    """The peak RSS of a program as GNU time reports it. (The peak that wait4
+    gives a child of this process counts this process's own memory, which a
+    child keeps as its peak across exec.)"""
+    report = os.path.join(work, "peak")
+    run_once([["/usr/bin/time", "-f", "%M", "-o", report] + argv], os.devnull)
+    return int(open(report).read().split()[-1])
 
 
 def compare(path, candidates):
     """Interleaved runs of every candidate on path; the median wall and CPU
-    seconds of each and veltrana-cli's peak RSS."""
+    seconds of each."""
     times = {name: [] for name in candidates}
     cpus = {name: [] for name in candidates}
-    peak = 0
     for name, commands in candidates.items():
         run_once(commands, path)  # warm-up: the file and the programs in the page cache
     for _ in range(runs):
         for name, commands in candidates.items():
-            seconds, cpu, rss = run_once(commands, path)
+            seconds, cpu = run_once(commands, path)
             times[name].append(seconds)
             cpus[name].append(cpu)
-            if name == "veltrana":
-                peak = max(peak, rss)
     median = lambda table: {name: statistics.median(t) for name, t in table.items()}
-    return median(times), median(cpus), peak
+    return median(times), median(cpus)
 
 
 def make_big_text(size):
@@ -167,7 +171,8 @@ for path in files:
     }
     if have_style:
         candidates["style"] = [["style"]]
-    wall, cpu, peak = compare(path, candidates)
+    wall, cpu = compare(path, candidates)
+    peak = peak_rss_kib(candidates["veltrana"][0]) if os.access("/usr/bin/time", os.X_OK) else 0
     size_kib = os.path.getsize(path) / 1024
     for label, median in (("wall", wall), ("cpu", cpu)):
         style = median.get("style", 0)
@@ -175,7 +180,7 @@ for path in files:
             (os.path.basename(path)[:21] + " " + label), median["veltrana"] * 1e3, median["wc"] * 1e3,
             "%.1fms" % (style * 1e3) if style else "-", median["pipeline"] * 1e3,
             ratio(median["veltrana"], median["wc"]), ratio(style, median["veltrana"]) if style else "-",
-            ratio(median["pipeline"], median["veltrana"]), ratio(peak, size_kib) if label == "wall" else ""))
+            ratio(median["pipeline"], median["veltrana"]), ratio(peak, size_kib) if label == "wall" and peak else ""))
 
 if batch:
     folder = make_batch(1000)
@@ -184,7 +189,7 @@ if batch:
     cpus = {"-j1": [], "-j2": []}
     for _ in range(max(3, runs // 2)):
         for jobs in times:
-            seconds, cpu, _ = run_once([[cli, "--json", jobs, "-r", folder]], os.devnull)
+            seconds, cpu = run_once([[cli, "--json", jobs, "-r", folder]], os.devnull)
             times[jobs].append(seconds)
             cpus[jobs].append(cpu)
     one, two = statistics.median(times["-j1"]), statistics.median(times["-j2"])

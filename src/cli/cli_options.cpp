@@ -13,19 +13,30 @@ constexpr std::string_view kUsage =
     "usage: veltrana-cli [--json | --csv] [--no-linebreak-sentences] [--occurrences WORD]\n"
     "                    [-r] [-j N] [--type TYPE] FILE|FOLDER|-...\n";
 
-constexpr std::string_view kHelp =
-    "Reports the statistics, the readability rating and the repeated words of\n"
-    "documents (.txt, .htm, .html, .rtf; any other file named is read as plain text).\n"
-    "\n"
-    "  --json                    one JSON object per file, one per line\n"
-    "  --csv                     one row per file with the statistics, after a header row\n"
-    "  --no-linebreak-sentences  line breaks do not end sentences\n"
-    "  --occurrences WORD        also list the lines on which WORD occurs\n"
-    "  -r, --recursive           read the documents in the folders named, and below\n"
-    "  -j, --jobs N              analyse N files at a time (default: one per core)\n"
-    "  --type TYPE               read standard input (FILE \"-\") as TYPE: txt, htm, html, rtf\n"
-    "  --help                    show this help\n"
-    "  --version                 show the version\n";
+// The help text; the document types come from the one list of them.
+std::string HelpText() {
+    std::string extensions, types;
+    for (std::string_view ext : kDocumentExtensions) {
+        extensions += (extensions.empty() ? "" : ", ") + std::string(ext);
+        types += (types.empty() ? "" : ", ") + std::string(ext.substr(1));
+    }
+    return "Reports the statistics, the readability rating and the repeated words of\n"
+           "documents (" +
+           extensions +
+           "; any other file named is read as plain text).\n"
+           "\n"
+           "  --json                    one JSON object per file, one per line\n"
+           "  --csv                     one row per file with the statistics, after a header row\n"
+           "  --no-linebreak-sentences  line breaks do not end sentences\n"
+           "  --occurrences WORD        also list the lines on which WORD occurs\n"
+           "  -r, --recursive           read the documents in the folders named, and below\n"
+           "  -j, --jobs N              analyse N files at a time (default: one per core)\n"
+           "  --type TYPE               read standard input (FILE \"-\") as TYPE: " +
+           types +
+           "\n"
+           "  --help                    show this help\n"
+           "  --version                 show the version\n";
+}
 
 TParsedArgs UsageError(std::ostream& err, const std::string& reason) {
     err << "veltrana-cli: " << reason << '\n' << kUsage;
@@ -101,7 +112,7 @@ TParsedArgs ParseArgs(const std::vector<std::string>& args, std::ostream& out, s
             options.StdinExt = DocumentTypeExt(type);
             if (options.StdinExt.empty()) return UsageError(err, "unknown document type " + type);
         } else if (name == "--help" || name == "-h") {
-            out << kUsage << kHelp;
+            out << kUsage << HelpText();
             return {std::nullopt, 0};
         } else if (name == "--version") {
             out << "veltrana-cli " << VELTRANA_VERSION << '\n';

@@ -171,9 +171,12 @@ class TWordCounter {
         return ~(~uint64_t{0} >> (8 * bytes));
     }
 
+    // Every input bit reaches the low bits, which choose the slot: one
+    // multiplication alone would leave them to the first bytes of a word.
     static uint64_t Mix(uint64_t h, uint64_t length) {
         h = (h ^ (length * 0xC2B2AE3D27D4EB4Full)) * 0x9E3779B97F4A7C15ull;
-        return h ^ (h >> 29);
+        h = (h ^ (h >> 32)) * 0xD6E8FEB86659FD93ull;
+        return h ^ (h >> 32);
     }
 
     static uint64_t Hash(std::string_view word) {

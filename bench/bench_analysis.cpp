@@ -13,8 +13,8 @@ namespace {
 constexpr size_t kSize = 1'900'000;
 
 void BM_ScanStatistics(benchmark::State& state) {
-    const std::string source = veltrana::JoinLines(veltrana::SplitLines(veltrana::bench::GeneratedText(kSize))) +
-                               std::string(10, ' ');
+    const std::string source =
+        veltrana::JoinLines(veltrana::SplitLines(veltrana::bench::GeneratedText(kSize))) + std::string(10, ' ');
     for (auto _ : state) {
         std::string text = source;
         benchmark::DoNotOptimize(veltrana::ScanStatistics(text, true));
@@ -47,7 +47,8 @@ void BM_BuildWordLists(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildWordLists)->Unit(benchmark::kMillisecond);
 
-// Many distinct words: the insertion into the sorted list dominates.
+// Many distinct words: the table of words grows and the final sorts have
+// many entries.
 void BM_BuildWordListsManyDistinct(benchmark::State& state) {
     std::string source;
     uint64_t x = 88172645463325252ull;

@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
-# Times whole runs of veltrana-cli --json against `wc -w` and GNU `style`
-# (Debian's diction package) on the same files, side by side, and prints the
-# ratios and veltrana-cli's peak memory against the document's size.
+# Times whole runs of veltrana-cli --json against its peers on the same files
+# and prints the ratios: `wc -w`, GNU `style` (Debian's diction package) and
+# the word-count pipeline `tr | sort | uniq -c | sort -rn`; veltrana-cli's
+# peak memory against the document's size; and a batch of 1,000 documents
+# with -j 2 against -j 1.
 #
-#   bench/compare_peers.sh FILE...
+#   bench/compare_peers.sh [FILE...]
+#
+# Without files it uses the novel of the shared corpus, a 20 MB text made
+# from it and a 2 MB RTF document made from it (both in a temporary folder).
+#
+# The programs are started directly by a small timer (posix_spawn and
+# wait4, no shell in between), every peer runs with LC_ALL=C, and the runs
+# of the commands on a file are interleaved (one run of each in turn), so
+# that a busy neighbour slows all of them alike. Each figure is the median
+# of RUNS runs (default 11) after one warm-up run, as wall time and as CPU
+# time (user + system of every program of the command), which a loaded
+# machine disturbs less.
 #
 # Uses build-release/bin/veltrana-cli (built here in Release mode when
-# missing) unless VELTRANA_CLI names another one. RUNS sets the number of
-# timed runs per command (default 20).
+# missing) unless VELTRANA_CLI names another one. BATCH=0 skips the batch.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-if [ $# -eq 0 ]; then
-    echo "usage: bench/compare_peers.sh FILE..." >&2
-    exit 2
-fi
 
 cli=${VELTRANA_CLI:-build-release/bin/veltrana-cli}
 if [ ! -x "$cli" ]; then
@@ -22,36 +29,173 @@ if [ ! -x "$cli" ]; then
           -DVELTRANA_BENCH=OFF >/dev/null
     cmake --build build-release --target veltrana-cli >/dev/null
 fi
-runs=${RUNS:-20}
-have_style=$(command -v style >/dev/null && echo yes || echo no)
-[ "$have_style" = yes ] || echo "note: 'style' is not installed (apt-get install diction); its column stays empty"
+novel=${VELTRANA_NOVEL:-../shared/corpus/text/big_1.9MB.txt}
+[ -f "$novel" ] || novel=/work/shared/corpus/text/big_1.9MB.txt
 
-# Mean wall time of a command in milliseconds over $runs runs, after one
-# warm-up run. The output goes to /dev/null.
-mean_ms() {
-    "$@" >/dev/null 2>&1 || true
-    local start end
-    start=$(date +%s%N)
-    for ((k = 0; k < runs; k++)); do "$@" >/dev/null 2>&1 || true; done
-    end=$(date +%s%N)
-    echo $(( (end - start) / runs / 1000 ))e-3 | awk '{printf "%.1f", $1}'
-}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+python3 - "$cli" "$novel" "$work" "${RUNS:-11}" "${BATCH:-1}" "$@" <<'PY'
+import os, shutil, statistics, sys, time
 
-printf '%-40s %10s %10s %10s %12s %12s %12s\n' file veltrana wc-w style "vel/wc" "style/vel" "peak/size"
-for file in "$@"; do
-    vel=$(mean_ms "$cli" --json "$file")
-    wcw=$(LC_ALL=C mean_ms wc -w "$file")
-    sty=-
-    [ "$have_style" = yes ] && sty=$(mean_ms style "$file")
-    peak_kb=-
-    if [ -x /usr/bin/time ]; then
-        peak_kb=$( { /usr/bin/time -f '%M' "$cli" --json "$file" >/dev/null; } 2>&1 | tail -n 1)
-    fi
-    size_kb=$(( $(stat -c %s "$file") / 1024 ))
-    peak=$( [ "$peak_kb" = - ] && echo - || ratio "$peak_kb" "$size_kb")
-    printf '%-40s %8sms %8sms %8sms %12s %12s %12s\n' "$(basename "$file")" "$vel" "$wcw" "$sty" \
-        "$(ratio "$vel" "$wcw")" "$( [ "$sty" = - ] && echo - || ratio "$sty" "$vel")" "$peak"
-done
-echo "Targets: vel/wc at most 3, style/vel at least 8, peak/size under 10."
+cli, novel, work, runs, batch = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5] != "0"
+files = sys.argv[6:]
+cli = os.path.abspath(cli)
+env = dict(os.environ, LC_ALL="C")
+
+
+def spawn_pipeline(commands, path):
+    """Starts the commands as a pipeline reading path, the last one writing to
+    /dev/null; returns the process ids."""
+    pids = []
+    stdin = os.open(path, os.O_RDONLY)
+    devnull = os.open(os.devnull, os.O_WRONLY)
+    for k, argv in enumerate(commands):
+        if k + 1 < len(commands):
+            read_end, write_end = os.pipe()
+        else:
+            read_end, write_end = None, devnull
+        actions = [(os.POSIX_SPAWN_DUP2, stdin, 0), (os.POSIX_SPAWN_DUP2, write_end, 1),
+                   (os.POSIX_SPAWN_DUP2, devnull, 2)]
+        pids.append(os.posix_spawn(shutil.which(argv[0]) or argv[0], argv, env, file_actions=actions))
+        os.close(stdin)
+        if read_end is not None:
+            os.close(write_end)
+            stdin = read_end
+    os.close(devnull)
+    return pids
+
+
+def run_once(commands, path):
+    """Wall seconds of one run and the CPU seconds (user + system) of all its
+    programs."""
+    start = time.perf_counter()
+    pids = spawn_pipeline(commands, path)
+    cpu = 0.0
+    for pid in pids:
+        _, status, usage = os.wait4(pid, 0)
+        cpu += usage.ru_utime + usage.ru_stime
+    return time.perf_counter() - start, cpu
+
+
+def peak_rss_kib(argv):
+    """The peak RSS of a program as GNU time reports it. (The peak that wait4
+    gives a child of this process counts this process's own memory, which a
+    child keeps as its peak across exec.)"""
+    report = os.path.join(work, "peak")
+    run_once([["/usr/bin/time", "-f", "%M", "-o", report] + argv], os.devnull)
+    return int(open(report).read().split()[-1])
+
+
+def compare(path, candidates):
+    """Interleaved runs of every candidate on path; the median wall and CPU
+    seconds of each."""
+    times = {name: [] for name in candidates}
+    cpus = {name: [] for name in candidates}
+    for name, commands in candidates.items():
+        run_once(commands, path)  # warm-up: the file and the programs in the page cache
+    for _ in range(runs):
+        for name, commands in candidates.items():
+            seconds, cpu = run_once(commands, path)
+            times[name].append(seconds)
+            cpus[name].append(cpu)
+    median = lambda table: {name: statistics.median(t) for name, t in table.items()}
+    return median(times), median(cpus)
+
+
+def make_big_text(size):
+    text = open(novel, "rb").read()
+    path = os.path.join(work, "novel_x%d.txt" % (size // len(text) + 1))
+    with open(path, "wb") as out:
+        written = 0
+        while written < size:
+            out.write(text)
+            written += len(text)
+    return path
+
+
+def make_rtf(size):
+    """An RTF document of paragraphs of the novel with bold and italic runs,
+    escapes and a font table, as a word processor writes it."""
+    lines = [l for l in open(novel, "rb").read().decode("utf-8", "replace").splitlines() if l.strip()]
+    path = os.path.join(work, "novel_%dMB.rtf" % (size >> 20))
+    with open(path, "w", encoding="ascii", errors="replace") as out:
+        out.write("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fswiss Arial;}}\n")
+        out.write("{\\colortbl;\\red0\\green0\\blue0;}\\viewkind4\\uc1\\pard\\f0\\fs24\n")
+        written, k = 0, 0
+        while written < size:
+            words = lines[k % len(lines)].replace("\\", "\\\\").replace("{", "\\{").replace("}", "\\}").split(" ")
+            if len(words) > 4:
+                words[1] = "{\\b " + words[1] + "}"
+                words[3] = "\\i " + words[3] + "\\i0"
+            para = " ".join(words) + "\\par\n"
+            out.write(para)
+            written += len(para)
+            k += 1
+        out.write("}\n")
+    return path
+
+
+def make_batch(count):
+    text = open(novel, "rb").read()
+    folder = os.path.join(work, "batch")
+    os.makedirs(folder)
+    at = 0
+    for k in range(count):
+        size = 1000 + (k * 7919) % 40000  # 1 to 41 KB, about 20 MB in all
+        if at + size > len(text):
+            at = 0
+        with open(os.path.join(folder, "doc%04d.txt" % k), "wb") as out:
+            out.write(text[at:at + size])
+        at += size
+    return folder
+
+
+def ratio(a, b):
+    return "%.2f" % (a / b) if b > 0 else "-"
+
+
+have_style = shutil.which("style") is not None
+if not have_style:
+    print("note: 'style' is not installed (apt-get install diction); its column stays empty")
+if not files:
+    files = [novel, make_big_text(20 << 20), make_rtf(2 << 20)]
+
+print("%-26s %9s %9s %9s %9s %8s %9s %9s %9s" %
+      ("file", "veltrana", "wc -w", "style", "tr|sort", "vel/wc", "style/vel", "pipe/vel", "peak/size"))
+for path in files:
+    candidates = {
+        "veltrana": [[cli, "--json", path]],
+        "wc": [["wc", "-w"]],
+        "pipeline": [["tr", "-cs", "A-Za-z'", "\\n"], ["sort"], ["uniq", "-c"], ["sort", "-rn"]],
+    }
+    if have_style:
+        candidates["style"] = [["style"]]
+    wall, cpu = compare(path, candidates)
+    peak = peak_rss_kib(candidates["veltrana"][0]) if os.access("/usr/bin/time", os.X_OK) else 0
+    size_kib = os.path.getsize(path) / 1024
+    for label, median in (("wall", wall), ("cpu", cpu)):
+        style = median.get("style", 0)
+        print("%-26s %7.1fms %7.1fms %7s %7.1fms %8s %9s %9s %9s" % (
+            (os.path.basename(path)[:21] + " " + label), median["veltrana"] * 1e3, median["wc"] * 1e3,
+            "%.1fms" % (style * 1e3) if style else "-", median["pipeline"] * 1e3,
+            ratio(median["veltrana"], median["wc"]), ratio(style, median["veltrana"]) if style else "-",
+            ratio(median["pipeline"], median["veltrana"]), ratio(peak, size_kib) if label == "wall" and peak else ""))
+
+if batch:
+    folder = make_batch(1000)
+    total = sum(os.path.getsize(os.path.join(folder, f)) for f in os.listdir(folder))
+    times = {"-j1": [], "-j2": []}
+    cpus = {"-j1": [], "-j2": []}
+    for _ in range(max(3, runs // 2)):
+        for jobs in times:
+            seconds, cpu = run_once([[cli, "--json", jobs, "-r", folder]], os.devnull)
+            times[jobs].append(seconds)
+            cpus[jobs].append(cpu)
+    one, two = statistics.median(times["-j1"]), statistics.median(times["-j2"])
+    print("batch of 1000 documents (%.1f MB): -j1 %.0f ms (cpu %.0f ms), -j2 %.0f ms (cpu %.0f ms), "
+          "throughput -j2/-j1 %s" % (total / 1e6, one * 1e3, statistics.median(cpus["-j1"]) * 1e3, two * 1e3,
+                                     statistics.median(cpus["-j2"]) * 1e3, ratio(one, two)))
+
+print("Targets: vel/wc at most 1.2, style/vel at least 15, peak/size under 4, batch -j2/-j1 at least 1.6.")
+PY

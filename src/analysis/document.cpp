@@ -1,5 +1,9 @@
 #include "analysis/document.h"
 
+#include <sys/stat.h>
+
+#include <new>
+
 #include "analysis/errors.h"
 #include "analysis/html_to_text.h"
 #include "analysis/line_list.h"
@@ -14,6 +18,17 @@ namespace {
 
 constexpr std::string_view kTail = "          ";  // ten spaces of look-ahead room for the scan
 
+// Something that is not a folder exists at path: a scan goes on to open it,
+// which fails for anything but a regular file.
+bool DocumentExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool IsHtmlExt(const std::string& ext) {
+    return ext == ".htm" || ext == ".html";
+}
+
 }  // namespace
 
 TAnalysis::TAnalysis(std::string appDir) : AppDir(std::move(appDir)) {
@@ -24,50 +39,130 @@ std::string TAnalysis::RawDocPath() const {
     return AppDir + "rawdoc.txt";
 }
 
-void TAnalysis::ScanDocument(const std::string& path) {
-    if (!FileExists(path)) return;
-    DocExt = AsciiLowerCase(ExtractFileExt(path));
+void TAnalysis::RunScan(const std::string& path, TScratch scratch) {
+    FileTooLarge = false;
+    if (!DocumentExists(path)) return;
+    Scan(path, ExtractFileExt(path), nullptr, scratch, true);
+}
 
-    // Only a file that starts like RTF is read as RTF; every other file,
-    // also an .rtf file that is not RTF, is read as plain text: every line
-    // ends in CR LF, a missing last break included.
-    bool rtf = false;
-    if (DocExt == ".rtf") {
-        const std::string bytes = ReadFileBytes(path);
-        rtf = LooksLikeRtf(bytes);
-        DocText = rtf ? RtfToText(bytes) : NormalizeLineBreaks(bytes);
-    } else {
-        DocText = ReadFileNormalized(path, kTail.size());
+void TAnalysis::RunScanBytes(std::string bytes, const std::string& name, const std::string& ext, TScratch scratch) {
+    FileTooLarge = false;
+    Scan(name, ext, &bytes, scratch, true);
+}
+
+void TAnalysis::ScanDocument(const std::string& path) {
+    if (!DocumentExists(path)) return;
+    Scan(path, ExtractFileExt(path), nullptr, TScratch::File, false);
+}
+
+void TAnalysis::Scan(const std::string& name, const std::string& ext, std::string* bytes, TScratch scratch,
+                     bool buildLists) {
+    try {
+        ScanUnguarded(name, ext, bytes, scratch, buildLists);
+    } catch (const std::bad_alloc&) {
+        // Give the memory back before the message is made.
+        std::string().swap(DocText);
+        std::string().swap(keptText_);
+        if (bytes) std::string().swap(*bytes);
+        throw EReadError::OutOfMemory(name);
     }
-    DocPath = path;
+}
+
+// Fills DocText with the document's text by the route its extension and
+// content choose, and says whether that was the RTF route. bytes, when
+// given, holds the document (and is used up) instead of the file at name.
+bool TAnalysis::ReadDocumentText(const std::string& name, std::string* bytes) {
+    DocText.clear();
+    // Only a document that starts like RTF is read as RTF; every other one,
+    // also an .rtf file that is not RTF, is read as plain text: every line
+    // ends in CR LF, a missing last break included. The plain text keeps
+    // room for the tail.
+    if (DocExt == ".rtf") {
+        std::string raw;
+        if (bytes) {
+            raw.swap(*bytes);
+        } else {
+            ReadFileBytesInto(name, raw);
+        }
+        if (LooksLikeRtf(raw)) {
+            DocText = RtfToText(raw);
+            return true;
+        }
+        DocText = NormalizeLineBreaks(raw);
+        return false;
+    }
+    if (bytes) {
+        DocText.swap(*bytes);
+        NormalizeLineBreaksInPlace(DocText);
+    } else {
+        ReadFileNormalizedInto(name, DocText, kTail.size());
+    }
+    return false;
+}
+
+void TAnalysis::ScanUnguarded(const std::string& name, const std::string& ext, std::string* bytes, TScratch scratch,
+                              bool buildLists) {
+    DocExt = AsciiLowerCase(ext);
+    scratch_ = scratch;
+    // The memory of the text kept from the last scan takes this one.
+    if (keptText_.capacity() > DocText.capacity()) DocText.swap(keptText_);
+    keptText_.clear();
+
+    const bool rtf = ReadDocumentText(name, bytes);
+    const bool plainFromFile = !rtf && !bytes && DocExt != ".rtf" && !IsHtmlExt(DocExt);
+    DocPath = name;
     if (!rtf && DocText.empty()) {
         // An empty document leaves no trace of the previous one: empty
-        // statistics and an empty scratch file.
+        // statistics, an empty scratch text and no word lists.
         Stats = ResetStats();
-        WriteFileAtomic(RawDocPath(), "");
+        if (scratch == TScratch::File) WriteFileAtomic(RawDocPath(), "");
+        if (buildLists) {
+            WordsAtoZ.clear();
+            WordsByFrequency.clear();
+        }
         return;
     }
     // RTF text gets the tail as well: it ends the last line, or forms a line
     // of its own when the text ended in a line break.
     DocText += kTail;
 
-    if (DocExt == ".htm" || DocExt == ".html") {
+    if (IsHtmlExt(DocExt)) {
         DocText = CutHtmlBody(DocText);
         HtmlToText(DocText);
     }
 
     if (DocText.size() > kMaxWordListText) FileTooLarge = true;
 
-    SaveText(RawDocPath(), DocText);
+    if (scratch == TScratch::File) SaveText(RawDocPath(), DocText);
 
-    if (DocText.size() > 3) {
-        Stats = ScanStatistics(DocText, IsLBSentence);
-    } else {
-        // Too short to scan: the statistics must not stay those of the
-        // previous document.
-        Stats = ResetStats();
-        DocText.clear();
+    // A text too short to scan gets empty statistics rather than those of
+    // the previous document.
+    Stats = DocText.size() > 3 ? ScanStatistics(std::string_view(DocText), IsLBSentence) : ResetStats();
+
+    if (buildLists || scratch == TScratch::Memory) {
+        // From here on the text is what rawdoc.txt holds, so the word lists
+        // and the occurrence search see the same lines from memory as from
+        // the file. Plain text read from a file has its breaks as CR LF
+        // already and needs only the last one.
+        if (plainFromFile) {
+            DocText += "\r\n";
+        } else {
+            NormalizeLineBreaksInPlace(DocText);
+        }
+        if (buildLists) {
+            if (FileTooLarge) {
+                WordsAtoZ.clear();
+                WordsByFrequency.clear();
+            } else {
+                TWordLists lists = MakeWordLists(DocText);
+                WordsAtoZ = std::move(lists.WordsAtoZ);
+                WordsByFrequency = std::move(lists.WordsByFrequency);
+            }
+        }
+        if (scratch == TScratch::Memory) keptText_.swap(DocText);
     }
+    // The working text is empty after a scan; its memory stays for the next.
+    DocText.clear();
 }
 
 void TAnalysis::BuildWordLists() {
@@ -87,6 +182,11 @@ void TAnalysis::BuildWordLists() {
 
 bool TAnalysis::FindOccurrences(const std::string& word, int64_t limit, const std::function<bool()>& keepGoing) {
     OccurrenceText.clear();
+    if (scratch_ == TScratch::Memory) {
+        bool cancelled = false;
+        OccurrenceText = FindOccurrencesInText(keptText_, word, limit, keepGoing, &cancelled);
+        return !cancelled;
+    }
     if (!FileExists(RawDocPath())) return true;
     const TLineList lines = LoadLines(RawDocPath());
     if (lines.empty()) return true;

@@ -3,8 +3,14 @@
 // its word lists and its occurrence text) and the operations that fill them.
 // The application owns one; every test starts from a fresh one.
 //
-// The extracted text of the last scan lives in the scratch file rawdoc.txt in
-// AppDir; the word lists and the occurrence search read it back from there.
+// The scan sequence of both front ends is RunScan (or RunScanBytes for a
+// document held in memory). The window keeps the extracted text of the last
+// scan in the scratch file rawdoc.txt in AppDir, where the occurrence search
+// reads it back; the command line keeps it in memory only. The word lists are
+// always built from the text in memory.
+//
+// Documents are read only when they are regular files; a file that cannot be
+// held in memory gives EReadError instead of ending the program.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +23,11 @@ namespace veltrana {
 
 // Texts longer than this many bytes get no word lists.
 inline constexpr size_t kMaxWordListText = 2'000'000;
+
+// Where the extracted text of a scan is kept: the window writes rawdoc.txt
+// (its format and life unchanged); the command line keeps the text in memory
+// only and writes no file.
+enum class TScratch { File, Memory };
 
 class TAnalysis {
   public:
@@ -40,9 +51,24 @@ class TAnalysis {
     // AppDir + "rawdoc.txt".
     std::string RawDocPath() const;
 
-    // Reads the document at path, extracts its plain text (RTF, HTML body or
-    // plain text), writes rawdoc.txt and fills Stats. A path at which no file
-    // exists changes nothing. Throws EFOpenError / EFCreateError.
+    // The scan sequence of both front ends: FileTooLarge := false, scan the
+    // document, and build the word lists unless the text is too large (then
+    // both lists are empty). A path at which nothing or a folder exists
+    // changes nothing else. Throws EFOpenError (also for a FIFO or a device),
+    // EFCreateError (rawdoc.txt with TScratch::File) and EReadError.
+    void RunScan(const std::string& path, TScratch scratch);
+
+    // The same for a document held in memory (standard input). name is what
+    // error messages call it ("-") and becomes DocPath; ext (".txt", ".html",
+    // ".rtf", or "" for plain text) chooses the route as a file name's
+    // extension would.
+    void RunScanBytes(std::string bytes, const std::string& name, const std::string& ext, TScratch scratch);
+
+    // The first half of RunScan(path, TScratch::File), without resetting
+    // FileTooLarge: reads the document at path, extracts its plain text (RTF,
+    // HTML body or plain text), writes rawdoc.txt and fills Stats. A path at
+    // which nothing or a folder exists changes nothing. Throws EFOpenError /
+    // EFCreateError / EReadError.
     void ScanDocument(const std::string& path);
 
     // Fills WordsAtoZ and WordsByFrequency from rawdoc.txt. Throws
@@ -50,11 +76,22 @@ class TAnalysis {
     // previous contents.
     void BuildWordLists();
 
-    // Sets OccurrenceText to the blocks of the lines of rawdoc.txt that hold
-    // word, at most limit blocks. Without rawdoc.txt the text stays empty.
-    // keepGoing, when given, is asked now and then; its false stops the
-    // search with an empty text, and the answer is false.
+    // Sets OccurrenceText to the blocks of the lines of the last scan's text
+    // that hold word, at most limit blocks: after a scan with TScratch::Memory
+    // from the text kept in memory, otherwise from rawdoc.txt. Without
+    // rawdoc.txt the text stays empty. keepGoing, when given, is asked now
+    // and then; its false stops the search with an empty text, and the
+    // answer is false.
     bool FindOccurrences(const std::string& word, int64_t limit, const std::function<bool()>& keepGoing = {});
+
+  private:
+    void Scan(const std::string& name, const std::string& ext, std::string* bytes, TScratch scratch, bool buildLists);
+    void ScanUnguarded(const std::string& name, const std::string& ext, std::string* bytes, TScratch scratch,
+                       bool buildLists);
+    bool ReadDocumentText(const std::string& name, std::string* bytes);
+
+    TScratch scratch_ = TScratch::File;  // where the last scan kept its text
+    std::string keptText_;               // that text, as rawdoc.txt would hold it, with TScratch::Memory
 };
 
 }  // namespace veltrana

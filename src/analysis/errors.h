@@ -3,6 +3,7 @@
 // and the command line prints it.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -23,6 +24,19 @@ class EFOpenError : public EVeltranaError {
 class EFCreateError : public EVeltranaError {
   public:
     explicit EFCreateError(const std::string& path) : EVeltranaError("Cannot create file " + path) {}
+};
+
+// A document that cannot be held in memory: its size is beyond what the
+// machine can give, or memory ran out while it was read or analysed.
+class EReadError : public EVeltranaError {
+  public:
+    static EReadError TooLarge(const std::string& path, uint64_t size) {
+        return EReadError(path + ": too large to read (" + std::to_string(size) + " bytes)");
+    }
+    static EReadError OutOfMemory(const std::string& path) { return EReadError(path + ": not enough memory"); }
+
+  private:
+    using EVeltranaError::EVeltranaError;
 };
 
 }  // namespace veltrana

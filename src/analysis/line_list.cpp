@@ -1,17 +1,25 @@
 #include "analysis/line_list.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <new>
 
 #include "analysis/errors.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace veltrana {
 
@@ -19,30 +27,11 @@ namespace {
 
 constexpr size_t kReadPiece = 256 * 1024;
 
-// Position of the first CR or LF at or after start, or text.size().
-size_t FindLineBreak(std::string_view text, size_t start) {
-    const char* p = text.data() + start;
-    const char* end = text.data() + text.size();
-    while (p < end && *p != '\r' && *p != '\n') ++p;
-    return static_cast<size_t>(p - text.data());
-}
-
 }  // namespace
 
 TLineList SplitLines(std::string_view text) {
     TLineList lines;
-    const size_t nul = text.find('\0');
-    if (nul != std::string_view::npos) text = text.substr(0, nul);
-    const size_t n = text.size();
-    size_t start = 0;
-    while (start < n) {
-        size_t i = FindLineBreak(text, start);
-        lines.emplace_back(text.substr(start, i - start));
-        if (i == n) break;
-        // A LF right after a CR belongs to that CR's line break.
-        i += (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') ? 2 : 1;
-        start = i;
-    }
+    ForEachLine(text, [&](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 
@@ -60,6 +49,21 @@ std::string JoinLines(const TLineList& lines) {
 
 namespace {
 
+// The first CR, LF or NUL in [p, end), or end.
+const char* FindBreakOrNul(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), nul = _mm_setzero_si128();
+    for (; end - p >= 16; p += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf)), _mm_cmpeq_epi8(x, nul));
+        if (const int bits = _mm_movemask_epi8(hits)) return p + std::countr_zero(static_cast<unsigned>(bits));
+    }
+#endif
+    while (p < end && *p != '\r' && *p != '\n' && *p != '\0') ++p;
+    return p;
+}
+
 // Normalises line breaks piece by piece, as a file is read: every CR, LF and
 // CR LF becomes CR LF, the text ends at its first NUL, and Finish() ends a
 // last line that has no break.
@@ -73,7 +77,7 @@ class TLineBreakNormalizer {
         const char* const end = p + piece.size();
         while (!stopped_ && p < end) {
             const char* run = p;
-            while (p < end && *p != '\r' && *p != '\n' && *p != '\0') ++p;
+            p = FindBreakOrNul(p, end);
             if (p > run) {
                 out_.append(run, p);
                 afterCr_ = false;
@@ -105,28 +109,86 @@ class TLineBreakNormalizer {
     bool stopped_ = false;
 };
 
-// Opens path for reading, as a file and not a folder. Throws EFOpenError.
-int OpenForReading(const std::string& path, struct stat& st) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw EFOpenError(path);
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        throw EFOpenError(path);
-    }
-    return fd;
+// Memory of this size and more is made ready for the text in one go.
+constexpr size_t kLargeBuffer = 1024 * 1024;
+
+// Fresh memory costs a page fault for every page on its first touch, which
+// on a virtual machine costs more than reading the text into it. A large
+// buffer asks for huge pages where it spans them and has its pages made
+// ready by one call. Both are hints: where the kernel lacks them nothing
+// changes.
+void PrepareLargeBuffer(char* data, size_t size) {
+    if (size < kLargeBuffer) return;
+    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(page - 1);
+    if (end <= start) return;
+    void* const at = reinterpret_cast<void*>(start);
+    ::madvise(at, end - start, MADV_HUGEPAGE);
+#ifndef MADV_POPULATE_WRITE
+    constexpr int MADV_POPULATE_WRITE = 23;
+#endif
+    ::madvise(at, end - start, MADV_POPULATE_WRITE);
 }
 
-// read() that retries after a signal; throws EFOpenError (closing fd) on an error.
-size_t ReadSome(int fd, char* buffer, size_t size, const std::string& path) {
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, size);
-        if (got >= 0) return static_cast<size_t>(got);
-        if (errno != EINTR) {
-            ::close(fd);
+// A document opened for reading, closed when it goes out of scope, also
+// when an error leaves the read.
+class TReadFile {
+  public:
+    // Opens path when it is a regular file. The open does not block, so a
+    // FIFO without a writer is refused like a device or a folder. Throws
+    // EFOpenError.
+    explicit TReadFile(const std::string& path) : path_(path) {
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (fd_ < 0) throw EFOpenError(path);
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd_);
             throw EFOpenError(path);
         }
+        size_ = static_cast<uint64_t>(st.st_size > 0 ? st.st_size : 0);
     }
-}
+    ~TReadFile() { ::close(fd_); }
+    TReadFile(const TReadFile&) = delete;
+    TReadFile& operator=(const TReadFile&) = delete;
+
+    uint64_t Size() const { return size_; }
+
+    // Makes room for bytes bytes of the file in text. A file larger than the
+    // machine's memory, or a reservation that the allocator refuses, gives
+    // EReadError with the file's size.
+    void Reserve(std::string& text, uint64_t bytes) const {
+        if (size_ > PhysicalMemory() || bytes > text.max_size()) throw EReadError::TooLarge(path_, size_);
+        try {
+            text.reserve(static_cast<size_t>(bytes));
+        } catch (const std::bad_alloc&) {
+            throw EReadError::TooLarge(path_, size_);
+        }
+        PrepareLargeBuffer(text.data(), text.capacity());
+    }
+
+    // read() that retries after a signal; 0 at the end of the file. Throws
+    // EFOpenError.
+    size_t Read(char* buffer, size_t size) const {
+        for (;;) {
+            const ssize_t got = ::read(fd_, buffer, size);
+            if (got >= 0) return static_cast<size_t>(got);
+            if (errno != EINTR) throw EFOpenError(path_);
+        }
+    }
+
+  private:
+    static uint64_t PhysicalMemory() {
+        const long pages = ::sysconf(_SC_PHYS_PAGES);
+        const long pageSize = ::sysconf(_SC_PAGESIZE);
+        if (pages <= 0 || pageSize <= 0) return UINT64_MAX;
+        return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
+    }
+
+    const std::string& path_;
+    int fd_ = -1;
+    uint64_t size_ = 0;
+};
 
 }  // namespace
 
@@ -140,22 +202,24 @@ std::string NormalizeLineBreaks(std::string_view text) {
 }
 
 std::string ReadFileNormalized(const std::string& path, size_t room) {
-    struct stat st {};
-    const int fd = OpenForReading(path, st);
     std::string out;
-    const size_t size = S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-    out.reserve(size + size / 32 + 2 + room);
+    ReadFileNormalizedInto(path, out, room);
+    return out;
+}
+
+void ReadFileNormalizedInto(const std::string& path, std::string& out, size_t room) {
+    const TReadFile file(path);
+    out.clear();
+    file.Reserve(out, file.Size() + file.Size() / 32 + 2 + room);
     TLineBreakNormalizer normalizer(out);
     // The file comes in pieces through one small buffer, so only the
     // normalised text takes memory of the file's size.
     std::unique_ptr<char[]> buffer(new char[kReadPiece]);
     for (;;) {
-        const size_t got = ReadSome(fd, buffer.get(), kReadPiece, path);
+        const size_t got = file.Read(buffer.get(), kReadPiece);
         if (got == 0 || !normalizer.Feed(std::string_view(buffer.get(), got))) break;
     }
-    ::close(fd);
     normalizer.Finish();
-    return out;
 }
 
 bool HasOnlyCrLfBreaks(std::string_view text) {
@@ -185,19 +249,18 @@ void NormalizeLineBreaksInPlace(std::string& text) {
 }
 
 void ReadFileBytesInto(const std::string& path, std::string& bytes) {
-    struct stat st {};
-    const int fd = OpenForReading(path, st);
+    const TReadFile file(path);
     // Read straight into the string, with room for the few bytes that a
     // scan appends; a file that grows meanwhile is read on until its end.
+    file.Reserve(bytes, file.Size() + 16);
+    bytes.resize(file.Size() > 0 ? static_cast<size_t>(file.Size()) + 16 : kReadPiece);
     size_t size = 0;
-    bytes.resize(S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 16 : kReadPiece);
     for (;;) {
         if (size == bytes.size()) bytes.resize(bytes.size() * 2);
-        const size_t got = ReadSome(fd, bytes.data() + size, bytes.size() - size, path);
+        const size_t got = file.Read(bytes.data() + size, bytes.size() - size);
         if (got == 0) break;
         size += got;
     }
-    ::close(fd);
     bytes.resize(size);
 }
 

@@ -5,6 +5,7 @@
 // a failed write never leaves a half-written file behind.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,24 @@
 namespace veltrana {
 
 using TLineList = std::vector<std::string>;
+
+// Calls fn with each line of text as SplitLines splits it, without copying.
+template <typename Fn>
+void ForEachLine(std::string_view text, Fn&& fn) {
+    if (const void* nul = std::memchr(text.data(), '\0', text.size())) {
+        text = text.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - text.data()));
+    }
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const char* q = p;
+        while (q < end && *q != '\r' && *q != '\n') ++q;
+        fn(std::string_view(p, static_cast<size_t>(q - p)));
+        if (q == end) break;
+        // A LF right after a CR belongs to that CR's line break.
+        p = q + ((*q == '\r' && q + 1 < end && q[1] == '\n') ? 2 : 1);
+    }
+}
 
 TLineList SplitLines(std::string_view text);
 std::string JoinLines(const TLineList& lines);
@@ -28,6 +47,11 @@ bool HasOnlyCrLfBreaks(std::string_view text);
 // it is that already.
 void NormalizeLineBreaksInPlace(std::string& text);
 
+// Files are read only when they are regular files, opened without blocking
+// (a FIFO or a device gives EFOpenError). A file that cannot be held in
+// memory gives EReadError: larger than the machine's memory, or refused by
+// the allocator.
+
 // Whole file as bytes. Throws EFOpenError when the file cannot be read.
 std::string ReadFileBytes(const std::string& path);
 
@@ -38,6 +62,9 @@ void ReadFileBytesInto(const std::string& path, std::string& bytes);
 // result takes memory of the file's size; room more bytes are reserved for
 // the caller to append. Throws EFOpenError when the file cannot be read.
 std::string ReadFileNormalized(const std::string& path, size_t room = 0);
+
+// The same into out, reusing the memory that out holds already.
+void ReadFileNormalizedInto(const std::string& path, std::string& out, size_t room = 0);
 
 // SplitLines(ReadFileBytes(path)).
 TLineList LoadLines(const std::string& path);

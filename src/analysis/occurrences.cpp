@@ -56,62 +56,101 @@ class TFoldedMatcher {
     size_t Matched = 0;
 };
 
+// Collects the blocks line by line; s_ is reused for every line.
+class TOccurrenceSearch {
+  public:
+    TOccurrenceSearch(std::string_view word, int64_t limit, const TKeepGoing& keepGoing)
+        : len_(word.size()), limit_(limit), keepGoing_(keepGoing), matcher_(word) {}
+
+    // False when keepGoing has stopped the search.
+    bool AddLine(size_t index, std::string_view line) {
+        searched_ += line.size() + 1;
+        if (keepGoing_ && searched_ >= kAskEvery) {
+            searched_ = 0;
+            if (!keepGoing_()) return false;
+        }
+        // The space in front lets an occurrence at the start of the line have
+        // a non-word character before it.
+        s_.assign(1, ' ');
+        s_ += line;
+        const size_t p = AcceptedPos();
+        if (p == kNone) return true;
+        ++accepted_;
+        if (accepted_ <= limit_) {
+            text_.append("Line ").append(std::to_string(index + 1)).append(":\r\n");
+            text_.append(s_, p).append("\r\n\r\n");
+        }
+        return true;
+    }
+
+    std::string Take() { return std::move(text_); }
+
+  private:
+    // The 0-based start of the occurrence that makes the line count, or kNone.
+    // The first occurrence counts when it is a whole word. Otherwise each
+    // later one (they come in order, overlapping ones too) counts when it is
+    // a whole word; but the line is given up at the first later one that is
+    // followed by neither a space nor a full stop, or by the end of the line.
+    size_t AcceptedPos() {
+        const size_t size = s_.size();
+        // 0-based access; the end of the line reads as a space.
+        auto at = [&](size_t pos) { return pos < size ? s_[pos] : ' '; };
+        matcher_.Start(s_);
+        size_t p = matcher_.Next();
+        while (p != kNone) {
+            if (!IsWordChar(at(p - 1)) && !IsWordChar(at(p + len_))) return p;
+            p = matcher_.Next();
+            if (p != kNone) {
+                const size_t after = p + len_;
+                if (after >= size || (s_[after] != ' ' && s_[after] != '.')) return kNone;
+            }
+        }
+        return kNone;
+    }
+
+    size_t len_;
+    int64_t limit_;
+    const TKeepGoing& keepGoing_;
+    TFoldedMatcher matcher_;
+    int64_t accepted_ = 0;
+    size_t searched_ = 0;
+    std::string s_;
+    std::string text_;
+};
+
+// Runs the search over the lines that forEach hands over.
+template <typename ForEach>
+std::string Search(std::string_view word, int64_t limit, const TKeepGoing& keepGoing, bool* cancelled,
+                   ForEach&& forEach) {
+    if (cancelled) *cancelled = false;
+    if (word.empty()) return {};
+    TOccurrenceSearch search(word, limit, keepGoing);
+    bool stopped = false;
+    forEach([&](size_t index, std::string_view line) {
+        if (!stopped && !search.AddLine(index, line)) stopped = true;
+    });
+    if (stopped) {
+        if (cancelled) *cancelled = true;
+        return {};
+    }
+    return search.Take();
+}
+
 }  // namespace
 
 std::string FindOccurrencesInLines(const TLineList& lines, std::string_view word, int64_t limit,
                                    const TKeepGoing& keepGoing, bool* cancelled) {
-    std::string text;
-    if (cancelled) *cancelled = false;
-    if (word.empty()) return text;
-    const size_t len = word.size();
-    TFoldedMatcher matcher(word);
-    int64_t accepted = 0;
-    size_t searched = 0;
-    std::string s;
-    for (size_t index = 0; index < lines.size(); ++index) {
-        searched += lines[index].size() + 1;
-        if (keepGoing && searched >= kAskEvery) {
-            searched = 0;
-            if (!keepGoing()) {
-                if (cancelled) *cancelled = true;
-                return {};
-            }
-        }
-        // The space in front lets an occurrence at the start of the line have
-        // a non-word character before it.
-        s.assign(1, ' ');
-        s += lines[index];
-        const size_t size = s.size();
-        // 0-based access; the end of the line reads as a space.
-        auto at = [&](size_t pos) { return pos < size ? s[pos] : ' '; };
+    return Search(word, limit, keepGoing, cancelled, [&](auto&& addLine) {
+        for (size_t index = 0; index < lines.size(); ++index) addLine(index, lines[index]);
+    });
+}
 
-        // The first occurrence counts when it is a whole word. Otherwise each
-        // later one (they come in order, overlapping ones too) counts when it
-        // is a whole word; but the line is given up at the first later one
-        // that is followed by neither a space nor a full stop, or by the end
-        // of the line.
-        matcher.Start(s);
-        size_t p = matcher.Next();
-        bool counts = false;
-        while (p != kNone) {
-            if (!IsWordChar(at(p - 1)) && !IsWordChar(at(p + len))) {
-                counts = true;
-                break;
-            }
-            p = matcher.Next();
-            if (p != kNone) {
-                const size_t after = p + len;
-                if (after >= size || (s[after] != ' ' && s[after] != '.')) break;
-            }
-        }
-        if (!counts) continue;
-        ++accepted;
-        if (accepted <= limit) {
-            text.append("Line ").append(std::to_string(index + 1)).append(":\r\n");
-            text.append(s, p).append("\r\n\r\n");
-        }
-    }
-    return text;
+std::string FindOccurrencesInText(std::string_view text, std::string_view word, int64_t limit,
+                                  const TKeepGoing& keepGoing, bool* cancelled) {
+    return Search(word, limit, keepGoing, cancelled, [&](auto&& addLine) {
+        size_t index = 0;
+        ForEachLine(text, [&](std::string_view line) { addLine(index++, line); });
+    });
 }
 
 }  // namespace veltrana

@@ -25,4 +25,11 @@ using TKeepGoing = std::function<bool()>;
 std::string FindOccurrencesInLines(const TLineList& lines, std::string_view word, int64_t limit,
                                    const TKeepGoing& keepGoing = {}, bool* cancelled = nullptr);
 
+// The same for the lines of text, split as SplitLines splits them.
+std::string FindOccurrencesInText(std::string_view text, std::string_view word, int64_t limit,
+                                  const TKeepGoing& keepGoing = {}, bool* cancelled = nullptr);
+
+// The same for the lines of text, split as SplitLines splits them.
+std::string FindOccurrencesInText(std::string_view text, std::string_view word, int64_t limit);
+
 }  // namespace veltrana

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace veltrana {
 
 namespace {
@@ -126,48 +130,164 @@ constexpr std::array<uint64_t, 256> kSpread = MakeSpread();
 }  // namespace
 
 TReadibility ScanStatistics(std::string& text, bool isLBSentence) {
+    TReadibility stats = ScanStatistics(std::string_view(text), isLBSentence);
+    // The memory stays with the text for the next reader of a text of this
+    // size.
+    text.clear();
+    return stats;
+}
+
+namespace {
+
+struct TCounts {
+    int64_t Chars = 0, Words = 0, Sentences = 0, Syllables = 0;
+};
+
+// The character pass over the positions from .. to (inclusive), one
+// position at a time through the table of pair effects.
+void CountByTable(const unsigned char* t, int64_t from, int64_t to, bool isLBSentence, TCounts& counts) {
+    const TStepTable& table = isLBSentence ? kStepsWithBreaks : kStepsWithoutBreaks;
+    unsigned char current = kStepClass[t[from]];
+    // Position 0 has no character before it.
+    uint32_t beforeIsL = from > 0 && (kStepClass[t[from - 1]] | 0x20) == 'l';
+    int64_t i = from;
+    while (i <= to) {
+        // A lane grows by at most 2 a step: empty the lanes before they can
+        // overflow.
+        const int64_t stop = std::min(to, i + 16383);
+        uint64_t lanes = 0;
+        int64_t eTakenBack = 0;
+        for (; i <= stop; ++i) {
+            const unsigned char next = kStepClass[t[i + 1]];
+            const uint8_t effect = table[current][next];
+            lanes += kSpread[effect];
+            eTakenBack += ((effect >> 5) & 1) & (beforeIsL ^ 1);
+            beforeIsL = (current | 0x20) == 'l';
+            current = next;
+        }
+        counts.Chars += static_cast<int64_t>(lanes & 0xFFFF);
+        counts.Words += static_cast<int64_t>((lanes >> 16) & 0xFFFF);
+        counts.Sentences += static_cast<int64_t>((lanes >> 32) & 0xFFFF);
+        counts.Syllables += static_cast<int64_t>(lanes >> 48) - eTakenBack;
+    }
+}
+
+#if defined(__SSE2__)
+
+// The same pass, sixteen positions at a time: each rule becomes a mask of
+// the positions where it applies, computed from the characters at, after
+// and before them, and every mask adds its ones to a byte counter.
+class TVectorPass {
+  public:
+    explicit TVectorPass(bool isLBSentence) : lfEndsSentence_(_mm_set1_epi8(isLBSentence ? -1 : 0)) {}
+
+    // Counts the positions from .. from + 16 * chunks - 1; from is at least
+    // 1, and the text holds the characters before and after them.
+    void Count(const unsigned char* t, int64_t from, int64_t chunks, TCounts& counts) const {
+        while (chunks > 0) {
+            // A byte counter grows by at most 2 a chunk.
+            const int64_t batch = std::min<int64_t>(chunks, 127);
+            __m128i chars = _mm_setzero_si128(), words = chars, sentences = chars, plus = chars, minus = chars;
+            for (int64_t k = 0; k < batch; ++k, from += 16) {
+                const __m128i c = Load(t + from);
+                const __m128i next = Load(t + from + 1);
+                const __m128i before = Load(t + from - 1);
+                const __m128i cl = Lower(c);
+                const __m128i nextl = Lower(next);
+
+                const __m128i nextSpace = SpaceOrBlanked(next);
+                // The character as the rules see it: blanked characters,
+                // CR, LF without its sentence end, and a point before
+                // anything but a space all count as spaces.
+                const __m128i space =
+                    Or(Or(SpaceOrBlanked(c), Eq(c, '\r')),
+                       Or(_mm_andnot_si128(lfEndsSentence_, Eq(c, '\n')), _mm_andnot_si128(nextSpace, Eq(c, '.'))));
+                chars = Add(chars, _mm_xor_si128(space, _mm_set1_epi8(-1)));
+                words = Add(words, _mm_andnot_si128(nextSpace, space));
+                const __m128i mark = Or(Or(Eq(c, '.'), Eq(c, '!')), Or(Or(Eq(c, '?'), Eq(c, ';')), Eq(c, ':')));
+                sentences =
+                    Add(sentences, Or(_mm_and_si128(mark, nextSpace), _mm_and_si128(lfEndsSentence_, Eq(c, '\n'))));
+
+                plus = Add(plus, _mm_andnot_si128(Vowel(nextl), Vowel(cl)));
+                plus = Add(plus, InRange(c, '0', '9'));
+                plus = Add(plus, Or(Eq(c, '0'), Eq(c, '7')));
+                const __m128i e = Eq(cl, 'e');
+                minus = Add(minus, _mm_and_si128(e, Or(Eq(nextl, 's'), Eq(nextl, 'd'))));
+                minus = Add(minus, _mm_and_si128(e, _mm_andnot_si128(Eq(Lower(before), 'l'), nextSpace)));
+            }
+            counts.Chars += Sum(chars);
+            counts.Words += Sum(words);
+            counts.Sentences += Sum(sentences);
+            counts.Syllables += Sum(plus) - Sum(minus);
+            chunks -= batch;
+        }
+    }
+
+  private:
+    static __m128i Load(const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+    static __m128i Or(__m128i a, __m128i b) { return _mm_or_si128(a, b); }
+    static __m128i Eq(__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); }
+    // A mask adds 1 where it is set (all ones is -1).
+    static __m128i Add(__m128i counter, __m128i mask) { return _mm_sub_epi8(counter, mask); }
+    static int64_t Sum(__m128i counter) {
+        const __m128i sums = _mm_sad_epu8(counter, _mm_setzero_si128());
+        return _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
+    }
+    // ASCII capitals folded; only used where the bytes compared with are
+    // lower-case letters or the range of the curly brackets, which no other
+    // byte reaches by the fold.
+    static __m128i Lower(__m128i x) { return _mm_or_si128(x, _mm_set1_epi8(0x20)); }
+    static __m128i InRange(__m128i x, char lo, char hi) {
+        const __m128i shifted = _mm_sub_epi8(x, _mm_set1_epi8(lo));
+        return _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(static_cast<char>(hi - lo))), shifted);
+    }
+    static __m128i Vowel(__m128i lower) {
+        return Or(Or(Or(Eq(lower, 'a'), Eq(lower, 'e')), Or(Eq(lower, 'i'), Eq(lower, 'o'))),
+                  Or(Eq(lower, 'u'), Eq(lower, 'y')));
+    }
+    // A space, or one of the characters that the scan blanks:
+    // " # ( ) * + , / = @ [ \ ] ^ { | } ~
+    static __m128i SpaceOrBlanked(__m128i x) {
+        return Or(Or(Or(Eq(x, ' '), InRange(x, '"', '#')), Or(InRange(x, '(', ','), Eq(x, '/'))),
+                  Or(Or(Eq(x, '='), Eq(x, '@')), InRange(Lower(x), '{', '~')));
+    }
+
+    __m128i lfEndsSentence_;
+};
+
+#endif
+
+}  // namespace
+
+TReadibility ScanStatistics(std::string_view text, bool isLBSentence) {
     TReadibility stats = ResetStats();
     const int64_t n = static_cast<int64_t>(text.size());
     const auto* t = reinterpret_cast<const unsigned char*>(text.data());
-    int32_t chars = 0, words = 0, sentences = 0, syllables = 0;
+    TCounts counts;
 
     // The character pass visits the positions 0 .. n-12: the character after
     // a visited one never lies in the last ten, which only give room for
     // that look-ahead. A character is blanked before it is looked at, and
     // the replacements at a position (line breaks, points) only matter for
-    // that position, so the pass need not write them back: it carries the
-    // current character forward instead. An "l" is never replaced, so the
-    // character before an "e" can be tested as it was.
+    // that position, so the pass need not write them back: it looks at the
+    // character after each position as it was. An "l" is never replaced, so
+    // the character before an "e" can be tested as it was.
     if (n > 11) {
-        const TStepTable& table = isLBSentence ? kStepsWithBreaks : kStepsWithoutBreaks;
-        unsigned char current = kStepClass[t[0]];
-        uint32_t beforeIsL = 0;  // position 0 has no character before it
         const int64_t last = n - 12;
-        int64_t i = 0;
-        while (i <= last) {
-            // A lane grows by at most 2 a step: empty the lanes before they
-            // can overflow.
-            const int64_t stop = std::min(last, i + 16383);
-            uint64_t lanes = 0;
-            int32_t eTakenBack = 0;
-            for (; i <= stop; ++i) {
-                const unsigned char next = kStepClass[t[i + 1]];
-                const uint8_t effect = table[current][next];
-                lanes += kSpread[effect];
-                eTakenBack += ((effect >> 5) & 1) & (beforeIsL ^ 1);
-                beforeIsL = (current | 0x20) == 'l';
-                current = next;
-            }
-            chars += static_cast<int32_t>(lanes & 0xFFFF);
-            words += static_cast<int32_t>((lanes >> 16) & 0xFFFF);
-            sentences += static_cast<int32_t>((lanes >> 32) & 0xFFFF);
-            syllables += static_cast<int32_t>(lanes >> 48) - eTakenBack;
-        }
+        int64_t from = 0;
+#if defined(__SSE2__)
+        // Position 0, which has no character before it, and the positions
+        // after the last whole chunk go through the table.
+        CountByTable(t, 0, 0, isLBSentence, counts);
+        from = 1;
+        const int64_t chunks = (last - from + 1) / 16;
+        TVectorPass(isLBSentence).Count(t, from, chunks, counts);
+        from += chunks * 16;
+#endif
+        if (from <= last) CountByTable(t, from, last, isLBSentence, counts);
     }
-    // The memory stays with the text for the next reader of a text of this
-    // size.
-    text.clear();
-
+    const int64_t chars = counts.Chars, words = counts.Words, sentences = counts.Sentences,
+                  syllables = counts.Syllables;
     stats.Chars = chars;
     stats.Words = words;
     stats.Sentences = sentences;

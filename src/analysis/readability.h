@@ -6,14 +6,15 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace veltrana {
 
 struct TReadibility {
-    int32_t Chars = 0;
-    int32_t Words = 0;
-    int32_t Sentences = 0;
-    int32_t Syllables = 0;
+    int64_t Chars = 0;
+    int64_t Words = 0;
+    int64_t Sentences = 0;
+    int64_t Syllables = 0;
     double WordsPerSentence = 0;
     double CharsPerWord = 0;
     double SyllablesPerWord = 0;
@@ -32,6 +33,9 @@ TReadibility ResetStats();
 // the text are never visited, which gives the look-ahead room at the end.
 // isLBSentence makes every line feed a sentence end.
 TReadibility ScanStatistics(std::string& text, bool isLBSentence);
+
+// The same pass over text, which stays as it is.
+TReadibility ScanStatistics(std::string_view text, bool isLBSentence);
 
 // The category for a reading age.
 std::string RateReadingAge(double readingAge);

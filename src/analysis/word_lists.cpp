@@ -6,6 +6,10 @@
 #include <charconv>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "analysis/text_search.h"
 
 namespace veltrana {
@@ -37,209 +41,224 @@ bool IsWordEnder(char c) {
 
 namespace {
 
-// A block that grows past this many indices is split in two.
-constexpr size_t kMaxBlock = 512;
-
-}  // namespace
-
-uint64_t TCountList::Prefix(std::string_view word) {
-    uint64_t key = 0;
-    std::memcpy(&key, word.data(), std::min<size_t>(word.size(), 8));
-    if constexpr (std::endian::native == std::endian::little) key = __builtin_bswap64(key);
-    return key;
+// The positions in t[from, from + 16) that hold a space followed by
+// something other than a space, as bits; t must hold 17 bytes from there.
+inline uint32_t WordStarts(const char* t, size_t from) {
+#if defined(__SSE2__)
+    const __m128i spaces = _mm_set1_epi8(' ');
+    const __m128i here = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + from)), spaces);
+    const __m128i next = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + from + 1)), spaces);
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_andnot_si128(next, here)));
+#else
+    uint32_t bits = 0;
+    for (size_t k = 0; k < 16; ++k) bits |= static_cast<uint32_t>(t[from + k] == ' ' && t[from + k + 1] != ' ') << k;
+    return bits;
+#endif
 }
 
-// Byte order of the words, a prefix before its extensions: <0 when word
-// comes before the slot's word.
-inline int TCountList::Compare(const TSlot& slot, std::string_view word, uint64_t prefix) const {
-    if (slot.Prefix != prefix) return prefix < slot.Prefix ? -1 : 1;
-    if (word.size() < 8) return 0;
-    return word.compare(words_[slot.Word]);
-}
-
-TCountList::TEntry TCountList::At(size_t pos) const {
-    const size_t block =
-        static_cast<size_t>(std::upper_bound(blockStart_.begin(), blockStart_.end(), pos) - blockStart_.begin()) - 1;
-    const TSlot& slot = blocks_[block][pos - blockStart_[block]];
-    return {words_[slot.Word], slot.Count};
-}
-
-std::vector<TCountList::TEntry> TCountList::Sorted() const {
-    std::vector<TEntry> sorted;
-    sorted.reserve(words_.size());
-    for (const auto& block : blocks_) {
-        for (const TSlot& slot : block) sorted.push_back({words_[slot.Word], slot.Count});
-    }
-    return sorted;
-}
-
-void TCountList::Increment(const TSortedPos& at) {
-    ++blocks_[at.Block][at.Offset].Count;
-}
-
-void TCountList::Insert(const TSortedPos& at, std::string_view word) {
-    const TSlot slot{Prefix(word), static_cast<uint32_t>(words_.size()), 1};
-    words_.emplace_back(word);
-    if (blocks_.empty()) {
-        blocks_.push_back({slot});
-        blockStart_.push_back(0);
-        blockLast_.push_back(slot.Prefix);
-        return;
-    }
-    std::vector<TSlot>& block = blocks_[at.Block];
-    block.insert(block.begin() + static_cast<std::ptrdiff_t>(at.Offset), slot);
-    for (size_t b = at.Block + 1; b < blocks_.size(); ++b) ++blockStart_[b];
-    if (block.size() > kMaxBlock) {
-        const size_t half = block.size() / 2;
-        std::vector<TSlot> upper(block.begin() + static_cast<std::ptrdiff_t>(half), block.end());
-        block.resize(half);
-        const size_t start = blockStart_[at.Block] + half;
-        blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(at.Block) + 1, std::move(upper));
-        blockStart_.insert(blockStart_.begin() + static_cast<std::ptrdiff_t>(at.Block) + 1, start);
-        blockLast_.insert(blockLast_.begin() + static_cast<std::ptrdiff_t>(at.Block) + 1,
-                          blocks_[at.Block + 1].back().Prefix);
-    }
-    blockLast_[at.Block] = blocks_[at.Block].back().Prefix;
-}
-
-TSortedPos FindSortedPos(const TCountList& list, std::string_view word) {
-    if (list.Count() == 0) return {};
-    const uint64_t prefix = TCountList::Prefix(word);
-    // Halving over the blocks by the prefixes of their last words (without
-    // branches), then past the blocks whose last word has the same prefix
-    // but is still below the word: the first block whose last word is not
-    // below it.
-    const uint64_t* lasts = list.blockLast_.data();
-    const size_t blocks = list.blockLast_.size();
-    const uint64_t* at = lasts;
-    size_t len = blocks;
-    while (len > 1) {
-        const size_t half = len / 2;
-        at = at[half] < prefix ? at + half : at;
-        len -= half;
-    }
-    size_t lo = static_cast<size_t>(at - lasts) + (*at < prefix ? 1 : 0);
-    while (lo < blocks && lasts[lo] == prefix && list.Compare(list.blocks_[lo].back(), word, prefix) > 0) ++lo;
-    if (lo == blocks) {
-        const size_t last = lo - 1;
-        return {list.Count(), false, last, list.blocks_[last].size()};
-    }
-    // Inside the block: the first slot whose prefix is not below the word's
-    // (a halving without branches), then past the slots of equal prefix
-    // whose whole words are still below it.
-    const auto& block = list.blocks_[lo];
-    const TCountList::TSlot* base = block.data();
-    len = block.size();
-    while (len > 1) {
-        const size_t half = len / 2;
-        base = base[half].Prefix < prefix ? base + half : base;
-        len -= half;
-    }
-    size_t first = static_cast<size_t>(base - block.data()) + (base->Prefix < prefix ? 1 : 0);
-    while (first < block.size() && block[first].Prefix == prefix && list.Compare(block[first], word, prefix) > 0) {
-        ++first;
-    }
-    const bool found = first < block.size() && list.Compare(block[first], word, prefix) == 0;
-    return {list.blockStart_[lo] + first, found, lo, first};
-}
-
-namespace {
-
-// Calls fn with each collected word, lower-cased, in text order. A word
-// counts only with a space right before it and an ender right after it; the
-// end of the text is no ender.
+// Calls fn(start, length) with each collected word as it stands in the text
+// (letter case not yet folded), in text order. A word counts only with a
+// space right before it and an ender right after it; the end of the text is
+// no ender. No word holds a space, so every position that may start a word
+// lies outside the words before it.
 template <typename Fn>
 void ForEachWord(std::string_view text, Fn&& fn) {
     const size_t n = text.size();
     const char* t = text.data();
-    char small[64];
-    std::string large;
-    for (size_t i = 0; i + 1 < n; ++i) {
-        if (t[i] != ' ' || t[i + 1] == ' ') continue;
+    auto visit = [&](size_t i) {
         size_t e = i + 1;
         while (e < n && IsWordChar(t[e])) ++e;
-        const size_t length = e - i - 1;
-        if (length > 0 && e < n && IsWordEnder(t[e])) {
-            char* word = small;
-            if (length > sizeof small) {
-                large.resize(length);
-                word = large.data();
-            }
-            for (size_t k = 0; k < length; ++k) word[k] = AsciiLower(t[i + 1 + k]);
-            fn(std::string_view(word, length));
+        if (e > i + 1 && e < n && IsWordEnder(t[e])) fn(t + i + 1, e - i - 1);
+    };
+    size_t from = 0;
+    for (; from + 17 <= n; from += 16) {
+        for (uint32_t bits = WordStarts(t, from); bits != 0; bits &= bits - 1) {
+            visit(from + static_cast<size_t>(std::countr_zero(bits)));
         }
-        // Nothing inside the run is a space, so the scan may go on at its end.
-        if (length > 0) i = e - 1;
     }
+    for (size_t i = from; i + 1 < n; ++i) {
+        if (t[i] == ' ' && t[i + 1] != ' ') visit(i);
+    }
+}
+
+// Eight bytes of word characters (all below 0x80) with the capitals folded:
+// a byte gets 0x20 added when it is at least "A" and not above "Z".
+inline uint64_t LowerEight(uint64_t x) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    const uint64_t atLeastA = x + kOnes * (0x80 - 'A');
+    const uint64_t aboveZ = x + kOnes * (0x80 - 'Z' - 1);
+    return x | (((atLeastA & ~aboveZ) & (kOnes * 0x80)) >> 2);
 }
 
 }  // namespace
 
 std::vector<std::string> CollectWords(std::string_view text) {
     std::vector<std::string> words;
-    ForEachWord(text, [&](std::string_view word) { words.emplace_back(word); });
+    ForEachWord(text, [&](const char* start, size_t length) {
+        std::string& word = words.emplace_back(start, length);
+        for (char& c : word) c = AsciiLower(c);
+    });
     return words;
 }
 
-int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t k = 0; k < n; ++k) {
-        const auto x = static_cast<unsigned char>(AsciiLower(a[k]));
-        const auto y = static_cast<unsigned char>(AsciiLower(b[k]));
-        if (x != y) return x < y ? -1 : 1;
+namespace {
+
+// Counts words in a hash table with open addressing. The table holds, per
+// slot, part of the word's hash and the number of its entry (0 for a free
+// slot); an entry holds the word's first eight bytes, its length, where it
+// is, and its count. The words themselves live one after another in one
+// text. A word of at most eight bytes is compared by one 64-bit value.
+class TWordCounter {
+  public:
+    // Sized for the words that a text of textSize bytes is likely to hold,
+    // so that the table seldom grows.
+    explicit TWordCounter(size_t textSize) {
+        slots_.resize(std::max<size_t>(4096, std::bit_ceil(textSize / 64 + 1)));
+        entries_.reserve(std::min<size_t>(slots_.size() / 2, size_t{1} << 20));
     }
-    if (a.size() == b.size()) return 0;
-    return a.size() < b.size() ? -1 : 1;
+
+    struct TWord {
+        std::string_view Word;
+        int64_t Count;
+    };
+
+    // Counts the word of length bytes at start (letter case not yet folded);
+    // end is the end of the text that holds it.
+    void Add(const char* start, size_t length, const char* end) {
+        uint64_t head = 0;
+        if (end - start >= 8) {
+            std::memcpy(&head, start, 8);
+        } else {
+            std::memcpy(&head, start, static_cast<size_t>(end - start));
+        }
+        if (length < 8) head &= KeepBytes(length);
+        head = LowerEight(head);
+        if (length <= 8) {
+            Count(head, length, std::string_view(reinterpret_cast<const char*>(&head), length), Mix(head, length));
+            return;
+        }
+        long_.resize(length);
+        for (size_t k = 0; k < length; ++k) long_[k] = AsciiLower(start[k]);
+        Count(head, length, long_, Hash(long_));
+    }
+
+    // The words counted at least min times, in no particular order.
+    std::vector<TWord> Words(int64_t min) const {
+        std::vector<TWord> words;
+        for (const TEntry& entry : entries_) {
+            if (entry.Count >= min)
+                words.push_back({std::string_view(words_).substr(entry.Offset, entry.Length), entry.Count});
+        }
+        return words;
+    }
+
+  private:
+    struct TSlot {
+        uint32_t Tag;    // the upper half of the word's hash
+        uint32_t Entry;  // 1 + the index of the word's entry; 0 when free
+    };
+    struct TEntry {
+        uint64_t Head;  // the first eight bytes, zeros after a shorter word
+        size_t Offset;  // where the word is in words_
+        uint64_t Length;
+        int64_t Count;
+    };
+
+    // A mask of the first bytes in memory order.
+    static uint64_t KeepBytes(size_t bytes) {
+        const uint64_t low = (uint64_t{1} << (8 * bytes)) - 1;
+        if constexpr (std::endian::native == std::endian::little) return low;
+        return ~(~uint64_t{0} >> (8 * bytes));
+    }
+
+    // Every input bit reaches the low bits, which choose the slot: one
+    // multiplication alone would leave them to the first bytes of a word.
+    static uint64_t Mix(uint64_t h, uint64_t length) {
+        h = (h ^ (length * 0xC2B2AE3D27D4EB4Full)) * 0x9E3779B97F4A7C15ull;
+        h = (h ^ (h >> 32)) * 0xD6E8FEB86659FD93ull;
+        return h ^ (h >> 32);
+    }
+
+    static uint64_t Hash(std::string_view word) {
+        uint64_t h = 0;
+        for (size_t k = 0; k < word.size(); k += 8) {
+            uint64_t chunk = 0;
+            std::memcpy(&chunk, word.data() + k, std::min<size_t>(8, word.size() - k));
+            h = Mix(h ^ chunk, word.size());
+        }
+        return h;
+    }
+
+    void Count(uint64_t head, size_t length, std::string_view word, uint64_t hash) {
+        const size_t mask = slots_.size() - 1;
+        const auto tag = static_cast<uint32_t>(hash >> 32);
+        for (size_t i = static_cast<size_t>(hash) & mask;; i = (i + 1) & mask) {
+            TSlot& slot = slots_[i];
+            if (slot.Entry == 0) {
+                entries_.push_back({head, words_.size(), length, 1});
+                words_.append(word);
+                slot = {tag, static_cast<uint32_t>(entries_.size())};
+                if (entries_.size() * 2 > slots_.size()) Grow();
+                return;
+            }
+            if (slot.Tag != tag) continue;
+            TEntry& entry = entries_[slot.Entry - 1];
+            if (entry.Head == head && entry.Length == length &&
+                (length <= 8 || std::memcmp(words_.data() + entry.Offset + 8, word.data() + 8, length - 8) == 0)) {
+                ++entry.Count;
+                return;
+            }
+        }
+    }
+
+    void Grow() {
+        std::vector<TSlot> old(slots_.size() * 2);
+        old.swap(slots_);
+        const size_t mask = slots_.size() - 1;
+        for (const TSlot& slot : old) {
+            if (slot.Entry == 0) continue;
+            const TEntry& entry = entries_[slot.Entry - 1];
+            const uint64_t hash = entry.Length <= 8 ? Mix(entry.Head, entry.Length)
+                                                    : Hash(std::string_view(words_).substr(entry.Offset, entry.Length));
+            size_t i = static_cast<size_t>(hash) & mask;
+            while (slots_[i].Entry != 0) i = (i + 1) & mask;
+            slots_[i] = slot;
+        }
+    }
+
+    std::vector<TSlot> slots_;
+    std::vector<TEntry> entries_;
+    std::string words_;
+    std::string long_;  // the lower-cased copy of a word longer than eight bytes
+};
+
+void AppendLine(std::string& out, std::string_view word, int64_t count) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, count).ptr;
+    out.append(word).append(" - ").append(digits, end).append("\r\n");
 }
 
+}  // namespace
+
 TWordLists MakeWordLists(std::string_view text) {
-    TCountList list;
-    ForEachWord(text, [&](std::string_view word) {
-        const TSortedPos at = FindSortedPos(list, word);
-        if (at.Found) {
-            list.Increment(at);
-        } else {
-            list.Insert(at, word);
-        }
-    });
+    TWordCounter counter(text.size());
+    const char* const end = text.data() + text.size();
+    ForEachWord(text, [&](const char* start, size_t length) { counter.Add(start, length, end); });
+
+    std::vector<TWordCounter::TWord> entries = counter.Words(2);
+    size_t size = 0;
+    for (const auto& entry : entries) size += entry.Word.size() + 3 + 20 + 2;
 
     TWordLists result;
-    struct TRepeated {
-        std::string_view Word;
-        std::string CountText;
-    };
-    std::vector<TRepeated> repeated;
-    size_t widest = 5;
-    for (const TCountList::TEntry& entry : list.Sorted()) {
-        if (entry.Count < 2) continue;
-        std::string countText = std::to_string(entry.Count);
-        widest = std::max(widest, countText.size());
-        result.WordsAtoZ.append(entry.Word).append(" - ").append(countText).append("\r\n");
-        repeated.push_back({entry.Word, std::move(countText)});
-    }
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.Word < b.Word; });
+    result.WordsAtoZ.reserve(size);
+    for (const auto& entry : entries) AppendLine(result.WordsAtoZ, entry.Word, entry.Count);
 
-    // Frequency keys: the count zero-filled to a common width, "|", the word.
-    // The width grows with the largest count, so counts of six digits and
-    // more still sort by value.
-    std::vector<std::string> keys;
-    keys.reserve(repeated.size());
-    for (const TRepeated& r : repeated) {
-        std::string key(widest - r.CountText.size(), '0');
-        key.append(r.CountText).append("|").append(r.Word);
-        keys.push_back(std::move(key));
-    }
-    std::sort(keys.begin(), keys.end(),
-              [](const std::string& a, const std::string& b) { return CompareTextIgnoreCase(a, b) < 0; });
-    for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
-        const size_t bar = it->find('|');
-        const std::string_view countText = std::string_view(*it).substr(0, bar);
-        int64_t count = 0;
-        std::from_chars(countText.data(), countText.data() + countText.size(), count);
-        result.WordsByFrequency.append(std::string_view(*it).substr(bar + 1))
-            .append(" - ")
-            .append(std::to_string(count))
-            .append("\r\n");
-    }
+    // By descending count; equal counts in descending byte order of the words.
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.Count != b.Count ? a.Count > b.Count : a.Word > b.Word; });
+    result.WordsByFrequency.reserve(size);
+    for (const auto& entry : entries) AppendLine(result.WordsByFrequency, entry.Word, entry.Count);
     return result;
 }
 

@@ -46,7 +46,9 @@ void TJsonWriter::String(std::string_view utf8) {
 
 void TJsonWriter::Integer(int64_t value) {
     BeforeValue();
-    text_ += std::to_string(value);
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    text_.append(buffer, result.ptr);
 }
 
 void TJsonWriter::Double(double value) {
@@ -68,7 +70,13 @@ void TJsonWriter::Bool(bool value) {
 void TJsonWriter::Escaped(std::string_view utf8) {
     static constexpr char kHex[] = "0123456789abcdef";
     text_ += '"';
-    for (char c : utf8) {
+    // Runs of characters that need no escape are copied whole.
+    size_t run = 0;
+    for (size_t k = 0; k < utf8.size(); ++k) {
+        const unsigned char c = static_cast<unsigned char>(utf8[k]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        text_.append(utf8.data() + run, k - run);
+        run = k + 1;
         switch (c) {
             case '"':
                 text_ += "\\\"";
@@ -86,15 +94,12 @@ void TJsonWriter::Escaped(std::string_view utf8) {
                 text_ += "\\t";
                 break;
             default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    text_ += "\\u00";
-                    text_ += kHex[(c >> 4) & 0xF];
-                    text_ += kHex[c & 0xF];
-                } else {
-                    text_ += c;
-                }
+                text_ += "\\u00";
+                text_ += kHex[c >> 4];
+                text_ += kHex[c & 0xF];
         }
     }
+    text_.append(utf8.data() + run, utf8.size() - run);
     text_ += '"';
 }
 

@@ -450,14 +450,13 @@ void TForm1::ScanFile(const QByteArray& path) {
         if (lbFiles->Count() > 0) RemoveDuplicateEntries();
         return;
     }
-    analysis_.ScanDocument(path.toStdString());
+    analysis_.RunScan(path.toStdString(), TScratch::File);
     lblStats->setText(AnalysisText(StatisticsText(analysis_.Stats)));
     lblReadability->setText(AnalysisText(ReadabilityText(analysis_.Stats)));
     setWindowTitle(QFileInfo(QFile::decodeName(path)).fileName() + QStringLiteral(" - ") +
                    QString::fromLatin1(kWindowTitle));
     if (analysis_.FileTooLarge) SetWordList("(file too large)");
     if (lbWords->count() == 0 && !analysis_.FileTooLarge) {
-        analysis_.BuildWordLists();
         if (!analysis_.WordsAtoZ.empty()) SetLinksEnabled(true);
         SetWordList(rbAtoZ->isChecked() ? analysis_.WordsAtoZ : analysis_.WordsByFrequency);
     }

@@ -1,8 +1,13 @@
 #include "analysis/document.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 
 #include "analysis/errors.h"
 #include "analysis/line_list.h"
@@ -185,6 +190,189 @@ TEST_F(ScanDocumentTest, WordListsWithoutScratchFile) {
     analysis.OccurrenceText = "old";
     analysis.FindOccurrences("x", 3);
     EXPECT_EQ(analysis.OccurrenceText, "");
+}
+
+// Documents of every route and every early stop, for comparing the scan
+// sequence with its building blocks.
+struct TDoc {
+    const char* name;
+    std::string file, bytes;
+};
+const TDoc kDocs[] = {
+    {"plain text, LF", "a.txt", "The cat sat. The cat ran.\n The dog sat, the dog ran.\n The end the end"},
+    {"plain text, CR and a NUL", "b.txt", std::string(" was it was\r it was\0 was was\n", 29)},
+    {"HTML", "page.HTM", "<html><BODY>The cat <b>sat</b> on the mat.<p> The cat sat.<br>The end</body>"},
+    {"HTML ending in a word", "c.html", "<body> the cat the cat</body>"},
+    {"HTML of three characters", "short.html", "<body>abc</body>"},
+    {"HTML without body end", "nobody.html", "<body>Some words here and there"},
+    {"RTF", "d.rtf", "{\\rtf1\\ansi The cat sat.\\par The cat ran, the end.\\par the end}"},
+    {"an .rtf file that is not RTF", "e.rtf", " not rtf not rtf\n"},
+    {"empty", "empty.txt", ""},
+    {"other extension", "f.dat", " x y x y\n"},
+};
+const char* const kSearched[] = {"the", "cat", "was", "end", "x", "rtf"};
+
+struct TResult {
+    TReadibility stats;
+    std::string atoz, byFrequency, docPath, docExt, occurrences;
+    bool operator==(const TResult&) const = default;
+};
+
+TResult ResultOf(TAnalysis& a) {
+    TResult r{a.Stats, a.WordsAtoZ, a.WordsByFrequency, a.DocPath, a.DocExt, {}};
+    for (const char* word : kSearched) {
+        a.FindOccurrences(word, 3);
+        r.occurrences += a.OccurrenceText;
+    }
+    return r;
+}
+
+class RunScanTest : public ScanDocumentTest {
+  protected:
+    // What the window did before there was one scan sequence: scan, then the
+    // word lists and the occurrences read back from rawdoc.txt.
+    TResult Building(const std::string& path) {
+        TAnalysis old(appDir.Path() + "/old");
+        std::filesystem::create_directory(old.AppDir);
+        old.FileTooLarge = false;
+        old.ScanDocument(path);
+        if (!old.FileTooLarge) old.BuildWordLists();
+        return ResultOf(old);
+    }
+    bool ScratchFileExists() const { return FileExists(analysis.RawDocPath()); }
+};
+
+TEST_F(RunScanTest, SameResultsAsTheBuildingBlocks) {
+    for (const TDoc& doc : kDocs) {
+        SCOPED_TRACE(doc.name);
+        const std::string path = docs.Write(doc.file, doc.bytes);
+        const TResult expected = Building(path);
+        const std::string expectedRaw = ReadFileBytes(appDir.Path() + "/old/rawdoc.txt");
+
+        std::remove(analysis.RawDocPath().c_str());
+        analysis.RunScan(path, TScratch::Memory);
+        EXPECT_EQ(ResultOf(analysis), expected) << "in memory";
+        EXPECT_FALSE(ScratchFileExists()) << "in memory";
+
+        analysis.RunScan(path, TScratch::File);
+        EXPECT_EQ(ResultOf(analysis), expected) << "through rawdoc.txt";
+        EXPECT_EQ(RawDoc(), expectedRaw);
+        EXPECT_TRUE(analysis.DocText.empty());
+
+        const std::string ext = ExtractFileExt(doc.file);
+        analysis.RunScanBytes(doc.bytes, "-", ext, TScratch::Memory);
+        TResult fromBytes = ResultOf(analysis);
+        EXPECT_EQ(fromBytes.docPath, "-");
+        fromBytes.docPath = path;
+        fromBytes.docExt = expected.docExt;
+        EXPECT_EQ(fromBytes, expected) << "from bytes";
+    }
+}
+
+TEST_F(RunScanTest, WordListsOfThisDocumentOnly) {
+    const std::string small = docs.Write("small.txt", " a b a b\n");
+    const std::string large = docs.Write("large.txt", std::string(kMaxWordListText, 'a'));
+    analysis.RunScan(small, TScratch::Memory);
+    ASSERT_EQ(analysis.WordsAtoZ, "a - 2\r\nb - 2\r\n");
+    analysis.RunScan(large, TScratch::Memory);
+    EXPECT_TRUE(analysis.FileTooLarge);
+    EXPECT_EQ(analysis.Stats.Chars, static_cast<int64_t>(kMaxWordListText));
+    EXPECT_EQ(analysis.WordsAtoZ, "");
+    EXPECT_EQ(analysis.WordsByFrequency, "");
+    // The flag is reset by the next scan.
+    analysis.RunScan(small, TScratch::File);
+    EXPECT_FALSE(analysis.FileTooLarge);
+    EXPECT_EQ(analysis.WordsByFrequency, "b - 2\r\na - 2\r\n");
+    // A scan that finds nothing at its path keeps the results.
+    analysis.RunScan(docs.Path() + "/gone.txt", TScratch::Memory);
+    analysis.RunScan(docs.Path(), TScratch::Memory);
+    EXPECT_EQ(analysis.WordsAtoZ, "a - 2\r\nb - 2\r\n");
+    EXPECT_EQ(analysis.DocPath, small);
+}
+
+TEST_F(RunScanTest, OnlyRegularFilesAreRead) {
+    const std::string fifo = docs.Path() + "/pipe.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string link = docs.Path() + "/zero.txt";
+    ASSERT_EQ(symlink("/dev/zero", link.c_str()), 0);
+    // Neither blocks nor reads on: a FIFO without a writer, a device.
+    for (const std::string& path : {fifo, link, std::string("/dev/null")}) {
+        SCOPED_TRACE(path);
+        for (TScratch scratch : {TScratch::File, TScratch::Memory}) {
+            try {
+                analysis.RunScan(path, scratch);
+                FAIL() << "no error";
+            } catch (const EFOpenError& e) {
+                EXPECT_EQ(std::string(e.what()), "Cannot open file " + path);
+            }
+        }
+    }
+}
+
+// Runs fn in a child process whose address space is limited to what it uses
+// now plus extra bytes, and returns the message of the error that fn threw.
+template <typename Fn>
+std::string ErrorUnderMemoryLimit(uint64_t extra, Fn fn) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return "no pipe";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(pipeFds[0]);
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + extra;
+        const rlimit rl{limit, limit};
+        std::string message = "no error";
+        if (setrlimit(RLIMIT_AS, &rl) != 0) message = "no limit";
+        try {
+            if (message == "no error") fn();
+        } catch (const std::exception& e) {
+            message = e.what();
+        }
+        if (write(pipeFds[1], message.data(), message.size()) < 0) _exit(2);
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    std::string message;
+    char buffer[512];
+    for (ssize_t got; (got = read(pipeFds[0], buffer, sizeof buffer)) > 0;) message.append(buffer, size_t(got));
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended abnormally";
+    return message;
+}
+
+TEST_F(RunScanTest, DocumentThatCannotBeHeldInMemory) {
+    constexpr uint64_t kMiB = 1024 * 1024;
+    // Larger than any machine's memory: refused before anything is read.
+    const std::string huge = docs.Write("huge.txt", "");
+    ASSERT_EQ(truncate(huge.c_str(), static_cast<off_t>(100 * 1024 * kMiB)), 0);
+    try {
+        analysis.RunScan(huge, TScratch::Memory);
+        FAIL() << "no error";
+    } catch (const EReadError& e) {
+        EXPECT_EQ(std::string(e.what()), huge + ": too large to read (107374182400 bytes)");
+    }
+
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator ends the process when a memory limit is reached";
+#endif
+    // Within the machine's memory but beyond the process's limit.
+    const std::string sparse = docs.Write("sparse.txt", "");
+    ASSERT_EQ(truncate(sparse.c_str(), static_cast<off_t>(256 * kMiB)), 0);
+    EXPECT_EQ(ErrorUnderMemoryLimit(64 * kMiB, [&] { analysis.RunScan(sparse, TScratch::File); }),
+              sparse + ": too large to read (268435456 bytes)");
+
+    // Room for the file's size, but its lone line feeds double the text.
+    const std::string feeds = docs.Write("feeds.txt", std::string(64 * kMiB, '\n'));
+    for (TScratch scratch : {TScratch::File, TScratch::Memory}) {
+        EXPECT_EQ(ErrorUnderMemoryLimit(160 * kMiB, [&] { analysis.RunScan(feeds, scratch); }),
+                  feeds + ": not enough memory");
+    }
+    EXPECT_EQ(ErrorUnderMemoryLimit(
+                  160 * kMiB, [&] { analysis.RunScanBytes(std::string(64 * kMiB, '\n'), "-", "", TScratch::Memory); }),
+              "-: not enough memory");
 }
 
 }  // namespace

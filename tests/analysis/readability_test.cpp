@@ -191,12 +191,15 @@ TReadibility ReferenceCounts(std::string t, bool isLBSentence) {
 
 TEST(ScanStatistics, CountsMatchTheStepByStepPass) {
     // Random texts over an alphabet that meets every rule, including the
-    // characters right around each replacement.
-    const std::string alphabet = "aeEdDsSlLyYtT .!?;:,\"(){}\r\n\r\n0179.e-'\t\xE9";
+    // characters right around each replacement, every blanked character and
+    // the bytes next to them; some texts are long enough for many blocks of
+    // the pass.
+    const std::string alphabet = "aeEdDsSlLyYtT .!?;:,\"(){}\r\n\r\n0179.e-'\t\xE9"
+                                 "uUiIoO2345689/[]|\\=+*^~#@$&'-<>_`\x7F\xC5\xFB\xFE";
     uint64_t state = 7;
-    for (int round = 0; round < 400; ++round) {
+    for (int round = 0; round < 600; ++round) {
         std::string text;
-        const int length = round % 60 + static_cast<int>(state % 40);
+        const int length = round % 60 + static_cast<int>(state % 40) + (round % 7 == 0 ? 2000 : 0);
         for (int k = 0; k < length; ++k) {
             state = state * 6364136223846793005ull + 1442695040888963407ull;
             text += alphabet[(state >> 33) % alphabet.size()];

@@ -10,6 +10,116 @@ namespace {
 
 using Words = std::vector<std::string>;
 
+// The word lists as they were first made, step by step: the words collected
+// position by position, counted in one list of "word|count" entries sorted by
+// word, searched by halving and grown by insertion; the frequency order from
+// sorting zero-filled "count|word" keys without regard to letter case and
+// reading them from last to first.
+namespace model {
+
+std::string WordPart(const std::string& entry) {
+    return entry.substr(0, entry.find('|'));
+}
+
+struct TPos {
+    size_t pos;
+    bool found;
+};
+
+TPos FindSortedPos(const Words& list, const std::string& w) {
+    if (list.empty()) return {0, false};
+    size_t lo = 0, hi = list.size() - 1;
+    while (lo + 1 < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (WordPart(list[mid]) < w) {
+            lo = mid;
+        } else {
+            hi = mid;
+        }
+    }
+    if (w == WordPart(list[lo])) return {lo, true};
+    if (w < WordPart(list[lo])) return {0, false};
+    if (w == WordPart(list[hi])) return {hi, true};
+    if (w < WordPart(list[hi])) return {hi, false};
+    return {hi + 1, false};
+}
+
+bool InSet(char c, std::string_view set) {
+    return set.find(c) != std::string_view::npos;
+}
+
+bool IsWordChar(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || InSet(c, "'-`");
+}
+
+Words Collect(const std::string& text) {
+    // 1-based like the text positions; past the end reads as NUL.
+    auto at = [&](size_t i) { return i >= 1 && i <= text.size() ? text[i - 1] : '\0'; };
+    Words words;
+    for (size_t i = 1; i <= text.size(); ++i) {
+        if (at(i) != ' ' || at(i + 1) == ' ') continue;
+        size_t e = i + 1;
+        while (IsWordChar(at(e))) ++e;
+        if (e > i + 1 && at(e) != '\0' && InSet(at(e), std::string_view("\n\r !\",.:;?", 10))) {
+            std::string word = text.substr(i, e - i - 1);
+            for (char& c : word) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+            words.push_back(word);
+        }
+    }
+    return words;
+}
+
+int CompareText(const std::string& a, const std::string& b) {
+    auto fold = [](char c) { return static_cast<unsigned char>((c >= 'A' && c <= 'Z') ? c + 32 : c); };
+    for (size_t k = 0; k < std::min(a.size(), b.size()); ++k) {
+        if (fold(a[k]) != fold(b[k])) return fold(a[k]) < fold(b[k]) ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+TWordLists MakeWordLists(const std::string& text) {
+    Words list;
+    for (const std::string& w : Collect(text)) {
+        const TPos at = FindSortedPos(list, w);
+        if (at.found) {
+            const std::string& entry = list[at.pos];
+            list[at.pos] = w + "|" + std::to_string(std::stoll(entry.substr(entry.find('|') + 1)) + 1);
+        } else {
+            list.insert(list.begin() + static_cast<std::ptrdiff_t>(at.pos), w + "|1");
+        }
+    }
+    for (size_t k = list.size(); k-- > 0;) {
+        const size_t bar = list[k].find('|');
+        const std::string count = list[k].substr(bar + 1);
+        if (count == "1") {
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(k));
+        } else {
+            list[k] = list[k].substr(0, bar) + " - " + count;
+        }
+    }
+    TWordLists lists;
+    for (const std::string& line : list) lists.WordsAtoZ += line + "\r\n";
+    // Counts of six digits and more are zero-filled to the widest count, so
+    // that they too sort by value.
+    size_t widest = 5;
+    for (const std::string& line : list) widest = std::max(widest, line.size() - line.find(" - ") - 3);
+    Words keys;
+    for (const std::string& line : list) {
+        const size_t dash = line.find(" - ");
+        std::string count = line.substr(dash + 3);
+        count.insert(0, widest - count.size(), '0');
+        keys.push_back(count + "|" + line.substr(0, dash));
+    }
+    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return CompareText(a, b) < 0; });
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+        const size_t bar = it->find('|');
+        lists.WordsByFrequency += it->substr(bar + 1) + " - " + std::to_string(std::stoll(it->substr(0, bar))) + "\r\n";
+    }
+    return lists;
+}
+
+}  // namespace model
+
 TEST(CollectWords, NeedsASpaceBeforeAndAnEnderAfter) {
     struct Row {
         const char* name;
@@ -57,6 +167,9 @@ TEST(MakeWordLists, AlphabeticalAndByFrequency) {
         const TWordLists lists = MakeWordLists(row.text);
         EXPECT_EQ(lists.WordsAtoZ, row.atoz);
         EXPECT_EQ(lists.WordsByFrequency, row.byFrequency);
+        const TWordLists old = model::MakeWordLists(row.text);
+        EXPECT_EQ(old.WordsAtoZ, row.atoz) << "model";
+        EXPECT_EQ(old.WordsByFrequency, row.byFrequency) << "model";
     }
 }
 
@@ -71,36 +184,81 @@ TEST(MakeWordLists, CountsOfSixDigitsStillSortByValue) {
     add("d", 100001);
     text += " \r\n";
     EXPECT_EQ(MakeWordLists(text).WordsByFrequency, "d - 100001\r\na - 100000\r\nb - 99999\r\nc - 2\r\n");
+    EXPECT_EQ(model::MakeWordLists(text).WordsByFrequency, MakeWordLists(text).WordsByFrequency);
 }
 
-TEST(FindSortedPos, SearchByHalving) {
-    TCountList list;
-    for (const char* w : {"f", "b", "dd", "d"}) list.Insert(FindSortedPos(list, w), w);
-    struct Row {
-        std::string word;
-        size_t pos;
-        bool found;
-    };
-    const Row rows[] = {
-        {"a", 0, false}, {"b", 0, true},  {"c", 1, false}, {"d", 1, true},  {"da", 2, false},
-        {"dd", 2, true}, {"e", 3, false}, {"f", 3, true},  {"g", 4, false}, {"ddd", 3, false},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.word);
-        const TSortedPos at = FindSortedPos(list, row.word);
-        EXPECT_EQ(at.Pos, row.pos);
-        EXPECT_EQ(at.Found, row.found);
+TEST(MakeWordLists, SameAsTheSortedListOnRandomTexts) {
+    // Pieces that meet every rule: words in three letter cases and with
+    // shared starts (also of eight bytes and more), a word of 70 bytes, numbers,
+    // apostrophes and hyphens, every ender and bytes that are none, runs of
+    // spaces, every form of line break and a NUL.
+    const std::vector<std::string> pieces = {"the",
+                                             "The",
+                                             "THE",
+                                             "then",
+                                             "them",
+                                             "a",
+                                             "A",
+                                             "cat",
+                                             "cats",
+                                             "don't",
+                                             "well-known",
+                                             "-",
+                                             "'em",
+                                             "`x",
+                                             "1990",
+                                             "3.5",
+                                             "seventh",
+                                             "Seventh",
+                                             "abcdefgh",
+                                             "ABCDEFGH",
+                                             "abcdefghi",
+                                             "abcdefghI",
+                                             "abcdefgij",
+                                             std::string(70, 'w'),
+                                             std::string(70, 'w') + "x",
+                                             "caf\xE9",
+                                             "snake_case",
+                                             " ",
+                                             " ",
+                                             " ",
+                                             "  ",
+                                             "   ",
+                                             ".",
+                                             ",",
+                                             "!",
+                                             "?",
+                                             ":",
+                                             ";",
+                                             "\"",
+                                             "(",
+                                             ")",
+                                             "\t",
+                                             "\r\n",
+                                             "\n",
+                                             "\r",
+                                             "\x80",
+                                             std::string(1, '\0')};
+    std::mt19937 rng(20261216);
+    for (int round = 0; round < 300; ++round) {
+        // Mostly short texts with many repeats; some long ones with many
+        // distinct words, so the table grows.
+        const size_t length = round % 10 == 0 ? 20000 : rng() % 400;
+        std::string text;
+        while (text.size() < length) {
+            if (round % 10 == 0 && rng() % 3 == 0) {
+                text += " w" + std::to_string(rng() % 5000);
+            } else {
+                text += pieces[rng() % pieces.size()];
+            }
+        }
+        SCOPED_TRACE(testing::Message() << "round " << round << ": " << text.substr(0, 200));
+        const TWordLists lists = MakeWordLists(text);
+        const TWordLists old = model::MakeWordLists(text);
+        ASSERT_EQ(lists.WordsAtoZ, old.WordsAtoZ);
+        ASSERT_EQ(lists.WordsByFrequency, old.WordsByFrequency);
+        ASSERT_EQ(CollectWords(text), model::Collect(text));
     }
-    EXPECT_FALSE(FindSortedPos(TCountList{}, "x").Found);
-    EXPECT_EQ(FindSortedPos(TCountList{}, "x").Pos, 0u);
-}
-
-TEST(FindSortedPos, SingleEntry) {
-    TCountList list;
-    list.Insert(FindSortedPos(list, "m"), "m");
-    EXPECT_EQ(FindSortedPos(list, "a").Pos, 0u);
-    EXPECT_TRUE(FindSortedPos(list, "m").Found);
-    EXPECT_EQ(FindSortedPos(list, "z").Pos, 1u);
 }
 
 TEST(MakeWordLists, OneEntryPerWordWhateverTheOrder) {
@@ -120,44 +278,6 @@ TEST(MakeWordLists, OneEntryPerWordWhateverTheOrder) {
     std::string expected;
     for (const auto& w : words) expected += w + " - 2\r\n";
     EXPECT_EQ(MakeWordLists(text).WordsAtoZ, expected);
-}
-
-TEST(FindSortedPos, PositionsStayRightAcrossManyInsertions) {
-    // Enough words, in scrambled order, for the list to reorganise its
-    // storage many times; long shared starts exercise the bytes after the
-    // first eight.
-    Words words;
-    for (int i = 0; i < 3000; ++i)
-        words.push_back((i % 3 ? "prefixed-" : "") + std::to_string(i * 2654435761u % 100000));
-    TCountList list;
-    for (const auto& w : words) {
-        const TSortedPos at = FindSortedPos(list, w);
-        if (at.Found) {
-            list.Increment(at);
-        } else {
-            list.Insert(at, w);
-        }
-    }
-    std::sort(words.begin(), words.end());
-    words.erase(std::unique(words.begin(), words.end()), words.end());
-    ASSERT_EQ(list.Count(), words.size());
-    for (size_t k = 0; k < words.size(); ++k) {
-        ASSERT_EQ(list.At(k).Word, words[k]) << k;
-        const TSortedPos at = FindSortedPos(list, words[k]);
-        ASSERT_TRUE(at.Found);
-        ASSERT_EQ(at.Pos, k);
-        const TSortedPos after = FindSortedPos(list, words[k] + "\x01");
-        ASSERT_FALSE(after.Found);
-        ASSERT_EQ(after.Pos, k + 1);
-    }
-}
-
-TEST(CompareTextIgnoreCase, FoldsAsciiOnly) {
-    EXPECT_EQ(CompareTextIgnoreCase("ABC", "abc"), 0);
-    EXPECT_LT(CompareTextIgnoreCase("abc", "abd"), 0);
-    EXPECT_LT(CompareTextIgnoreCase("ab", "abc"), 0);
-    EXPECT_GT(CompareTextIgnoreCase("\xE9", "\xC9"), 0);  // accented letters compare as bytes
-    EXPECT_GT(CompareTextIgnoreCase("Z", "_"), 0);        // "Z" folds to "z", which sorts after "_"
 }
 
 }  // namespace

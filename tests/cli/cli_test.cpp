@@ -8,21 +8,12 @@
 
 #include "../analysis/temp_dir.h"
 #include "analysis/encoding.h"
-#include "cli/cli_app.h"
+#include "cli_run.h"
 
 namespace veltrana {
 namespace {
 
-struct TRun {
-    int code;
-    std::string out, err;
-};
-
-TRun RunCliCaptured(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int code = RunCli(args, out, err);
-    return {code, out.str(), err.str()};
-}
+using TRun = TCliRun;
 
 class CliTest : public ::testing::Test {
   protected:
@@ -124,6 +115,12 @@ TEST_F(CliTest, UsageHelpAndVersion) {
         {"occurrences without word", {"--occurrences"}, 2, "", "veltrana-cli: --occurrences needs a word"},
         {"help", {"--help"}, 0, "usage: veltrana-cli", ""},
         {"version", {"--version"}, 0, "veltrana-cli 3.4", ""},
+        {"jobs not a number", {"-j", "x", "a.txt"}, 2, "", "veltrana-cli: -j needs a number from 1 to 1024, not x"},
+        {"no jobs", {"--jobs=0", "a.txt"}, 2, "", "veltrana-cli: --jobs needs a number from 1 to 1024, not 0"},
+        {"jobs without value", {"a.txt", "--jobs"}, 2, "", "veltrana-cli: --jobs needs a number"},
+        {"unknown type", {"--type", "exe", "-"}, 2, "", "veltrana-cli: unknown document type exe"},
+        {"two formats", {"--json", "--csv", "a.txt"}, 2, "", "veltrana-cli: --json and --csv exclude each other"},
+        {"value on a flag", {"--json=yes", "a.txt"}, 2, "", "veltrana-cli: unknown option --json=yes"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -1,0 +1,266 @@
+#include "cli/batch.h"
+
+#include <errno.h>
+#include <sched.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+
+#include "analysis/document.h"
+#include "analysis/encoding.h"
+#include "analysis/errors.h"
+#include "analysis/line_list.h"
+#include "cli/report_writers.h"
+
+namespace veltrana {
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+// What one job leaves for the writer: the report or the error message.
+struct TResult {
+    std::string Report;
+    std::string Error;  // without the program's name; empty when the file was read
+    uint64_t Bytes = 0;
+};
+
+// The cores this process may run on (taskset and container limits count).
+unsigned UsableCores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Reads all of in; std::bad_alloc when it does not fit in memory.
+std::string ReadAll(std::istream& in) {
+    std::string bytes;
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.append(buffer, in.gcount());
+    return bytes;
+}
+
+class TBatch {
+  public:
+    TBatch(const std::vector<TInput>& files, const TCliOptions& options, const TBatchStreams& io)
+        : files_(files), options_(options), io_(io) {}
+
+    bool Run() {
+        unsigned jobs = options_.Jobs ? options_.Jobs : UsableCores();
+        jobs = static_cast<unsigned>(std::min<size_t>(jobs, files_.size()));
+        start_ = TClock::now();
+        if (options_.Format == TOutputFormat::Csv) {
+            std::string header;
+            AppendCsvHeader(header, options_);
+            Emit(header, "");
+        }
+        if (jobs <= 1) {
+            // One document at a time in this thread: nothing to share.
+            TAnalysis analysis("");
+            for (size_t k = 0; k < files_.size() && io_.Out; ++k) Write(k, Analyse(analysis, files_[k]));
+        } else {
+            RunParallel(jobs);
+        }
+        ClearProgress();
+        io_.Out.flush();
+        return allRead_;
+    }
+
+  private:
+    // Jobs take the files in order; a file is started only when fewer than
+    // window reports wait to be written, so a slow file holds up at most
+    // that many finished ones.
+    void RunParallel(unsigned jobs) {
+        const size_t window = 4 * size_t{jobs};
+        std::vector<std::optional<TResult>> done(files_.size());
+        std::mutex mutex;
+        std::condition_variable changed;
+        size_t next = 0, written = 0;
+        bool stop = false;
+
+        auto job = [&] {
+            TAnalysis analysis("");
+            std::unique_lock lock(mutex);
+            for (;;) {
+                changed.wait(lock, [&] { return stop || next >= files_.size() || next < written + window; });
+                if (stop || next >= files_.size()) return;
+                const size_t k = next++;
+                lock.unlock();
+                TResult result = Analyse(analysis, files_[k]);
+                lock.lock();
+                done[k] = std::move(result);
+                changed.notify_all();
+            }
+        };
+        std::vector<std::thread> threads;
+        for (unsigned j = 0; j < jobs; ++j) threads.emplace_back(job);
+
+        std::unique_lock lock(mutex);
+        while (written < files_.size() && !stop) {
+            if (!changed.wait_for(lock, std::chrono::milliseconds(200), [&] { return done[written].has_value(); })) {
+                lock.unlock();
+                ShowProgress();
+                lock.lock();
+                continue;
+            }
+            TResult result = std::move(*done[written]);
+            done[written].reset();
+            lock.unlock();
+            Write(written, std::move(result));
+            lock.lock();
+            ++written;
+            if (!io_.Out) stop = true;
+            changed.notify_all();
+        }
+        stop = true;
+        changed.notify_all();
+        lock.unlock();
+        for (std::thread& thread : threads) thread.join();
+    }
+
+    TResult Analyse(TAnalysis& analysis, const TInput& input) {
+        TResult result;
+        const std::string& file = input.Path;
+        try {
+            if (!input.Error.empty()) throw EVeltranaError(input.Error);
+            analysis.IsLBSentence = options_.IsLBSentence;
+            if (file == "-") {
+                std::string bytes;
+                {
+                    std::lock_guard lock(stdinMutex_);
+                    bytes = ReadAll(io_.In);
+                }
+                result.Bytes = bytes.size();
+                analysis.RunScanBytes(std::move(bytes), file, options_.StdinExt, TScratch::Memory);
+            } else {
+                // Only a regular file is opened: a missing file, a folder, a
+                // FIFO or a device is refused without blocking.
+                if (!FileExists(file)) throw EFOpenError(file);
+                struct stat info;
+                if (stat(file.c_str(), &info) == 0) result.Bytes = static_cast<uint64_t>(info.st_size);
+                analysis.RunScan(file, TScratch::Memory);
+            }
+            if (options_.OccurrenceWord) {
+                const std::string& word = *options_.OccurrenceWord;
+                analysis.FindOccurrences(word, OccurrenceLimit(analysis.WordsAtoZ, word));
+            }
+            const TFileReport report{file, analysis, options_};
+            switch (options_.Format) {
+                case TOutputFormat::Text:
+                    AppendTextReport(result.Report, report);
+                    break;
+                case TOutputFormat::Json:
+                    AppendJsonReport(result.Report, report);
+                    break;
+                case TOutputFormat::Csv:
+                    AppendCsvRow(result.Report, report);
+                    break;
+            }
+        } catch (const EVeltranaError& e) {
+            result.Report.clear();
+            result.Error = e.what();
+        } catch (const std::bad_alloc&) {
+            result.Report.clear();
+            result.Error = file + ": not enough memory";
+        } catch (const std::length_error&) {
+            result.Report.clear();
+            result.Error = file + ": not enough memory";
+        } catch (const std::exception& e) {
+            result.Report.clear();
+            result.Error = file + ": " + e.what();
+        }
+        if (!result.Error.empty()) result.Error = "veltrana-cli: " + DisplayTextUtf8(result.Error) + '\n';
+        // A failed analysis may leave a large text or large lists behind.
+        if (!result.Error.empty()) analysis = TAnalysis("");
+        return result;
+    }
+
+    // Writes the report (with the "==> FILE <==" header of several text
+    // reports) or the error of the file at index k.
+    void Write(size_t k, TResult result) {
+        bytesDone_ += result.Bytes;
+        ++filesDone_;
+        if (!result.Error.empty()) {
+            allRead_ = false;
+            Emit("", result.Error);
+        } else {
+            if (options_.Format == TOutputFormat::Text && files_.size() > 1) {
+                result.Report.insert(0,
+                                     (firstReport_ ? "==> " : "\n==> ") + DisplayTextUtf8(files_[k].Path) + " <==\n");
+            }
+            firstReport_ = false;
+            Emit(result.Report, "");
+        }
+        ShowProgress();
+    }
+
+    void Emit(const std::string& report, const std::string& error) {
+        if (!error.empty() || io_.OutIsTerminal) ClearProgress();
+        if (!report.empty()) {
+            io_.Out.write(report.data(), static_cast<std::streamsize>(report.size()));
+            io_.Out.flush();
+            if (!io_.Out) {
+                // The run stops. A reader that went away (head, with SIGPIPE
+                // ignored) is no error to report; a full disk is.
+                allRead_ = false;
+                if (errno != EPIPE) io_.Err << "veltrana-cli: cannot write the output: " << strerror(errno) << '\n';
+                return;
+            }
+        }
+        if (!error.empty()) {
+            io_.Err << error;
+            io_.Err.flush();
+        }
+    }
+
+    // Files done / total and the speed, at most five times a second.
+    void ShowProgress() {
+        if (!io_.ShowProgress) return;
+        const TClock::time_point now = TClock::now();
+        const double seconds = std::chrono::duration<double>(now - start_).count();
+        if (seconds < 1.0 || now - lastProgress_ < std::chrono::milliseconds(200)) return;
+        lastProgress_ = now;
+        char line[128];
+        std::snprintf(line, sizeof line, "\r%zu / %zu files, %.1f MB/s\033[K", filesDone_, files_.size(),
+                      static_cast<double>(bytesDone_) / 1e6 / seconds);
+        io_.Err << line << std::flush;
+        progressShown_ = true;
+    }
+
+    void ClearProgress() {
+        if (!progressShown_) return;
+        io_.Err << "\r\033[K" << std::flush;
+        progressShown_ = false;
+    }
+
+    const std::vector<TInput>& files_;
+    const TCliOptions& options_;
+    const TBatchStreams& io_;
+    std::mutex stdinMutex_;
+    TClock::time_point start_;
+    TClock::time_point lastProgress_;
+    // Touched by the writing thread only.
+    uint64_t bytesDone_ = 0;
+    size_t filesDone_ = 0;
+    bool allRead_ = true;
+    bool firstReport_ = true;
+    bool progressShown_ = false;
+};
+
+}  // namespace
+
+bool RunBatch(const std::vector<TInput>& files, const TCliOptions& options, const TBatchStreams& io) {
+    return TBatch(files, options, io).Run();
+}
+
+}  // namespace veltrana

@@ -1,0 +1,28 @@
+// The documents of a run: the files named on the command line, in their
+// order, and with --recursive the documents in the folders named.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace veltrana {
+
+// A document to analyse, or the reason why an input gives none; the reason
+// is reported in the input's place among the reports.
+struct TInput {
+    std::string Path;
+    std::string Error;  // without the program's name
+};
+
+// Expands inputs into the list of documents to analyse. A file (or anything
+// that is not a folder, "-" included) is taken as it is, even when it does
+// not exist: its analysis reports that. A folder is walked when recursive
+// is set: every file below it whose extension names a type the program
+// reads, in sorted path order; hidden files and folders (names starting
+// with ".") are skipped, symbolic links are followed, and a folder reached
+// a second time (a link loop) is not entered again. A folder without
+// recursive, and a folder that cannot be listed, give an error entry and the
+// walk goes on.
+std::vector<TInput> ExpandInputs(const std::vector<std::string>& inputs, bool recursive);
+
+}  // namespace veltrana

@@ -1,0 +1,185 @@
+// The real veltrana-cli program under conditions a test process cannot give
+// RunCli: a memory limit, a reader that goes away, a full disk, standard
+// input from a pipe.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "../analysis/temp_dir.h"
+
+namespace veltrana {
+namespace {
+
+struct TProgramRun {
+    int status;  // as waitpid gives it
+    std::string out, err;
+};
+
+struct TLaunch {
+    explicit TLaunch(std::vector<std::string> arguments) : args(std::move(arguments)) {}
+    std::vector<std::string> args;
+    std::string stdinFile = "/dev/null";
+    std::string stdoutFile;  // empty: captured
+    rlim_t memoryLimit = RLIM_INFINITY;
+    bool ignoreSigpipe = false;
+    size_t readOnlyBytes = SIZE_MAX;  // the reader closes the pipe after this much output
+    int signalAfterRead = 0;          // sent once readOnlyBytes were read
+    std::string tmpDir;               // TMPDIR and the working folder, when set
+};
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Starts the program with stdout on a pipe (or a file), stderr in a file.
+TProgramRun Launch(const TLaunch& launch) {
+    TTempDir scratch;
+    const std::string errPath = scratch.Path() + "/err";
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) throw std::runtime_error("pipe");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int in = open(launch.stdinFile.c_str(), O_RDONLY);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int out = launch.stdoutFile.empty() ? pipeFds[1] : open(launch.stdoutFile.c_str(), O_WRONLY);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        close(pipeFds[0]);
+        if (launch.memoryLimit != RLIM_INFINITY) {
+            const rlimit limit{launch.memoryLimit, launch.memoryLimit};
+            setrlimit(RLIMIT_AS, &limit);
+        }
+        signal(SIGPIPE, launch.ignoreSigpipe ? SIG_IGN : SIG_DFL);
+        if (!launch.tmpDir.empty()) {
+            setenv("TMPDIR", launch.tmpDir.c_str(), 1);
+            if (chdir(launch.tmpDir.c_str()) != 0) _exit(126);
+        }
+        std::vector<char*> argv{const_cast<char*>(VELTRANA_CLI_PATH)};
+        for (const std::string& arg : launch.args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    TProgramRun run;
+    char buffer[4096];
+    ssize_t got;
+    while (run.out.size() < launch.readOnlyBytes && (got = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
+        run.out.append(buffer, static_cast<size_t>(got));
+    }
+    if (launch.signalAfterRead) kill(pid, launch.signalAfterRead);
+    close(pipeFds[0]);
+    waitpid(pid, &run.status, 0);
+    run.err = ReadWhole(errPath);
+    return run;
+}
+
+TEST(Program, FileBeyondMemoryIsReportedAndTheOthersGoOn) {
+    TTempDir docs;
+    const std::string before = docs.Write("before.txt", "alpha beta beta gamma.\n");
+    const std::string after = docs.Write("after.txt", "delta epsilon epsilon.\n");
+    // A sparse file of 100 GB, and a real one larger than the memory limit.
+    const std::string sparse = docs.Path() + "/sparse.txt";
+    std::filesystem::resize_file(docs.Write("sparse.txt", ""), 100ull << 30);
+    std::string line;
+    for (int k = 0; k < 1000; ++k) line += " word" + std::to_string(k);
+    line += ".\n";
+    std::string text;
+    while (text.size() < (80u << 20)) text += line;
+    const std::string large = docs.Write("large.txt", text);
+    text.clear();
+    text.shrink_to_fit();
+
+    for (const char* jobs : {"-j1", "-j2"}) {
+        SCOPED_TRACE(jobs);
+        TLaunch launch({jobs, "--json", before, sparse, large, after});
+        launch.memoryLimit = 64ull << 20;
+        const TProgramRun run = Launch(launch);
+        ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status) << "\n" << run.err;
+        EXPECT_EQ(WEXITSTATUS(run.status), 1);
+        EXPECT_TRUE(std::regex_match(run.err, std::regex("veltrana-cli: " + sparse +
+                                                         ": (too large to read \\(107374182400 bytes\\)|not enough "
+                                                         "memory)\nveltrana-cli: " +
+                                                         large +
+                                                         ": (too large to read \\(\\d+ bytes\\)|not enough "
+                                                         "memory)\n")))
+            << run.err;
+        // The reports of the documents that fit, in their places.
+        EXPECT_EQ(run.out.find("{\"file\":\"" + before + "\""), 0u) << run.out.substr(0, 200);
+        EXPECT_NE(run.out.find("\n{\"file\":\"" + after + "\""), std::string::npos);
+        EXPECT_NE(run.out.find("\"epsilon - 2\""), std::string::npos);
+    }
+}
+
+TEST(Program, ReaderThatGoesAwayEndsTheRunQuietly) {
+    TTempDir docs;
+    std::string text;
+    for (int k = 0; k < 3000; ++k) text += " w" + std::to_string(k) + " w" + std::to_string(k) + ".\n";
+    const std::string doc = docs.Write("doc.txt", text);
+    const std::vector<std::string> args = {"-j2", doc, doc, doc, doc, doc, doc, doc, doc, doc, doc};
+
+    // As under a shell: SIGPIPE ends the program, which a shell does not report.
+    TLaunch launch(args);
+    launch.readOnlyBytes = 100;
+    const TProgramRun killed = Launch(launch);
+    EXPECT_TRUE(WIFSIGNALED(killed.status) && WTERMSIG(killed.status) == SIGPIPE) << killed.status;
+    EXPECT_EQ(killed.err, "");
+    // With SIGPIPE ignored the writes fail; the run stops without a message.
+    launch.ignoreSigpipe = true;
+    const TProgramRun ignored = Launch(launch);
+    ASSERT_TRUE(WIFEXITED(ignored.status));
+    EXPECT_EQ(WEXITSTATUS(ignored.status), 1);
+    EXPECT_EQ(ignored.err, "");
+    // A full disk is an error to report, not a success.
+    TLaunch toFullDisk(args);
+    toFullDisk.stdoutFile = "/dev/full";
+    const TProgramRun full = Launch(toFullDisk);
+    ASSERT_TRUE(WIFEXITED(full.status));
+    EXPECT_EQ(WEXITSTATUS(full.status), 1);
+    EXPECT_EQ(full.err, "veltrana-cli: cannot write the output: No space left on device\n");
+}
+
+TEST(Program, SignalsLeaveNoFilesBehind) {
+    // A run ended half-way leaves nothing: no scratch folder, no rawdoc.txt,
+    // in the temporary folder or the working folder.
+    TTempDir docs;
+    std::string text;
+    for (int k = 0; k < 20000; ++k) text += " w" + std::to_string(k % 3000) + " and more.\n";
+    const std::string doc = docs.Write("doc.txt", text);
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        TTempDir tmp;
+        TLaunch launch({"--occurrences", "and", doc, doc, doc, doc, doc, doc, doc, doc, doc, doc, doc, doc});
+        launch.tmpDir = tmp.Path();
+        launch.readOnlyBytes = 1;
+        launch.signalAfterRead = sig;
+        const TProgramRun run = Launch(launch);
+        EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == sig) << run.status;
+        EXPECT_TRUE(std::filesystem::is_empty(tmp.Path()));
+    }
+}
+
+TEST(Program, StandardInputGivesTheStatsOfTheFile) {
+    const std::string doc = VELTRANA_SAMPLES_DIR "/plain_words.txt";
+    const TProgramRun fromFile = Launch(TLaunch({"--json", doc}));
+    TLaunch piped({"--json", "-"});
+    piped.stdinFile = doc;
+    const TProgramRun fromPipe = Launch(piped);
+    ASSERT_EQ(fromPipe.status, 0) << fromPipe.err;
+    EXPECT_EQ(fromPipe.out.substr(fromPipe.out.find("\"stats\"")), fromFile.out.substr(fromFile.out.find("\"stats\"")));
+}
+
+}  // namespace
+}  // namespace veltrana

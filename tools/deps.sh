@@ -9,6 +9,7 @@ VELTRANA_PACKAGES=(
     googletest libgtest-dev libbenchmark-dev
     fonts-liberation2
     poppler-utils
+    libzip-dev libexpat1-dev libmd4c-dev libpoppler-cpp-dev
 )
 
 veltrana_install_deps() {

@@ -1,5 +1,6 @@
 #include "analysis/document.h"
 
+#include "analysis/document_route.h"
 #include "analysis/errors.h"
 #include "analysis/html_to_text.h"
 #include "analysis/line_list.h"
@@ -31,8 +32,14 @@ void TAnalysis::ScanDocument(const std::string& path) {
     // Only a file that starts like RTF is read as RTF; every other file,
     // also an .rtf file that is not RTF, is read as plain text: every line
     // ends in CR LF, a missing last break included.
+    const TDocumentRoute route = ChooseRoute(ReadFileHead(path), DocExt);
+    if (route == TDocumentRoute::Binary) throw ENotTextDocument(path);
+    const bool reader = IsReaderRoute(route);
+    DocIsAnsi = reader;
     bool rtf = false;
-    if (DocExt == ".rtf") {
+    if (reader) {
+        DocText = DocumentToText(route, ReadFileBytes(path), path);
+    } else if (DocExt == ".rtf") {
         const std::string bytes = ReadFileBytes(path);
         rtf = LooksLikeRtf(bytes);
         DocText = rtf ? RtfToText(bytes) : NormalizeLineBreaks(bytes);
@@ -40,18 +47,18 @@ void TAnalysis::ScanDocument(const std::string& path) {
         DocText = ReadFileNormalized(path, kTail.size());
     }
     DocPath = path;
-    if (!rtf && DocText.empty()) {
+    if (!rtf && !reader && DocText.empty()) {
         // An empty document leaves no trace of the previous one: empty
         // statistics and an empty scratch file.
         Stats = ResetStats();
         WriteFileAtomic(RawDocPath(), "");
         return;
     }
-    // RTF text gets the tail as well: it ends the last line, or forms a line
+    // RTF text and the readers' text get the tail as well: it ends the last line, or forms a line
     // of its own when the text ended in a line break.
     DocText += kTail;
 
-    if (DocExt == ".htm" || DocExt == ".html") {
+    if (route == TDocumentRoute::Html) {
         DocText = CutHtmlBody(DocText);
         HtmlToText(DocText);
     }

@@ -28,6 +28,7 @@ class TAnalysis {
     std::string DocText;        // working text of the current document; empty after a scan
     std::string DocExt;         // extension of the last document, lower case, dot included
     std::string DocPath;        // full path of the document read last
+    bool DocIsAnsi = false;  // the extracted text is Windows-1252 as written by a reader, not to be guessed
     bool FileTooLarge = false;  // set by a scan whose text exceeds kMaxWordListText
     TReadibility Stats;         // statistics of the last scan
     std::string WordsAtoZ;
@@ -39,9 +40,11 @@ class TAnalysis {
     // AppDir + "rawdoc.txt".
     std::string RawDocPath() const;
 
-    // Reads the document at path, extracts its plain text (RTF, HTML body or
-    // plain text), writes rawdoc.txt and fills Stats. A path at which no file
-    // exists changes nothing. Throws EFOpenError / EFCreateError.
+    // Reads the document at path, extracts its plain text (RTF, HTML body,
+    // .docx, .odt, .epub, Markdown, PDF or plain text), writes rawdoc.txt and
+    // fills Stats. A path at which no file exists changes nothing. Throws
+    // EFOpenError / EFCreateError, EDamagedDocument for a damaged or hostile
+    // document and ENotTextDocument for a binary file of no known format.
     void ScanDocument(const std::string& path);
 
     // Fills WordsAtoZ and WordsByFrequency from rawdoc.txt. Throws

@@ -27,18 +27,23 @@ std::string TAnalysis::RawDocPath() const {
 
 void TAnalysis::ScanDocument(const std::string& path) {
     if (!FileExists(path)) return;
-    DocExt = AsciiLowerCase(ExtractFileExt(path));
+    std::string ext = AsciiLowerCase(ExtractFileExt(path));
+    // A document that is refused or cannot be read leaves the previous one's
+    // results intact.
+    const TDocumentRoute route = ChooseRoute(ReadFileHead(path), ext);
+    if (route == TDocumentRoute::Binary) throw ENotTextDocument(path);
+    const bool reader = IsReaderRoute(route);
+    std::string readerText;
+    if (reader) readerText = DocumentToText(route, ReadFileBytes(path), path);
+    DocExt = std::move(ext);
+    DocIsAnsi = reader;
 
     // Only a file that starts like RTF is read as RTF; every other file,
     // also an .rtf file that is not RTF, is read as plain text: every line
     // ends in CR LF, a missing last break included.
-    const TDocumentRoute route = ChooseRoute(ReadFileHead(path), DocExt);
-    if (route == TDocumentRoute::Binary) throw ENotTextDocument(path);
-    const bool reader = IsReaderRoute(route);
-    DocIsAnsi = reader;
     bool rtf = false;
     if (reader) {
-        DocText = DocumentToText(route, ReadFileBytes(path), path);
+        DocText = std::move(readerText);
     } else if (DocExt == ".rtf") {
         const std::string bytes = ReadFileBytes(path);
         rtf = LooksLikeRtf(bytes);

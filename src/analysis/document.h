@@ -28,7 +28,7 @@ class TAnalysis {
     std::string DocText;        // working text of the current document; empty after a scan
     std::string DocExt;         // extension of the last document, lower case, dot included
     std::string DocPath;        // full path of the document read last
-    bool DocIsAnsi = false;  // the extracted text is Windows-1252 as written by a reader, not to be guessed
+    bool DocIsAnsi = false;     // the extracted text is Windows-1252 as written by a reader, not to be guessed
     bool FileTooLarge = false;  // set by a scan whose text exceeds kMaxWordListText
     TReadibility Stats;         // statistics of the last scan
     std::string WordsAtoZ;

@@ -26,11 +26,15 @@ constexpr std::string_view kBinarySignatures[] = {
     "GIF87a",
     "GIF89a",
     std::string_view("\x1F\x8B", 2),
-    std::string_view("\x7F" "ELF", 4),
+    std::string_view("\x7F"
+                     "ELF",
+                     4),
     std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8),
     std::string_view("7z\xBC\xAF\x27\x1C", 6),
     std::string_view("Rar!\x1A\x07", 6),
-    std::string_view("\xFD" "7zXZ", 5),
+    std::string_view("\xFD"
+                     "7zXZ",
+                     5),
     std::string_view("PK\x05\x06", 4),  // an empty ZIP archive
 };
 
@@ -48,7 +52,8 @@ TDocumentRoute ZipRoute(std::string_view head) {
     if (head.substr(kNameAt, nameLength) != "mimetype") return TDocumentRoute::Docx;
     const std::string_view type = head.substr(kNameAt + nameLength + extraLength);
     if (type.starts_with(kEpubMimeType)) return TDocumentRoute::Epub;
-    if (type.starts_with(kOdtMimeType) && !type.starts_with(std::string(kOdtMimeType) + "-")) return TDocumentRoute::Odt;
+    if (type.starts_with(kOdtMimeType) && !type.starts_with(std::string(kOdtMimeType) + "-"))
+        return TDocumentRoute::Odt;
     return TDocumentRoute::Binary;
 }
 

@@ -54,8 +54,8 @@ class TDocxHandler : public TXmlHandler {
         if (!IsWordNamespace(ns)) return;
         if (local == "pPr" || local == "sectPr" || local == "del" || local == "moveFrom" || local == "instrText" ||
             local == "delText" || local == "delInstrText" || local == "sdtPr" || local == "tblPr" ||
-            local == "tblGrid" || local == "trPr" || local == "tcPr" || local == "sym" || local == "footnoteReference" ||
-            local == "endnoteReference" || local == "commentReference") {
+            local == "tblGrid" || local == "trPr" || local == "tcPr" || local == "sym" ||
+            local == "footnoteReference" || local == "endnoteReference" || local == "commentReference") {
             skipUntil_ = depth_;
         } else if (local == "r") {
             ++inRun_;

@@ -27,7 +27,7 @@ class TContainerHandler : public TXmlHandler {
 class TPackageHandler : public TXmlHandler {
   public:
     std::map<std::string, std::string, std::less<>> Documents;  // manifest id -> href of XHTML items
-    std::vector<std::string> Spine;                              // idrefs in reading order
+    std::vector<std::string> Spine;                             // idrefs in reading order
 
     void StartElement(std::string_view name, const char** attributes) override {
         const std::string_view local = LocalName(name);
@@ -53,11 +53,10 @@ bool Is(std::string_view local, std::initializer_list<std::string_view> names) {
 }
 
 bool IsBlock(std::string_view local) {
-    return Is(local, {"p",          "div",    "h1",       "h2",      "h3",      "h4",     "h5",     "h6",
-                      "li",         "dt",     "dd",       "ul",      "ol",      "dl",     "blockquote",
-                      "pre",        "section", "article", "aside",   "header",  "footer", "nav",    "figure",
-                      "figcaption", "table",  "caption",  "address", "hr",      "main",   "body",   "center",
-                      "fieldset",   "legend", "details",  "summary", "hgroup"});
+    return Is(local, {"p",     "div",    "h1",     "h2",     "h3",       "h4",         "h5",      "h6",      "li",
+                      "dt",    "dd",     "ul",     "ol",     "dl",       "blockquote", "pre",     "section", "article",
+                      "aside", "header", "footer", "nav",    "figure",   "figcaption", "table",   "caption", "address",
+                      "hr",    "main",   "body",   "center", "fieldset", "legend",     "details", "summary", "hgroup"});
 }
 
 class TXhtmlHandler : public TXmlHandler {

@@ -110,7 +110,8 @@ size_t FrontMatterLength(std::string_view text) {
     };
     auto lineIs = [&](size_t from, size_t end, std::string_view what) {
         std::string_view line = text.substr(from, end - from);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' '))
+            line.remove_suffix(1);
         return line == what;
     };
     size_t end = lineEnd(0);
@@ -130,7 +131,8 @@ std::string MarkdownToText(std::string_view markdown) {
     if (markdown.starts_with("\xEF\xBB\xBF")) markdown.remove_prefix(3);
     markdown.remove_prefix(FrontMatterLength(markdown));
     // md4c counts in unsigned; a longer text is cut (no text file gets there).
-    if (markdown.size() > std::numeric_limits<MD_SIZE>::max()) markdown = markdown.substr(0, std::numeric_limits<MD_SIZE>::max());
+    if (markdown.size() > std::numeric_limits<MD_SIZE>::max())
+        markdown = markdown.substr(0, std::numeric_limits<MD_SIZE>::max());
 
     MD_PARSER parser{};
     parser.abi_version = 0;

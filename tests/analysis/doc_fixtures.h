@@ -33,8 +33,8 @@ inline std::string MakeZip(const std::vector<TZipEntry>& entries) {
         zip_source_t* source = zip_source_buffer(archive, entry.Data.data(), entry.Data.size(), 0);
         const zip_int64_t index = zip_file_add(archive, entry.Name.c_str(), source, ZIP_FL_ENC_UTF_8);
         if (index < 0) throw std::runtime_error("zip_file_add failed");
-        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), entry.Stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                                 0);
+        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
+                                 entry.Stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
     }
     if (zip_close(archive) != 0) throw std::runtime_error("zip_close failed");
     return ReadFileBytes(path);

@@ -48,8 +48,8 @@ TEST(DocxToText, Rules) {
         {"fields give their result, not their instruction, nested ones too",
          Para("<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> HYPERLINK \"http://x\" "
               "</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" +
-              WRun("link text") + "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>" +
-              "<w:fldSimple w:instr=\" PAGE \">" + WRun(" 7 ") + "</w:fldSimple>" +
+              WRun("link text") + "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>" + "<w:fldSimple w:instr=\" PAGE \">" +
+              WRun(" 7 ") + "</w:fldSimple>" +
               "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText>IF </w:instrText></w:r>"
               "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText>DATE</w:instrText></w:r>"
               "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" +
@@ -111,7 +111,8 @@ TEST(DocxToText, MainPartNamedByThePackage) {
 TEST(OdtToText, Rules) {
     const TRow rows[] = {
         {"headings, paragraphs and spans; white space runs count as one space",
-         "<text:h text:outline-level=\"1\">Title</text:h><text:p>  Hello   <text:span>big</text:span>\n world </text:p>",
+         "<text:h text:outline-level=\"1\">Title</text:h><text:p>  Hello   <text:span>big</text:span>\n world "
+         "</text:p>",
          "Title\r\nHello big world\r\n"},
         {"spaces, tabs and line breaks",
          "<text:p>a<text:s text:c=\"3\"/>b<text:tab/>c<text:line-break/>d<text:s/>e</text:p>", "a   b\tc\r\nd e\r\n"},
@@ -155,14 +156,14 @@ TEST(XhtmlToText, Rules) {
          "Title\r\nOne two three.\r\nFour\r\n"},
         {"the head, scripts and styles are left out",
          Xhtml("<p>a</p><script>var x = 1;</script><style>b{}</style><p>b</p>"), "a\r\nb\r\n"},
-        {"named and numeric entities",
-         Xhtml("<p>caf&eacute; &amp; &#233;&#x20AC; &nbsp;x &hellip; &lt;&unknown;</p>"),
+        {"named and numeric entities", Xhtml("<p>caf&eacute; &amp; &#233;&#x20AC; &nbsp;x &hellip; &lt;&unknown;</p>"),
          "caf\xE9 & \xE9\x80 \xA0x \x85 <?\r\n"},
         {"entities under an XHTML document type, which is never fetched",
          "<?xml version=\"1.0\"?><!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\" "
          "\"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\"><html xmlns=\"http://www.w3.org/1999/xhtml\"><body>"
          "<p>a&mdash;b</p></body></html>",
-         "a\x97" "b\r\n"},
+         "a\x97"
+         "b\r\n"},
         {"line breaks, list items and table cells",
          Xhtml("<ul><li>one</li><li>two<br/>lines</li></ul><table><tr><th>h1</th><th>h2</th></tr>"
                "<tr><td><p>c1</p></td><td>c2</td></tr></table>"),
@@ -234,8 +235,8 @@ TEST(MarkdownToText, Rules) {
         {"YAML front matter is left out", "---\ntitle: X\nauthor: Y\n...\nBody\n", "Body\r\n"},
         {"a rule followed by a blank line is no front matter", "---\n\nText\n\n---\n", "Text\r\n"},
         {"table cells", "| a | b |\n|---|:-:|\n| 1 | 2 |\n| | x |\n", "a\tb\r\n1\t2\r\n\tx\r\n"},
-        {"entities and characters become Windows-1252",
-         "caf&eacute; &amp; &#8364; &bogus; na\xC3\xAFve \xC4\x81\n", "caf\xE9 & \x80 &bogus; na\xEFve ?\r\n"},
+        {"entities and characters become Windows-1252", "caf&eacute; &amp; &#8364; &bogus; na\xC3\xAFve \xC4\x81\n",
+         "caf\xE9 & \x80 &bogus; na\xEFve ?\r\n"},
         {"a file in Windows-1252 reads as such", "caf\xE9 \x93q\x94\n", "caf\xE9 \x93q\x94\r\n"},
         {"a hard line break ends the line", "one  \ntwo\\\nthree\n", "one\r\ntwo\r\nthree\r\n"},
         {"a NUL byte becomes '?'", std::string("a\0b", 3), "a?b\r\n"},

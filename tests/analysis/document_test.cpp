@@ -35,7 +35,8 @@ TEST_F(ScanDocumentTest, RoutesByExtensionAndWritesTheScratchFile) {
     const Row rows[] = {
         {"LF and no final break", "a.txt", "one\ntwo", "one\r\ntwo\r\n" + kTail + "\r\n"},
         {"CR line breaks", "b.txt", "one\rtwo\r", "one\r\ntwo\r\n" + kTail + "\r\n"},
-        {"text after a NUL is dropped", "c.txt", std::string("kept\nx\0gone\n", 12), "kept\r\nx\r\n" + kTail + "\r\n"},
+        {"text after a NUL beyond the first 8 KiB is dropped", "c.txt",
+         std::string(8200, 'k') + std::string("\nx\0gone\n", 8), std::string(8200, 'k') + "\r\nx\r\n" + kTail + "\r\n"},
         {"any other extension is plain text", "d.dat", "<body>x</body>", "<body>x</body>\r\n" + kTail + "\r\n"},
         {"HTML body in capitals", "page.HTM", "<HTML><BODY BGCOLOR=white>Hi <b>there</b>.</BODY></HTML>",
          "Hi there.\r\n"},
@@ -81,7 +82,6 @@ TEST_F(ScanDocumentTest, EarlyStopLeavesNoTraceOfThePreviousDocument) {
     };
     const Row rows[] = {
         {"empty plain text", "empty.txt", ""},
-        {"plain text starting with NUL", "nul.txt", std::string("\0abc", 4)},
         {"HTML without body end", "nobody.html", "<body>Some words here and there"},
         {"HTML of three characters", "short.html", "<body>abc</body>"},
     };

@@ -78,10 +78,12 @@ TDocumentRoute ChooseRoute(std::string_view head, std::string_view ext) {
     if (LooksLikePdf(head)) return TDocumentRoute::Pdf;
     for (std::string_view signature : kBinarySignatures)
         if (head.starts_with(signature)) return TDocumentRoute::Binary;
+    // RTF is a text format whose reader copes with stray NUL bytes (WordPad
+    // ends its files with one).
+    if (ext == ".rtf" && LooksLikeRtf(head)) return TDocumentRoute::Rtf;
     if (head.substr(0, kRouteHeadSize).find('\0') != std::string_view::npos) return TDocumentRoute::Binary;
     if (ext == ".htm" || ext == ".html") return TDocumentRoute::Html;
     if (ext == ".md" || ext == ".markdown") return TDocumentRoute::Markdown;
-    if (ext == ".rtf" && LooksLikeRtf(head)) return TDocumentRoute::Rtf;
     return TDocumentRoute::Plain;
 }
 

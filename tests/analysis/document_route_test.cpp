@@ -54,6 +54,7 @@ TEST(ChooseRoute, ContentFirstExtensionAsHint) {
         {"old Word file", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", ".doc", TDocumentRoute::Binary},
         {"a NUL byte in the head", std::string("text\0more", 9), ".txt", TDocumentRoute::Binary},
         {"UTF-16 text has NUL bytes", std::string("\xFF\xFEh\0i\0", 6), ".txt", TDocumentRoute::Binary},
+        {"a NUL byte in RTF", std::string("{\\rtf1 x}\0", 9), ".rtf", TDocumentRoute::Rtf},
         {"a NUL byte in an HTML head", std::string("<p>\0", 4), ".html", TDocumentRoute::Binary},
         {"empty file", "", ".txt", TDocumentRoute::Plain},
     };

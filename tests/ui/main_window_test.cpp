@@ -213,7 +213,9 @@ void TMainWindowTest::startListsAppDir() {
     QCOMPARE(Items(form_->lbFiles), QStringList{QStringLiteral("sample.txt")});
     QVERIFY(form_->cbIsLBSentence->isChecked());
     QVERIFY(analysis_->IsLBSentence);
-    QCOMPARE(form_->FilterComboBox1->currentText(), QStringLiteral("All Documents (*.htm, *.html, *.rtf, *.txt)"));
+    QCOMPARE(
+        form_->FilterComboBox1->currentText(),
+        QStringLiteral("All Documents (*.docx, *.epub, *.htm, *.html, *.markdown, *.md, *.odt, *.pdf, *.rtf, *.txt)"));
     QCOMPARE(form_->PageControl1->currentWidget(), form_->tsStats);
     QVERIFY(form_->rbAtoZ->isChecked());
     QVERIFY(form_->lblStats->text().isEmpty());
@@ -485,8 +487,9 @@ void TMainWindowTest::documentOverTheSizeLimit() {
 }
 
 void TMainWindowTest::listingMatchesMaskAndFilter() {
-    for (const char* name : {"a.htm", "a.html", "b.txt", "REPORT.RTF", "Zeta.txt", "c.TXT", "notes.doc", ".hidden.txt",
-                             "htm", "page.htm.bak"})
+    for (const char* name :
+         {"a.htm", "a.html", "b.txt", "REPORT.RTF", "Zeta.txt", "c.TXT", "notes.doc", ".hidden.txt", "htm",
+          "page.htm.bak", "d.docx", "e.odt", "f.epub", "g.md", "h.Markdown", "i.pdf", "j.md.txt.bak", "k.docm"})
         WriteDoc(QString::fromLatin1(name), "text\r\n");
     QVERIFY(QDir(docs_->path()).mkdir(QStringLiteral("folder.txt")));
     PickFolder(docs_->path());
@@ -499,16 +502,35 @@ void TMainWindowTest::listingMatchesMaskAndFilter() {
         {1, {"a.htm", "a.html"}},
         {2, {"REPORT.RTF"}},
         {3, {"b.txt", "c.TXT", "Zeta.txt"}},
-        {0, {"a.htm", "a.html", "b.txt", "c.TXT", "REPORT.RTF", "Zeta.txt"}},
+        {4, {"d.docx"}},
+        {5, {"e.odt"}},
+        {6, {"f.epub"}},
+        {7, {"g.md", "h.Markdown"}},
+        {8, {"i.pdf"}},
+        {0,
+         {"a.htm", "a.html", "b.txt", "c.TXT", "d.docx", "e.odt", "f.epub", "g.md", "h.Markdown", "i.pdf", "REPORT.RTF",
+          "Zeta.txt"}},
     };
-    QCOMPARE(Items(form_->lbFiles), rows[3].Listed);
+    QCOMPARE(Items(form_->lbFiles), rows[8].Listed);
     for (const TRow& row : rows) {
         ChooseFilter(row.Filter);
         QCOMPARE(form_->FilterComboBox1->currentIndex(), row.Filter);
         QCOMPARE(Items(form_->lbFiles), row.Listed);
     }
-    QCOMPARE(form_->FilterComboBox1->count(), 4);
-    QCOMPARE(form_->FilterComboBox1->itemText(3), QStringLiteral("Text Documetns (*.txt)"));
+    const QStringList captions = {
+        QStringLiteral("All Documents (*.docx, *.epub, *.htm, *.html, *.markdown, *.md, *.odt, *.pdf, *.rtf, *.txt)"),
+        QStringLiteral("HTML Documents (*.htm, *.html)"),
+        QStringLiteral("Rich Text Format (*.rtf)"),
+        QStringLiteral("Text Documetns (*.txt)"),
+        QStringLiteral("Word Documents (*.docx)"),
+        QStringLiteral("OpenDocument Text (*.odt)"),
+        QStringLiteral("E-books (*.epub)"),
+        QStringLiteral("Markdown (*.md, *.markdown)"),
+        QStringLiteral("PDF Documents (*.pdf)"),
+    };
+    QStringList shown;
+    for (int i = 0; i < form_->FilterComboBox1->count(); ++i) shown << form_->FilterComboBox1->itemText(i);
+    QCOMPARE(shown, captions);
 
     // The full path of the selected name; none without a selection.
     QCOMPARE(form_->lbFiles->FileName(), QString());

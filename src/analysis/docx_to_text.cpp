@@ -155,12 +155,16 @@ bool IsDocxPackage(const TZipReader& zip) {
            types->find("ms-word.template.macroEnabledTemplate.main+xml") != std::string::npos;
 }
 
+std::string DocxXmlToText(std::string_view xml) {
+    TDocxHandler handler;
+    ParseXml(xml, handler);
+    return handler.Out.Take();
+}
+
 std::string DocxToText(const TZipReader& zip) {
     auto document = zip.Read(MainPartName(zip));
     if (!document) throw EDocumentFault(EDocumentFault::TKind::NotText, "no Word document part");
-    TDocxHandler handler;
-    ParseXml(*document, handler);
-    return handler.Out.Take();
+    return DocxXmlToText(*document);
 }
 
 std::string DocxToText(std::string_view bytes) {

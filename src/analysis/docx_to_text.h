@@ -20,4 +20,7 @@ bool IsDocxPackage(const TZipReader& zip);
 std::string DocxToText(std::string_view bytes);
 std::string DocxToText(const TZipReader& zip);
 
+// The text of a main document part's XML alone.
+std::string DocxXmlToText(std::string_view xml);
+
 }  // namespace veltrana

@@ -16,10 +16,12 @@ class TZipReader;
 // The "mimetype" entry of an EPUB.
 inline constexpr std::string_view kEpubMimeType = "application/epub+zip";
 
+// The text of the book in bytes. Throws EDocumentFault.
 std::string EpubToText(std::string_view bytes);
 std::string EpubToText(const TZipReader& zip);
 
-// The text of one XHTML document, as read for an EPUB.
+// The text of one XHTML document, as read for an EPUB. Throws
+// EDocumentFault for malformed or unsafe XML.
 std::string XhtmlToText(std::string_view xhtml);
 
 // The entry name of href relative to the folder base ("OEBPS/"): fragment

@@ -12,6 +12,7 @@
 
 namespace veltrana {
 
+// Never fails: every byte string is some Markdown.
 std::string MarkdownToText(std::string_view markdown);
 
 }  // namespace veltrana

@@ -94,12 +94,16 @@ class TOdtHandler : public TXmlHandler {
 
 }  // namespace
 
+std::string OdtXmlToText(std::string_view xml) {
+    TOdtHandler handler;
+    ParseXml(xml, handler);
+    return handler.Out.Take();
+}
+
 std::string OdtToText(const TZipReader& zip) {
     auto content = zip.Read("content.xml");
     if (!content) ThrowDamaged("no content.xml");
-    TOdtHandler handler;
-    ParseXml(*content, handler);
-    return handler.Out.Take();
+    return OdtXmlToText(*content);
 }
 
 std::string OdtToText(std::string_view bytes) {

@@ -12,6 +12,9 @@ namespace {
 
 struct TMarkdownState {
     TTextOut Out{true};
+    const char* Begin = nullptr;  // the source as md4c reads it
+    const char* End = nullptr;
+    const char* Padded = nullptr;  // the end of the zero bytes after it
     int Hidden = 0;  // open code blocks, HTML blocks and images
 };
 
@@ -71,7 +74,10 @@ int LeaveSpan(MD_SPANTYPE type, void*, void* data) {
 int Text(MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size, void* data) {
     auto& state = *static_cast<TMarkdownState*>(data);
     if (state.Hidden > 0) return 0;
-    const std::string_view piece(text, size);
+    std::string_view piece(text, size);
+    // A piece of the source never reaches past its end, even if the parser
+    // should say so; pieces elsewhere are the parser's own constants.
+    if (text >= state.Begin && text <= state.Padded) piece = piece.substr(0, text < state.End ? state.End - text : 0);
     switch (type) {
         case MD_TEXT_NORMAL:
         case MD_TEXT_CODE:
@@ -142,8 +148,17 @@ std::string MarkdownToText(std::string_view markdown) {
     parser.enter_span = EnterSpan;
     parser.leave_span = LeaveSpan;
     parser.text = Text;
+    // The parser gets a copy with zero bytes after it, so that a read past
+    // the end stays inside memory of our own.
+    constexpr size_t kPadding = 64;
+    std::string source;
+    source.reserve(markdown.size() + kPadding);
+    source.append(markdown).append(kPadding, '\0');
     TMarkdownState state;
-    md_parse(markdown.data(), static_cast<MD_SIZE>(markdown.size()), &parser, &state);
+    state.Begin = source.data();
+    state.End = source.data() + markdown.size();
+    state.Padded = source.data() + source.size();
+    md_parse(state.Begin, static_cast<MD_SIZE>(markdown.size()), &parser, &state);
     return state.Out.Take();
 }
 

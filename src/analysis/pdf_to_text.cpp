@@ -32,8 +32,10 @@ std::string PdfToText(std::string_view bytes) {
     std::unique_ptr<poppler::document> document(
         poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
     if (!document) throw EDocumentFault(EDocumentFault::TKind::NotText, "unreadable PDF");
-    if (document->is_locked() && !document->unlock("", "") && document->is_locked())
-        throw EDocumentFault(EDocumentFault::TKind::Locked, "PDF needs a password");
+    // unlock() answers whether the document is still locked; is_locked() is
+    // asked again, as a locked document must not be read at all.
+    if (document->is_locked()) document->unlock("", "");
+    if (document->is_locked()) throw EDocumentFault(EDocumentFault::TKind::Locked, "PDF needs a password");
 
     TTextOut out;
     const int pages = document->pages();
@@ -43,6 +45,10 @@ std::string PdfToText(std::string_view bytes) {
         const poppler::byte_array utf8 =
             page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout).to_utf8();
         std::string_view text(utf8.data(), utf8.size());
+        // poppler ends every block with an empty line and the page with a
+        // form feed; the page's last line ends it here instead.
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '\f'))
+            text.remove_suffix(1);
         size_t start = 0;
         for (size_t i = 0; i <= text.size(); ++i) {
             if (i < text.size() && text[i] != '\n' && text[i] != '\r' && text[i] != '\f') continue;

@@ -143,6 +143,20 @@ TEST_F(DocumentRouteScan, RefusedDocumentLeavesThePreviousResults) {
     }
 }
 
+TEST_F(DocumentRouteScan, EncryptedPdf) {
+    // Without a user password poppler reads it; with one it is "Cannot open
+    // file", as for a file that cannot be read.
+    analysis.ScanDocument(DocsPath("owner_only_words.pdf"));
+    EXPECT_EQ(RawDoc(), "Readable words\r\n" + kTail + "\r\n");
+    const std::string locked = DocsPath("locked_hidden_words.pdf");
+    try {
+        analysis.ScanDocument(locked);
+        ADD_FAILURE() << "no error";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot open file " + locked);
+    }
+}
+
 TEST(DocumentToText, ServesBytesWithoutAFile) {
     const std::string bytes = SimpleDocx("From standard input.");
     EXPECT_EQ(DocumentToText(ChooseRoute(bytes, ""), bytes, "-"), "From standard input.\r\n");

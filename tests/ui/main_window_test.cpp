@@ -354,6 +354,12 @@ void TMainWindowTest::scanShowsTheAnalysis_data() {
                                 "\\par The plan is good and the plan is done.\\par}");
     QTest::newRow("Windows-1252 text") << QStringLiteral("cafe.txt")
                                        << QByteArray("Le caf\xe9 est bon. Le caf\xe9 est chaud.\r\n");
+    QTest::newRow("Markdown") << QStringLiteral("notes.md")
+                              << QByteArray(
+                                     "# The plan\n\nThe plan is set,\nthe plan is good.\n\n```\ncode code\n```\n");
+    QFile docx(QStringLiteral(VELTRANA_TEST_DATA "/docs/pango_readme.docx"));
+    QVERIFY(docx.open(QIODevice::ReadOnly));
+    QTest::newRow("Word") << QStringLiteral("pango.docx") << docx.readAll();
 }
 
 void TMainWindowTest::scanShowsTheAnalysis() {
@@ -621,19 +627,27 @@ void TMainWindowTest::keyboardMoveScans() {
 
 void TMainWindowTest::unreadableDocument_data() {
     QTest::addColumn<QString>("how");
-    QTest::newRow("no read permission") << QStringLiteral("chmod");
+    QTest::addColumn<QString>("message");  // %1 is the path
+    QTest::newRow("no read permission") << QStringLiteral("chmod") << QStringLiteral("Cannot open file %1");
     // Reading a process's memory from address 0 fails for every user, root
     // included.
-    QTest::newRow("read fails") << QStringLiteral("proc");
+    QTest::newRow("read fails") << QStringLiteral("proc") << QStringLiteral("Cannot open file %1");
+    QTest::newRow("binary file") << QStringLiteral("binary") << QStringLiteral("%1: not a text document");
+    QTest::newRow("damaged archive") << QStringLiteral("damaged") << QStringLiteral("%1: damaged or unsafe document");
 }
 
 void TMainWindowTest::unreadableDocument() {
     QFETCH(QString, how);
+    QFETCH(QString, message);
     WriteDoc("good.txt", "x good good words words.\r\n");
     if (how == QStringLiteral("chmod")) {
         if (::geteuid() == 0) QSKIP("root reads files without read permission");
         WriteDoc("locked.txt", "x locked locked.\r\n");
         QVERIFY(QFile::setPermissions(Doc("locked.txt"), {}));
+    } else if (how == QStringLiteral("binary")) {
+        WriteDoc("locked.txt", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
+    } else if (how == QStringLiteral("damaged")) {
+        WriteDoc("locked.txt", QByteArray("PK\x03\x04\x14\0\0\0\x08\0 cut short", 21));
     } else {
         QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), Doc("locked.txt")));
     }
@@ -644,7 +658,7 @@ void TMainWindowTest::unreadableDocument() {
     ClickDocument("locked.txt");
     QCOMPARE(errors_.size(), 1);
     QCOMPARE(errors_[0].Title, QStringLiteral("Brenmoor Veltrana 3.0"));
-    QCOMPARE(errors_[0].Message, QStringLiteral("Cannot open file ") + Doc("locked.txt"));
+    QCOMPARE(errors_[0].Message, message.arg(Doc("locked.txt")));
     errors_.clear();
     QVERIFY(form_->lblStats->text().isEmpty());
     QVERIFY(form_->lblReadability->text().isEmpty());

@@ -39,7 +39,8 @@ constexpr std::string_view kBinarySignatures[] = {
 };
 
 // The route of a ZIP document as its first entry tells it: OpenDocument and
-// EPUB files start with a stored "mimetype" entry.
+// EPUB files start with a stored "mimetype" entry. Without one the archive
+// is opened as a Word document, and its content decides.
 TDocumentRoute ZipRoute(std::string_view head) {
     constexpr size_t kNameAt = 30;
     if (head.size() < kNameAt) return TDocumentRoute::Docx;
@@ -49,7 +50,8 @@ TDocumentRoute ZipRoute(std::string_view head) {
     };
     const size_t nameLength = u16(26);
     const size_t extraLength = u16(28);
-    if (head.substr(kNameAt, nameLength) != "mimetype") return TDocumentRoute::Docx;
+    // A compressed "mimetype" is left to the archive to tell.
+    if (head.substr(kNameAt, nameLength) != "mimetype" || u16(8) != 0) return TDocumentRoute::Docx;
     const std::string_view type = head.substr(kNameAt + nameLength + extraLength);
     if (type.starts_with(kEpubMimeType)) return TDocumentRoute::Epub;
     if (type.starts_with(kOdtMimeType) && !type.starts_with(std::string(kOdtMimeType) + "-"))

@@ -55,7 +55,8 @@ class TDocxHandler : public TXmlHandler {
         if (local == "pPr" || local == "sectPr" || local == "del" || local == "moveFrom" || local == "instrText" ||
             local == "delText" || local == "delInstrText" || local == "sdtPr" || local == "tblPr" ||
             local == "tblGrid" || local == "trPr" || local == "tcPr" || local == "sym" ||
-            local == "footnoteReference" || local == "endnoteReference" || local == "commentReference") {
+            local == "footnoteReference" || local == "endnoteReference" || local == "commentReference" ||
+            local == "rPrChange") {
             skipUntil_ = depth_;
         } else if (local == "r") {
             ++inRun_;

@@ -39,12 +39,14 @@ TEST(DocxToText, Rules) {
          Para(WRun("kept ") + "<w:del w:id=\"1\"><w:r><w:delText>gone </w:delText></w:r></w:del>" +
               "<w:ins w:id=\"2\">" + WRun("added") + "</w:ins><w:moveFrom>" + WRun("moved") + "</w:moveFrom>"),
          "kept added\r\n"},
-        {"hidden runs are left out; a hidden paragraph mark hides nothing",
+        {"hidden runs are left out; a hidden paragraph mark or formerly hidden run hides nothing",
          "<w:p><w:pPr><w:rPr><w:vanish/></w:rPr></w:pPr>"
          "<w:r><w:rPr><w:vanish/></w:rPr><w:t>secret</w:t></w:r>"
-         "<w:r><w:rPr><w:vanish w:val=\"false\"/></w:rPr><w:t>shown</w:t></w:r>" +
+         "<w:r><w:rPr><w:vanish w:val=\"false\"/></w:rPr><w:t>shown</w:t></w:r>"
+         "<w:r><w:rPr><w:b/><w:rPrChange w:id=\"3\"><w:rPr><w:vanish/></w:rPr></w:rPrChange></w:rPr>"
+         "<w:t> and</w:t></w:r>" +
              WRun(" too") + "</w:p>",
-         "shown too\r\n"},
+         "shown and too\r\n"},
         {"fields give their result, not their instruction, nested ones too",
          Para("<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> HYPERLINK \"http://x\" "
               "</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" +

@@ -23,6 +23,7 @@ TEST(ChooseRoute, ContentFirstExtensionAsHint) {
     const std::string odt = MakeOdt("<text:p>x</text:p>");
     const std::string epub = MakeEpub({}, {});
     const std::string ods = MakeZip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet", true}});
+    const std::string deflatedType = MakeZip({{"mimetype", "application/vnd.oasis.opendocument.text"}});
     const std::string odtTemplate = MakeZip({{"mimetype", "application/vnd.oasis.opendocument.text-template", true}});
     struct {
         const char* name;
@@ -43,6 +44,7 @@ TEST(ChooseRoute, ContentFirstExtensionAsHint) {
         {"OpenDocument text by its mimetype", odt, ".zip", TDocumentRoute::Odt},
         {"EPUB by its mimetype", epub, "", TDocumentRoute::Epub},
         {"a spreadsheet is no text document", ods, ".odt", TDocumentRoute::Binary},
+        {"a compressed mimetype is left to the archive", deflatedType, ".odt", TDocumentRoute::Docx},
         {"nor is a text template", odtTemplate, ".odt", TDocumentRoute::Binary},
         {"PDF by its signature", "%PDF-1.7\n", ".dat", TDocumentRoute::Pdf},
         {"a .pdf file that is text", "Hello", ".pdf", TDocumentRoute::Plain},
@@ -86,6 +88,13 @@ TEST_F(DocumentRouteScan, ReadersFillTheScratchFileAndMarkTheirTextAsWindows1252
         {"Word", "a.docx", SimpleDocx("Caf\xC3\xA9 one."), "Caf\xE9 one.\r\n" + kTail + "\r\n"},
         {"Word under a text extension", "b.txt", SimpleDocx("Two."), "Two.\r\n" + kTail + "\r\n"},
         {"OpenDocument", "c.odt", MakeOdt("<text:p>Three.</text:p>"), "Three.\r\n" + kTail + "\r\n"},
+        {"OpenDocument with a compressed mimetype", "c2.odt",
+         MakeZip({{"mimetype", "application/vnd.oasis.opendocument.text"},
+                  {"content.xml",
+                   "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                   "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:text>"
+                   "<text:p>Deflated.</text:p></office:text></office:body></office:document-content>"}}),
+         "Deflated.\r\n" + kTail + "\r\n"},
         {"EPUB", "d.epub", MakeEpub({{"c", "c.xhtml", Xhtml("<p>Four.</p>")}}, {"c"}), "Four.\r\n" + kTail + "\r\n"},
         {"Markdown", "e.MD", "# Five\n\nSix\nseven.\n", "Five\r\nSix seven.\r\n" + kTail + "\r\n"},
         {"an empty Word document", "f.docx", MakeDocx(""), kTail + "\r\n"},

@@ -142,14 +142,19 @@ void TTextOut::Text(std::string_view utf8) {
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* end = p + utf8.size();
     while (p < end) {
-        char32_t cp = *p;
-        if (cp < 0x80) {
-            // The common case without a call per byte.
-            if (cp > ' ' && !pendingSpace_ && !pendingBreak_) {
-                out_ += static_cast<char>(cp);
-                ++p;
+        if (!pendingSpace_ && !pendingBreak_) {
+            // The common case: a run of printable ASCII (spaces too, unless
+            // they collapse) is appended in one go.
+            const auto* run = p;
+            while (run < end && *run < 0x7F && (*run > ' ' || (*run == ' ' && !collapse_))) ++run;
+            if (run != p) {
+                out_.append(reinterpret_cast<const char*>(p), static_cast<size_t>(run - p));
+                p = run;
                 continue;
             }
+        }
+        char32_t cp = *p;
+        if (cp < 0x80) {
             Put(cp);
             ++p;
             continue;

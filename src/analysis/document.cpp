@@ -59,8 +59,8 @@ void TAnalysis::ScanDocument(const std::string& path) {
         WriteFileAtomic(RawDocPath(), "");
         return;
     }
-    // RTF text and the readers' text get the tail as well: it ends the last line, or forms a line
-    // of its own when the text ended in a line break.
+    // RTF text and the readers' text get the tail as well: it ends the last
+    // line, or forms a line of its own when the text ended in a line break.
     DocText += kTail;
 
     if (route == TDocumentRoute::Html) {

@@ -10,6 +10,7 @@ VELTRANA_PACKAGES=(
     fonts-liberation2
     poppler-utils
     xvfb xauth openbox xdotool  # the program's tests on a real X display with a window manager
+    libzip-dev libexpat1-dev libmd4c-dev libpoppler-cpp-dev
 )
 
 veltrana_install_deps() {

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "analysis/document_route.h"
 #include "analysis/errors.h"
 #include "analysis/html_to_text.h"
 #include "analysis/line_list.h"
@@ -25,9 +26,6 @@ bool DocumentExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-bool IsHtmlExt(const std::string& ext) {
-    return ext == ".htm" || ext == ".html";
-}
 
 }  // namespace
 
@@ -69,10 +67,16 @@ void TAnalysis::Scan(const std::string& name, const std::string& ext, std::strin
 }
 
 // Fills DocText with the document's text by the route its extension and
-// content choose, and says whether that was the RTF route. bytes, when
-// given, holds the document (and is used up) instead of the file at name.
-bool TAnalysis::ReadDocumentText(const std::string& name, std::string* bytes) {
+// content choose, and says whether the text came from a reader that writes
+// Windows-1252 (RTF and the office, e-book, Markdown and PDF readers).
+// bytes, when given, holds the document (and is used up) instead of the file
+// at name. readerText is the text of a reader route, extracted already.
+bool TAnalysis::ReadDocumentText(const std::string& name, std::string* bytes, std::string* readerText) {
     DocText.clear();
+    if (readerText) {
+        DocText.swap(*readerText);
+        return true;
+    }
     // Only a document that starts like RTF is read as RTF; every other one,
     // also an .rtf file that is not RTF, is read as plain text: every line
     // ends in CR LF, a missing last break included. The plain text keeps
@@ -102,16 +106,29 @@ bool TAnalysis::ReadDocumentText(const std::string& name, std::string* bytes) {
 
 void TAnalysis::ScanUnguarded(const std::string& name, const std::string& ext, std::string* bytes, TScratch scratch,
                               bool buildLists) {
-    DocExt = AsciiLowerCase(ext);
+    // A document that is refused or cannot be read leaves the previous one's
+    // results intact: the route is chosen, and a reader's text extracted,
+    // before anything changes.
+    std::string lowerExt = AsciiLowerCase(ext);
+    const std::string fileHead = bytes ? std::string() : ReadFileHead(name);
+    const TDocumentRoute route =
+        ChooseRoute(bytes ? std::string_view(*bytes).substr(0, kRouteHeadSize) : std::string_view(fileHead), lowerExt);
+    if (route == TDocumentRoute::Binary) throw ENotTextDocument(name);
+    std::string readerText;
+    const bool reader = IsReaderRoute(route);
+    if (reader) readerText = DocumentToText(route, bytes ? std::string_view(*bytes) : ReadFileBytes(name), name);
+
+    DocExt = std::move(lowerExt);
     scratch_ = scratch;
     // The memory of the text kept from the last scan takes this one.
     if (keptText_.capacity() > DocText.capacity()) DocText.swap(keptText_);
     keptText_.clear();
 
-    const bool rtf = ReadDocumentText(name, bytes);
-    const bool plainFromFile = !rtf && !bytes && DocExt != ".rtf" && !IsHtmlExt(DocExt);
+    const bool ansi = ReadDocumentText(name, bytes, reader ? &readerText : nullptr);
+    const bool plainFromFile = !ansi && !bytes && DocExt != ".rtf" && route != TDocumentRoute::Html;
+    DocIsAnsi = ansi;
     DocPath = name;
-    if (!rtf && DocText.empty()) {
+    if (!ansi && DocText.empty()) {
         // An empty document leaves no trace of the previous one: empty
         // statistics, an empty scratch text and no word lists.
         Stats = ResetStats();
@@ -122,11 +139,11 @@ void TAnalysis::ScanUnguarded(const std::string& name, const std::string& ext, s
         }
         return;
     }
-    // RTF text gets the tail as well: it ends the last line, or forms a line
-    // of its own when the text ended in a line break.
+    // RTF text and the readers' text get the tail as well: it ends the last
+    // line, or forms a line of its own when the text ended in a line break.
     DocText += kTail;
 
-    if (IsHtmlExt(DocExt)) {
+    if (route == TDocumentRoute::Html) {
         DocText = CutHtmlBody(DocText);
         HtmlToText(DocText);
     }

@@ -48,6 +48,8 @@ class TAnalysis {
     int64_t OccurrenceCount = 0;  // its count in the word list, the limit of the view
     std::string OccurrenceText;   // the occurrence blocks of the last search
 
+    bool DocIsAnsi = false;  // the extracted text is Windows-1252 as written by a reader, not to be guessed
+
     // AppDir + "rawdoc.txt".
     std::string RawDocPath() const;
 
@@ -66,9 +68,11 @@ class TAnalysis {
 
     // The first half of RunScan(path, TScratch::File), without resetting
     // FileTooLarge: reads the document at path, extracts its plain text (RTF,
-    // HTML body or plain text), writes rawdoc.txt and fills Stats. A path at
-    // which nothing or a folder exists changes nothing. Throws EFOpenError /
-    // EFCreateError / EReadError.
+    // HTML body, .docx, .odt, .epub, Markdown, PDF or plain text), writes
+    // rawdoc.txt and fills Stats. A path at which nothing or a folder exists
+    // changes nothing. Throws EFOpenError / EFCreateError / EReadError,
+    // EDamagedDocument for a damaged or hostile document and ENotTextDocument
+    // for a binary file of no known format.
     void ScanDocument(const std::string& path);
 
     // Fills WordsAtoZ and WordsByFrequency from rawdoc.txt. Throws
@@ -88,7 +92,7 @@ class TAnalysis {
     void Scan(const std::string& name, const std::string& ext, std::string* bytes, TScratch scratch, bool buildLists);
     void ScanUnguarded(const std::string& name, const std::string& ext, std::string* bytes, TScratch scratch,
                        bool buildLists);
-    bool ReadDocumentText(const std::string& name, std::string* bytes);
+    bool ReadDocumentText(const std::string& name, std::string* bytes, std::string* readerText);
 
     TScratch scratch_ = TScratch::File;  // where the last scan kept its text
     std::string keptText_;               // that text, as rawdoc.txt would hold it, with TScratch::Memory

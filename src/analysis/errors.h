@@ -39,4 +39,18 @@ class EReadError : public EVeltranaError {
     using EVeltranaError::EVeltranaError;
 };
 
+// A document whose structure is damaged, or hostile (a ZIP bomb, an entry
+// outside the archive, an XML entity declaration, ...).
+class EDamagedDocument : public EVeltranaError {
+  public:
+    explicit EDamagedDocument(const std::string& path) : EVeltranaError(path + ": damaged or unsafe document") {}
+};
+
+// A binary file that is no document the program reads (an image, an
+// archive, a PDF that cannot be read, ...).
+class ENotTextDocument : public EVeltranaError {
+  public:
+    explicit ENotTextDocument(const std::string& path) : EVeltranaError(path + ": not a text document") {}
+};
+
 }  // namespace veltrana

@@ -154,11 +154,17 @@ class TReadFile {
 
     uint64_t Size() const { return size_; }
 
+    // A file larger than the machine's memory gives EReadError with its size.
+    void CheckFits() const {
+        if (size_ > PhysicalMemory()) throw EReadError::TooLarge(path_, size_);
+    }
+
     // Makes room for bytes bytes of the file in text. A file larger than the
     // machine's memory, or a reservation that the allocator refuses, gives
     // EReadError with the file's size.
     void Reserve(std::string& text, uint64_t bytes) const {
-        if (size_ > PhysicalMemory() || bytes > text.max_size()) throw EReadError::TooLarge(path_, size_);
+        CheckFits();
+        if (bytes > text.max_size()) throw EReadError::TooLarge(path_, size_);
         try {
             text.reserve(static_cast<size_t>(bytes));
         } catch (const std::bad_alloc&) {
@@ -262,6 +268,20 @@ void ReadFileBytesInto(const std::string& path, std::string& bytes) {
         size += got;
     }
     bytes.resize(size);
+}
+
+std::string ReadFilePrefix(const std::string& path, size_t size) {
+    const TReadFile file(path);
+    file.CheckFits();
+    std::string prefix(size, '\0');
+    size_t got = 0;
+    while (got < size) {
+        const size_t piece = file.Read(prefix.data() + got, size - got);
+        if (piece == 0) break;
+        got += piece;
+    }
+    prefix.resize(got);
+    return prefix;
 }
 
 std::string ReadFileBytes(const std::string& path) {

@@ -52,6 +52,11 @@ void NormalizeLineBreaksInPlace(std::string& text);
 // memory gives EReadError: larger than the machine's memory, or refused by
 // the allocator.
 
+// The first size bytes of a file (all of it when it is shorter), opened as
+// ReadFileBytes opens it. Throws EFOpenError, and EReadError for a file
+// larger than the machine's memory.
+std::string ReadFilePrefix(const std::string& path, size_t size);
+
 // Whole file as bytes. Throws EFOpenError when the file cannot be read.
 std::string ReadFileBytes(const std::string& path);
 

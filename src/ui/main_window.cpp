@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -55,10 +56,16 @@ struct TFilterEntry {
     const char* Patterns;
 };
 constexpr TFilterEntry kFilterEntries[] = {
-    {"All Documents (*.htm, *.html, *.rtf, *.txt)", "*.htm;*.html;*.rtf;*.txt"},
+    {"All Documents (*.docx, *.epub, *.htm, *.html, *.markdown, *.md, *.odt, *.pdf, *.rtf, *.txt)",
+     "*.docx;*.epub;*.htm;*.html;*.markdown;*.md;*.odt;*.pdf;*.rtf;*.txt"},
     {"HTML Documents (*.htm, *.html)", "*.htm;*.html"},
     {"Rich Text Format (*.rtf)", "*.rtf"},
     {"Text Documetns (*.txt)", "*.txt"},
+    {"Word Documents (*.docx)", "*.docx"},
+    {"OpenDocument Text (*.odt)", "*.odt"},
+    {"E-books (*.epub)", "*.epub"},
+    {"Markdown (*.md, *.markdown)", "*.md;*.markdown"},
+    {"PDF Documents (*.pdf)", "*.pdf"},
 };
 
 QString WithSlash(const QString& path) {
@@ -206,6 +213,10 @@ void TForm1::CreateControls() {
     for (const TFilterEntry& entry : kFilterEntries)
         FilterComboBox1->addItem(QString::fromLatin1(entry.Description), QString::fromLatin1(entry.Patterns));
     FilterComboBox1->setCurrentIndex(0);
+    // The first caption names every type and is wider than the box: the
+    // open list is made wide enough to show it whole.
+    FilterComboBox1->view()->setMinimumWidth(FilterComboBox1->view()->sizeHintForColumn(0) +
+                                             2 * FilterComboBox1->view()->frameWidth());
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));

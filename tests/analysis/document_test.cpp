@@ -40,7 +40,8 @@ TEST_F(ScanDocumentTest, RoutesByExtensionAndWritesTheScratchFile) {
     const Row rows[] = {
         {"LF and no final break", "a.txt", "one\ntwo", "one\r\ntwo\r\n" + kTail + "\r\n"},
         {"CR line breaks", "b.txt", "one\rtwo\r", "one\r\ntwo\r\n" + kTail + "\r\n"},
-        {"text after a NUL is dropped", "c.txt", std::string("kept\nx\0gone\n", 12), "kept\r\nx\r\n" + kTail + "\r\n"},
+        {"text after a NUL beyond the first 8 KiB is dropped", "c.txt",
+         std::string(8200, 'k') + std::string("\nx\0gone\n", 8), std::string(8200, 'k') + "\r\nx\r\n" + kTail + "\r\n"},
         {"any other extension is plain text", "d.dat", "<body>x</body>", "<body>x</body>\r\n" + kTail + "\r\n"},
         {"HTML body in capitals", "page.HTM", "<HTML><BODY BGCOLOR=white>Hi <b>there</b>.</BODY></HTML>",
          "Hi there.\r\n"},
@@ -107,7 +108,6 @@ TEST_F(ScanDocumentTest, EarlyStopLeavesNoTraceOfThePreviousDocument) {
     };
     const Row rows[] = {
         {"empty plain text", "empty.txt", ""},
-        {"plain text starting with NUL", "nul.txt", std::string("\0abc", 4)},
         {"HTML without body end", "nobody.html", "<body>Some words here and there"},
         {"HTML of three characters", "short.html", "<body>abc</body>"},
     };
@@ -200,7 +200,8 @@ struct TDoc {
 };
 const TDoc kDocs[] = {
     {"plain text, LF", "a.txt", "The cat sat. The cat ran.\n The dog sat, the dog ran.\n The end the end"},
-    {"plain text, CR and a NUL", "b.txt", std::string(" was it was\r it was\0 was was\n", 29)},
+    // The NUL lies beyond the head that decides whether a file is text.
+    {"plain text, CR and a NUL", "b.txt", " was it was\r it was" + std::string(9000, ' ') + std::string("\0 was was\n", 10)},
     {"HTML", "page.HTM", "<html><BODY>The cat <b>sat</b> on the mat.<p> The cat sat.<br>The end</body>"},
     {"HTML ending in a word", "c.html", "<body> the cat the cat</body>"},
     {"HTML of three characters", "short.html", "<body>abc</body>"},
@@ -359,7 +360,10 @@ TEST_F(RunScanTest, DocumentThatCannotBeHeldInMemory) {
     GTEST_SKIP() << "the sanitizer's allocator ends the process when a memory limit is reached";
 #endif
     // Within the machine's memory but beyond the process's limit.
-    const std::string sparse = docs.Write("sparse.txt", "");
+    // Text in the head that decides whether the file is a document.
+    std::string words;
+    while (words.size() < 9000) words += "Some words. ";
+    const std::string sparse = docs.Write("sparse.txt", words);
     ASSERT_EQ(truncate(sparse.c_str(), static_cast<off_t>(256 * kMiB)), 0);
     EXPECT_EQ(ErrorUnderMemoryLimit(64 * kMiB, [&] { analysis.RunScan(sparse, TScratch::File); }),
               sparse + ": too large to read (268435456 bytes)");

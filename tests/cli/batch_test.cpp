@@ -29,7 +29,7 @@ TEST(FolderWalk, TakesDocumentsSortedSkipsHiddenAndSurvivesLinkLoops) {
     const std::string r = root.Path();
     std::filesystem::create_directories(r + "/sub");
     std::filesystem::create_directories(r + "/.git");
-    for (const char* name : {"b.txt", "a.HTML", "notes.bin", ".hidden.txt", ".git/c.txt", "sub/d.md", "sub/c.rtf"}) {
+    for (const char* name : {"b.txt", "a.HTML", "notes.bin", ".hidden.txt", ".git/c.txt", "sub/d.log", "sub/c.rtf"}) {
         root.Write(name, "Some words here, some words there.\n");
     }
     outside.Write("e.txt", "Far away words, far away.\n");

@@ -217,7 +217,9 @@ void TMainWindowTest::startListsAppDir() {
     QCOMPARE(Items(form_->lbFiles), QStringList{QStringLiteral("sample.txt")});
     QVERIFY(form_->cbIsLBSentence->isChecked());
     QVERIFY(analysis_->IsLBSentence);
-    QCOMPARE(form_->FilterComboBox1->currentText(), QStringLiteral("All Documents (*.htm, *.html, *.rtf, *.txt)"));
+    QCOMPARE(
+        form_->FilterComboBox1->currentText(),
+        QStringLiteral("All Documents (*.docx, *.epub, *.htm, *.html, *.markdown, *.md, *.odt, *.pdf, *.rtf, *.txt)"));
     QCOMPARE(form_->PageControl1->currentWidget(), form_->tsStats);
     QVERIFY(form_->rbAtoZ->isChecked());
     QVERIFY(form_->lblStats->text().isEmpty());
@@ -356,6 +358,12 @@ void TMainWindowTest::scanShowsTheAnalysis_data() {
                                 "\\par The plan is good and the plan is done.\\par}");
     QTest::newRow("Windows-1252 text") << QStringLiteral("cafe.txt")
                                        << QByteArray("Le caf\xe9 est bon. Le caf\xe9 est chaud.\r\n");
+    QTest::newRow("Markdown") << QStringLiteral("notes.md")
+                              << QByteArray(
+                                     "# The plan\n\nThe plan is set,\nthe plan is good.\n\n```\ncode code\n```\n");
+    QFile docx(QStringLiteral(VELTRANA_TEST_DATA "/docs/pango_readme.docx"));
+    QVERIFY(docx.open(QIODevice::ReadOnly));
+    QTest::newRow("Word") << QStringLiteral("pango.docx") << docx.readAll();
 }
 
 void TMainWindowTest::scanShowsTheAnalysis() {
@@ -489,8 +497,9 @@ void TMainWindowTest::documentOverTheSizeLimit() {
 }
 
 void TMainWindowTest::listingMatchesMaskAndFilter() {
-    for (const char* name : {"a.htm", "a.html", "b.txt", "REPORT.RTF", "Zeta.txt", "c.TXT", "notes.doc", ".hidden.txt",
-                             "htm", "page.htm.bak"})
+    for (const char* name :
+         {"a.htm", "a.html", "b.txt", "REPORT.RTF", "Zeta.txt", "c.TXT", "notes.doc", ".hidden.txt", "htm",
+          "page.htm.bak", "d.docx", "e.odt", "f.epub", "g.md", "h.Markdown", "i.pdf", "j.md.txt.bak", "k.docm"})
         WriteDoc(QString::fromLatin1(name), "text\r\n");
     QVERIFY(QDir(docs_->path()).mkdir(QStringLiteral("folder.txt")));
     PickFolder(docs_->path());
@@ -503,16 +512,35 @@ void TMainWindowTest::listingMatchesMaskAndFilter() {
         {1, {"a.htm", "a.html"}},
         {2, {"REPORT.RTF"}},
         {3, {"b.txt", "c.TXT", "Zeta.txt"}},
-        {0, {"a.htm", "a.html", "b.txt", "c.TXT", "REPORT.RTF", "Zeta.txt"}},
+        {4, {"d.docx"}},
+        {5, {"e.odt"}},
+        {6, {"f.epub"}},
+        {7, {"g.md", "h.Markdown"}},
+        {8, {"i.pdf"}},
+        {0,
+         {"a.htm", "a.html", "b.txt", "c.TXT", "d.docx", "e.odt", "f.epub", "g.md", "h.Markdown", "i.pdf", "REPORT.RTF",
+          "Zeta.txt"}},
     };
-    QCOMPARE(Items(form_->lbFiles), rows[3].Listed);
+    QCOMPARE(Items(form_->lbFiles), rows[8].Listed);
     for (const TRow& row : rows) {
         ChooseFilter(row.Filter);
         QCOMPARE(form_->FilterComboBox1->currentIndex(), row.Filter);
         QCOMPARE(Items(form_->lbFiles), row.Listed);
     }
-    QCOMPARE(form_->FilterComboBox1->count(), 4);
-    QCOMPARE(form_->FilterComboBox1->itemText(3), QStringLiteral("Text Documetns (*.txt)"));
+    const QStringList captions = {
+        QStringLiteral("All Documents (*.docx, *.epub, *.htm, *.html, *.markdown, *.md, *.odt, *.pdf, *.rtf, *.txt)"),
+        QStringLiteral("HTML Documents (*.htm, *.html)"),
+        QStringLiteral("Rich Text Format (*.rtf)"),
+        QStringLiteral("Text Documetns (*.txt)"),
+        QStringLiteral("Word Documents (*.docx)"),
+        QStringLiteral("OpenDocument Text (*.odt)"),
+        QStringLiteral("E-books (*.epub)"),
+        QStringLiteral("Markdown (*.md, *.markdown)"),
+        QStringLiteral("PDF Documents (*.pdf)"),
+    };
+    QStringList shown;
+    for (int i = 0; i < form_->FilterComboBox1->count(); ++i) shown << form_->FilterComboBox1->itemText(i);
+    QCOMPARE(shown, captions);
 
     // The full path of the selected name; none without a selection.
     QCOMPARE(form_->lbFiles->FileName(), QString());
@@ -603,19 +631,27 @@ void TMainWindowTest::keyboardMoveScans() {
 
 void TMainWindowTest::unreadableDocument_data() {
     QTest::addColumn<QString>("how");
-    QTest::newRow("no read permission") << QStringLiteral("chmod");
+    QTest::addColumn<QString>("message");  // %1 is the path
+    QTest::newRow("no read permission") << QStringLiteral("chmod") << QStringLiteral("Cannot open file %1");
     // Reading a process's memory from address 0 fails for every user, root
     // included.
-    QTest::newRow("read fails") << QStringLiteral("proc");
+    QTest::newRow("read fails") << QStringLiteral("proc") << QStringLiteral("Cannot open file %1");
+    QTest::newRow("binary file") << QStringLiteral("binary") << QStringLiteral("%1: not a text document");
+    QTest::newRow("damaged archive") << QStringLiteral("damaged") << QStringLiteral("%1: damaged or unsafe document");
 }
 
 void TMainWindowTest::unreadableDocument() {
     QFETCH(QString, how);
+    QFETCH(QString, message);
     WriteDoc("good.txt", "x good good words words.\r\n");
     if (how == QStringLiteral("chmod")) {
         if (::geteuid() == 0) QSKIP("root reads files without read permission");
         WriteDoc("locked.txt", "x locked locked.\r\n");
         QVERIFY(QFile::setPermissions(Doc("locked.txt"), {}));
+    } else if (how == QStringLiteral("binary")) {
+        WriteDoc("locked.txt", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
+    } else if (how == QStringLiteral("damaged")) {
+        WriteDoc("locked.txt", QByteArray("PK\x03\x04\x14\0\0\0\x08\0 cut short", 21));
     } else {
         QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), Doc("locked.txt")));
     }
@@ -626,7 +662,7 @@ void TMainWindowTest::unreadableDocument() {
     ClickDocument("locked.txt");
     QCOMPARE(errors_.size(), 1);
     QCOMPARE(errors_[0].Title, QStringLiteral("Brenmoor Veltrana 3.0"));
-    QCOMPARE(errors_[0].Message, QStringLiteral("Cannot open file ") + Doc("locked.txt"));
+    QCOMPARE(errors_[0].Message, message.arg(Doc("locked.txt")));
     errors_.clear();
     QVERIFY(form_->lblStats->text().isEmpty());
     QVERIFY(form_->lblReadability->text().isEmpty());
@@ -665,7 +701,8 @@ void TMainWindowTest::vanishedDocument() {
 // so that a sparse document of a few gigabytes cannot be read.
 void TMainWindowTest::documentLargerThanMemory() {
     WriteDoc("good.txt", "x good good words words.\r\n");
-    WriteDoc("huge.txt", "");
+    // Text in the head that decides whether the file is a document.
+    WriteDoc("huge.txt", QByteArray("Some words. ").repeated(800));
     QVERIFY(::truncate(QFile::encodeName(Doc("huge.txt")).constData(), off_t{4} << 30) == 0);
     PickFolder(docs_->path());
     ClickDocument("good.txt");

@@ -1,0 +1,122 @@
+// The document readers on files of about 1 MB: generated .docx, .odt and
+// .epub documents of that size on disk (about 3 MB of XML each), 1 MB of
+// Markdown, and the PDF manual of the test data (compare its time with
+// `pdftotext` on the same file). The whole read is measured: ZIP, XML and
+// the Windows-1252 text.
+#include <benchmark/benchmark.h>
+
+#include "analysis/document_route.h"
+#include "doc_fixtures.h"
+#include "generated_text.h"
+
+namespace {
+
+constexpr size_t kFileSize = 1'000'000;
+
+// The generated text's paragraphs, each on one line.
+std::vector<std::string> Paragraphs(size_t bytes) {
+    const std::string text = veltrana::bench::GeneratedText(bytes);
+    std::vector<std::string> paragraphs;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find("\n\n", start);
+        if (end == std::string::npos) end = text.size();
+        std::string paragraph = text.substr(start, end - start);
+        for (char& c : paragraph)
+            if (c == '\n') c = ' ';
+        if (!paragraph.empty()) paragraphs.push_back(std::move(paragraph));
+        start = end + 2;
+    }
+    return paragraphs;
+}
+
+std::string Docx(size_t textBytes) {
+    std::string body;
+    for (const std::string& p : Paragraphs(textBytes))
+        body +=
+            "<w:p><w:pPr><w:pStyle w:val=\"BodyText\"/></w:pPr><w:r><w:rPr><w:lang w:val=\"en-GB\"/></w:rPr>"
+            "<w:t xml:space=\"preserve\">" +
+            p + "</w:t></w:r></w:p>";
+    return veltrana::MakeDocx(body);
+}
+
+std::string Odt(size_t textBytes) {
+    std::string body;
+    for (const std::string& p : Paragraphs(textBytes))
+        body += "<text:p text:style-name=\"P1\"><text:span text:style-name=\"T1\">" + p + "</text:span></text:p>";
+    return veltrana::MakeOdt(body);
+}
+
+std::string Epub(size_t textBytes) {
+    // Chapters of about 100 KB, as e-books split their text.
+    std::vector<std::tuple<std::string, std::string, std::string>> chapters;
+    std::vector<std::string> spine;
+    std::string body;
+    auto flush = [&]() {
+        const std::string id = "c" + std::to_string(chapters.size());
+        chapters.emplace_back(id, id + ".xhtml", veltrana::Xhtml(body));
+        spine.push_back(id);
+        body.clear();
+    };
+    for (const std::string& p : Paragraphs(textBytes)) {
+        body += "<p class=\"body\">" + p + "</p>\n";
+        if (body.size() > 100'000) flush();
+    }
+    if (!body.empty()) flush();
+    return veltrana::MakeEpub(chapters, spine);
+}
+
+// The document of the builder whose file is about kFileSize bytes.
+template <typename TBuild>
+std::string OfFileSize(TBuild build) {
+    size_t textBytes = kFileSize * 3;
+    std::string bytes = build(textBytes);
+    textBytes = static_cast<size_t>(static_cast<double>(textBytes) * kFileSize / bytes.size());
+    return build(textBytes);
+}
+
+void Read(benchmark::State& state, const std::string& bytes, const std::string& ext) {
+    const veltrana::TDocumentRoute route = veltrana::ChooseRoute(bytes.substr(0, veltrana::kRouteHeadSize), ext);
+    size_t textSize = 0;
+    for (auto _ : state) {
+        std::string text = veltrana::DocumentToText(route, bytes, "bench");
+        textSize = text.size();
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+    state.counters["file_bytes"] = static_cast<double>(bytes.size());
+    state.counters["text_bytes"] = static_cast<double>(textSize);
+}
+
+void BM_Docx(benchmark::State& state) {
+    static const std::string bytes = OfFileSize(Docx);
+    Read(state, bytes, ".docx");
+}
+BENCHMARK(BM_Docx)->Unit(benchmark::kMillisecond);
+
+void BM_Odt(benchmark::State& state) {
+    static const std::string bytes = OfFileSize(Odt);
+    Read(state, bytes, ".odt");
+}
+BENCHMARK(BM_Odt)->Unit(benchmark::kMillisecond);
+
+void BM_Epub(benchmark::State& state) {
+    static const std::string bytes = OfFileSize(Epub);
+    Read(state, bytes, ".epub");
+}
+BENCHMARK(BM_Epub)->Unit(benchmark::kMillisecond);
+
+void BM_Markdown(benchmark::State& state) {
+    std::string markdown;
+    for (const std::string& p : Paragraphs(kFileSize)) markdown += p + "\n\n";
+    Read(state, markdown, ".md");
+}
+BENCHMARK(BM_Markdown)->Unit(benchmark::kMillisecond);
+
+void BM_PdfManual(benchmark::State& state) {
+    Read(state, veltrana::ReadDoc("libtasn1_manual.pdf"), ".pdf");
+}
+BENCHMARK(BM_PdfManual)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+BENCHMARK_MAIN();

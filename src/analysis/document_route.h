@@ -1,0 +1,49 @@
+// How a document is read: the route is chosen by the file's content, with
+// its extension as a hint. Binary formats are known by their signature
+// whatever the extension says (a ZIP's "mimetype" entry or Word content
+// types, "%PDF-"); text formats by the extension, RTF only when the content
+// starts like RTF. A file whose content does not match its extension takes
+// the plain-text route. A binary file that is no known format (NUL bytes in
+// its head, an image, an archive) takes no route at all.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace veltrana {
+
+enum class TDocumentRoute {
+    Plain,
+    Html,
+    Rtf,
+    Docx,
+    Odt,
+    Epub,
+    Markdown,
+    Pdf,
+    Binary,  // refused: not a text document
+};
+
+// The head of the file that ChooseRoute looks at.
+inline constexpr size_t kRouteHeadSize = 8192;
+
+// head: the first kRouteHeadSize bytes of the document (all of it when it
+// is shorter); ext: its extension, lower case, dot included.
+TDocumentRoute ChooseRoute(std::string_view head, std::string_view ext);
+
+// True for the routes that DocumentToText reads (.docx, .odt, .epub,
+// Markdown and PDF).
+bool IsReaderRoute(TDocumentRoute route);
+
+// The analysis text of a document on a reader route: Windows-1252, CR LF
+// lines, TAB-separated cells. A ZIP document is read as what its archive
+// holds, whichever of the three ZIP routes the head suggested. name is the
+// document's path for the messages. Throws EDamagedDocument, ENotTextDocument
+// (also for the Binary route), or EFOpenError for a PDF that needs a
+// password.
+std::string DocumentToText(TDocumentRoute route, std::string_view bytes, const std::string& name);
+
+// The first kRouteHeadSize bytes of the file. Throws EFOpenError.
+std::string ReadFileHead(const std::string& path);
+
+}  // namespace veltrana

@@ -1,0 +1,18 @@
+// The PDF reader: the text of every page in reading order as analysis text
+// (see text_out.h), through poppler's C++ interface: a line per text line, a
+// hyphen at a line end kept as it is, every page ending its last line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace veltrana {
+
+// True when the bytes start with "%PDF-".
+bool LooksLikePdf(std::string_view bytes);
+
+// Throws EDocumentFault: NotText when poppler cannot load the bytes, Locked
+// when the document needs a password.
+std::string PdfToText(std::string_view bytes);
+
+}  // namespace veltrana

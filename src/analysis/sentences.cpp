@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "analysis/encoding.h"
@@ -89,6 +90,170 @@ std::string HardWordKey(std::string_view run) {
     return word;
 }
 
+// What one visited position means, from the character there and the one
+// after it (both blanked) and whether an "l" stands before it: bit 0 a word
+// start, bit 1 a sentence end, bits 2-3 the syllables (0 to 2), bit 5 a
+// standing character (part of a word's run), bit 6 an ASCII letter or
+// digit, bit 7 a byte from 0x80.
+enum : uint8_t {
+    kStepWord = 1,
+    kStepEnd = 2,
+    kStepSyllableShift = 2,
+    kStepRun = 32,
+    kStepLetter = 64,
+    kStepHigh = 128
+};
+
+constexpr uint8_t Step(unsigned char c, unsigned char next, bool beforeIsL, bool isLBSentence) {
+    auto is = [](unsigned char ch, uint8_t cls) { return (kClass[ch] & cls) != 0; };
+    if (c == '\n' && !isLBSentence) c = ' ';
+    if (c == '\r') c = ' ';
+    if (c == '.' && next != ' ') c = ' ';
+    uint8_t step = 0;
+    if ((is(c, kSentenceMark) && next == ' ') || c == '\n') step |= kStepEnd;
+    if (c == ' ' && next != ' ') step |= kStepWord;
+    int syllables = 0;
+    if (is(c, kVowel)) {
+        if (!is(next, kVowel)) ++syllables;
+        if (c == 'e' || c == 'E') {
+            if (next == 's' || next == 'S') --syllables;
+            if (next == 'd' || next == 'D') --syllables;
+            if (next == ' ' && !beforeIsL) --syllables;
+        }
+    } else if (c == '0' || c == '7') {
+        syllables = 2;
+    } else if (c >= '1' && c <= '9') {
+        syllables = 1;
+    }
+    step |= static_cast<uint8_t>(syllables << kStepSyllableShift);
+    if (c != ' ' && c != '\n') step |= kStepRun;
+    if (is(c, kAsciiLetter)) step |= kStepLetter;
+    if (c >= 0x80) step |= kStepHigh;
+    return step;
+}
+
+// Bytes from 0x80 share one class; blanked characters are spaces. The
+// table is flat: a state (whether an "l" stands before, and the character)
+// picks a row, the next character the column.
+constexpr int kStepClasses = 129;
+constexpr int kStepRow = kStepClasses;
+constexpr int kStepHalf = kStepClasses * kStepRow;
+using TStepTable = std::array<uint8_t, 2 * kStepHalf>;
+
+constexpr TStepTable MakeStepTable(bool isLBSentence) {
+    TStepTable table{};
+    for (int l = 0; l < 2; ++l) {
+        for (int c = 0; c < kStepClasses; ++c) {
+            for (int next = 0; next < kStepClasses; ++next) {
+                table[l * kStepHalf + c * kStepRow + next] =
+                    Step(static_cast<unsigned char>(c), static_cast<unsigned char>(next), l == 1, isLBSentence);
+            }
+        }
+    }
+    return table;
+}
+constexpr TStepTable kStepsWithBreaks = MakeStepTable(true);
+constexpr TStepTable kStepsWithoutBreaks = MakeStepTable(false);
+
+// For every byte: its class, its class as a row, and the half of the table
+// that it selects for the character after it.
+struct TByteSteps {
+    std::array<uint8_t, 256> Class{};
+    std::array<uint16_t, 256> Row{};
+    std::array<uint16_t, 256> Half{};
+};
+constexpr TByteSteps MakeByteSteps() {
+    TByteSteps b;
+    for (int c = 0; c < 256; ++c) {
+        b.Class[c] = (kClass[c] & kBlanked) ? ' ' : static_cast<uint8_t>(c < 0x80 ? c : 0x80);
+        b.Row[c] = static_cast<uint16_t>(b.Class[c] * kStepRow);
+        b.Half[c] = (c == 'l' || c == 'L') ? kStepHalf : 0;
+    }
+    return b;
+}
+constexpr TByteSteps kByteSteps = MakeByteSteps();
+
+// A step's word start, letter and syllables in three 21-bit lanes, so that
+// one addition counts them all.
+constexpr int kLetterLane = 21, kSyllableLane = 42;
+constexpr uint64_t kLaneMask = (uint64_t{1} << 21) - 1;
+constexpr std::array<uint64_t, 256> MakeSpread() {
+    std::array<uint64_t, 256> spread{};
+    for (int step = 0; step < 256; ++step) {
+        spread[step] = uint64_t(step & kStepWord) | (uint64_t((step & kStepLetter) != 0) << kLetterLane) |
+                       (uint64_t((step >> kStepSyllableShift) & 3) << kSyllableLane);
+    }
+    return spread;
+}
+constexpr std::array<uint64_t, 256> kSpread = MakeSpread();
+
+// The number of '\n' bytes in [b, e).
+int64_t CountLineFeeds(const unsigned char* b, const unsigned char* e) {
+    int64_t count = 0;
+    while (b < e) {
+        const void* hit = std::memchr(b, '\n', static_cast<size_t>(e - b));
+        if (!hit) break;
+        ++count;
+        b = static_cast<const unsigned char*>(hit) + 1;
+    }
+    return count;
+}
+
+// The runs of three or more syllables by their bytes as they stand, with
+// their counts: open addressing over views into the text, which the pass
+// meets a few times per sentence.
+class TRunCounts {
+  public:
+    TRunCounts() : slots_(4096) {}
+
+    void Add(std::string_view run) {
+        uint64_t h = 14695981039346656037ull;
+        for (unsigned char c : run) h = (h ^ c) * 1099511628211ull;
+        size_t mask = slots_.size() - 1;
+        for (size_t k = h & mask;; k = (k + 1) & mask) {
+            TSlot& slot = slots_[k];
+            if (slot.Count == 0) {
+                slot = {h, run, 1};
+                if (++used_ * 2 > slots_.size()) Grow();
+                return;
+            }
+            if (slot.Hash == h && slot.Run == run) {
+                ++slot.Count;
+                return;
+            }
+        }
+    }
+
+    template <typename F>
+    void ForEach(F f) const {
+        for (const TSlot& slot : slots_) {
+            if (slot.Count) f(slot.Run, slot.Count);
+        }
+    }
+
+  private:
+    struct TSlot {
+        uint64_t Hash = 0;
+        std::string_view Run;
+        int64_t Count = 0;
+    };
+
+    void Grow() {
+        std::vector<TSlot> old(slots_.size() * 2);
+        old.swap(slots_);
+        const size_t mask = slots_.size() - 1;
+        for (const TSlot& slot : old) {
+            if (!slot.Count) continue;
+            size_t k = slot.Hash & mask;
+            while (slots_[k].Count) k = (k + 1) & mask;
+            slots_[k] = slot;
+        }
+    }
+
+    std::vector<TSlot> slots_;
+    size_t used_ = 0;
+};
+
 }  // namespace
 
 int64_t ScannedLength(std::string_view rawDoc) {
@@ -129,138 +294,150 @@ TSentenceAnalysis AnalyseSentences(std::string_view rawDoc, bool isLBSentence) {
     TSentenceAnalysis result;
     const int64_t n = ScannedLength(rawDoc);
     const auto* t = reinterpret_cast<const unsigned char*>(rawDoc.data());
-    const bool utf8 = IsValidUtf8(rawDoc);
+    int utf8 = -1;  // whether the text is UTF-8, once a byte from 0x80 asks
 
-    int64_t words = 0, sentenceEnds = 0, syllables = 0, polysyllables = 0, letters = 0;
-    std::unordered_map<std::string, int64_t> hardWords;
-
-    // The sentence being collected: where it begins and its counts.
-    int64_t segmentStart = 0, segmentWords = 0, segmentSyllables = 0, segmentPolysyllables = 0;
-    int64_t line = 1, lineCountedTo = 0;  // lines counted up to this offset
-    auto trimmed = [&](int64_t b, int64_t e) {
-        while (b < e && IsBlank(t[b])) ++b;
-        while (e > b && IsBlank(t[e - 1])) --e;
-        return std::pair{b, e};
+    // The pass itself only counts and notes the rare events: each sentence
+    // end with the running counts at that point, and each run of three or
+    // more syllables. Sentences and hard words are made from the notes.
+    struct TEnd {
+        int64_t Pos, Words, Syllables, Polysyllables;  // end (exclusive) and counts up to it
     };
-    // A stretch without a word (the first word of the text, or of a line
-    // when line breaks end sentences, is never counted: "Wow! Oh no.") is
-    // no sentence of its own, nor is one without text (an empty line, whose
-    // CR the scan counts as a word start when line breaks end sentences): it
-    // stays with the next one, so that its counts are not lost.
-    auto closeSegment = [&](int64_t endExclusive) {
-        if (segmentWords == 0) return;
-        const auto [b, e] = trimmed(segmentStart, endExclusive);
-        if (b == e) return;
-        line += std::count(t + lineCountedTo, t + b, '\n');
-        lineCountedTo = b;
-        TSentence s;
-        s.Offset = b;
-        s.Text.assign(rawDoc.substr(static_cast<size_t>(b), static_cast<size_t>(e - b)));
-        s.Line = line;
-        s.Words = segmentWords;
-        s.Syllables = segmentSyllables;
-        s.Polysyllables = segmentPolysyllables;
-        s.Grade = SentenceGrade(segmentWords, segmentSyllables);
-        result.Sentences.push_back(std::move(s));
-        segmentStart = endExclusive;
-        segmentWords = segmentSyllables = segmentPolysyllables = 0;
+    struct TRun {
+        int64_t Begin, End;
     };
-
-    // The run of standing characters being collected, for the syllables of
-    // one word.
-    int64_t runStart = -1, runSyllables = 0;
-    auto closeRun = [&](int64_t endExclusive) {
-        if (runStart >= 0 && runSyllables >= 3) {
-            ++polysyllables;
-            ++segmentPolysyllables;
-            const std::string_view run =
-                rawDoc.substr(static_cast<size_t>(runStart), static_cast<size_t>(endExclusive - runStart));
-            ++hardWords[HardWordKey(run)];
-        }
-        runStart = -1;
-        runSyllables = 0;
-    };
+    std::vector<TEnd> ends;
+    std::vector<TRun> runs;
+    ends.reserve(static_cast<size_t>(std::max<int64_t>(n, 0) / 48 + 16));
+    runs.reserve(static_cast<size_t>(std::max<int64_t>(n, 0) / 48 + 16));
+    int64_t words = 0, syllables = 0, polysyllables = 0, letters = 0;
 
     // The positions 0 .. n-12, as in the scan. Blanked characters are spaces
     // before they are looked at; the other replacements (line breaks, a point
     // before anything but a space) hold only at their own position, and the
     // character after a visited one is seen blanked but otherwise unchanged.
+    // An "l" is never replaced, so the character before an "e" is tested as
+    // it stands. A run of standing characters (between spaces and line
+    // feeds) is one word for its syllables.
+    const uint8_t* table = (isLBSentence ? kStepsWithBreaks : kStepsWithoutBreaks).data();
     const int64_t last = n - 12;
-    for (int64_t i = 0; i <= last; ++i) {
-        unsigned char c = t[i];
-        unsigned char next = t[i + 1];
-        if (Is(c, kBlanked)) c = ' ';
-        if (Is(next, kBlanked)) next = ' ';
-        if (c == '\n' && !isLBSentence) c = ' ';
-        if (c == '\r') c = ' ';
-        if (c == '.' && next != ' ') c = ' ';
-
-        const bool sentenceEnd = (Is(c, kSentenceMark) && next == ' ') || c == '\n';
-        if (c == ' ' && next != ' ') {
-            ++words;
-            ++segmentWords;
-        }
-        int syl = 0;
-        if (Is(c, kVowel)) {
-            if (!Is(next, kVowel)) ++syl;
-            if (c == 'e' || c == 'E') {
-                if (next == 's' || next == 'S') --syl;
-                if (next == 'd' || next == 'D') --syl;
-                // An "l" is never replaced, so the byte before can be read as
-                // it stands.
-                if (next == ' ' && (i == 0 || (t[i - 1] | 0x20) != 'l')) --syl;
-            }
-        } else if (c == '0' || c == '7') {
-            syl = 2;
-        } else if (c >= '1' && c <= '9') {
-            syl = 1;
-        }
-        syllables += syl;
-        segmentSyllables += syl;
-
-        if (c != ' ' && c != '\n') {
-            if (runStart < 0) runStart = i;
-            runSyllables += syl;
-            if (Is(c, kAsciiLetter)) {
-                ++letters;
-            } else if (c >= 0x80) {
+    // The first position has no character before it, so no "l".
+    unsigned state = n > 0 ? kByteSteps.Row[t[0]] : 0;
+    int64_t runStart = 0;
+    int64_t runStartSyllables = 0;  // the syllables before the run, relative to the block
+    for (int64_t i = 0; i <= last;) {
+        // The lanes hold up to 2^21 - 1, a syllable lane gains at most 2 a
+        // step: empty them every 2^19 steps.
+        const int64_t stop = std::min(last, i + (int64_t{1} << 19));
+        uint64_t lanes = 0;
+        for (; i <= stop; ++i) {
+            const unsigned char next = t[i + 1];
+            const uint8_t step = table[state + kByteSteps.Class[next]];
+            state = kByteSteps.Half[t[i]] + kByteSteps.Row[next];
+            lanes += kSpread[step];
+            if (!(step & kStepRun)) {
+                const auto syllablesNow = static_cast<int64_t>(lanes >> kSyllableLane);
+                if (syllablesNow - runStartSyllables >= 3) {
+                    runs.push_back({runStart, i});
+                    ++polysyllables;
+                }
+                runStartSyllables = syllablesNow;
+                runStart = i + 1;
+            } else if (step & kStepHigh) {
                 // One count per character: the lead byte of a UTF-8 sequence
                 // stands for it.
-                if (utf8 ? (c >= 0xC0 && IsUnicodeLetter(DecodeUtf8(t + i))) : Is(c, kCp1252Letter)) ++letters;
+                const unsigned char c = t[i];
+                if (utf8 < 0) utf8 = IsValidUtf8(rawDoc);
+                if (utf8 ? (c >= 0xC0 && IsUnicodeLetter(DecodeUtf8(t + i))) : Is(c, kCp1252Letter)) {
+                    lanes += uint64_t{1} << kLetterLane;
+                }
             }
-        } else {
-            closeRun(i);
+            if (step & kStepEnd) {
+                // A sentence mark ends its run too.
+                const auto syllablesNow = static_cast<int64_t>(lanes >> kSyllableLane);
+                if (syllablesNow - runStartSyllables >= 3) {
+                    runs.push_back({runStart, i + 1});
+                    ++polysyllables;
+                }
+                runStartSyllables = syllablesNow;
+                runStart = i + 1;
+                ends.push_back(
+                    {i + 1, words + static_cast<int64_t>(lanes & kLaneMask), syllables + syllablesNow, polysyllables});
+            }
         }
-        if (sentenceEnd) {
-            closeRun(i + 1);
-            ++sentenceEnds;
-            closeSegment(i + 1);
-        }
+        const auto blockSyllables = static_cast<int64_t>(lanes >> kSyllableLane);
+        words += static_cast<int64_t>(lanes & kLaneMask);
+        letters += static_cast<int64_t>((lanes >> kLetterLane) & kLaneMask);
+        syllables += blockSyllables;
+        runStartSyllables -= blockSyllables;
     }
-    closeRun(std::max<int64_t>(last + 1, 0));
-    const auto end = static_cast<int64_t>(rawDoc.size());
-    const auto [restBegin, restEnd] = trimmed(segmentStart, end);
-    if ((segmentWords > 0 && restBegin < restEnd) || result.Sentences.empty()) {
-        closeSegment(end);
-    } else {
-        // A stretch without a word or without text at the end belongs to the
-        // last sentence.
-        TSentence& s = result.Sentences.back();
-        const auto [b, e] = trimmed(s.Offset, end);
-        s.Text.assign(rawDoc.substr(static_cast<size_t>(b), static_cast<size_t>(e - b)));
-        s.Words += segmentWords;
-        s.Syllables += segmentSyllables;
-        s.Polysyllables += segmentPolysyllables;
-        s.Grade = SentenceGrade(s.Words, s.Syllables);
+    if (-runStartSyllables >= 3) {
+        runs.push_back({runStart, last + 1});
+        ++polysyllables;
     }
+    result.Scores = MakeStandardScores(words, static_cast<int64_t>(ends.size()), syllables, polysyllables, letters);
+    ends.push_back({static_cast<int64_t>(rawDoc.size()), words, syllables, polysyllables});
 
-    result.Scores = MakeStandardScores(words, sentenceEnds, syllables, polysyllables, letters);
-    result.HardWords.reserve(hardWords.size());
-    for (auto& [word, count] : hardWords) result.HardWords.push_back({word, count});
-    std::sort(result.HardWords.begin(), result.HardWords.end(), [](const THardWord& a, const THardWord& b) {
-        return a.Count != b.Count ? a.Count > b.Count : a.Word < b.Word;
+    // A stretch without a word (the first word of the text, or of a line
+    // when line breaks end sentences, is never counted: "Wow! Oh no.") is no
+    // sentence of its own, nor is one without text (an empty line, whose CR
+    // the scan counts as a word start when line breaks end sentences): it
+    // stays with the next one, or at the end of the text with the last one,
+    // so that its counts are not lost.
+    auto trimmed = [&](int64_t b, int64_t e) {
+        while (b < e && IsBlank(t[b])) ++b;
+        while (e > b && IsBlank(t[e - 1])) --e;
+        return std::pair{b, e};
+    };
+    result.Sentences.reserve(ends.size());
+    TEnd closed{0, 0, 0, 0};  // where the last sentence ended, with the counts up to there
+    int64_t line = 1, lineCountedTo = 0;
+    for (const TEnd& end : ends) {
+        if (end.Words == closed.Words) continue;
+        const auto [b, e] = trimmed(closed.Pos, end.Pos);
+        if (b == e) continue;
+        line += CountLineFeeds(t + lineCountedTo, t + b);
+        lineCountedTo = b;
+        TSentence s;
+        s.Offset = b;
+        s.Length = e - b;
+        s.Line = line;
+        s.Words = end.Words - closed.Words;
+        s.Syllables = end.Syllables - closed.Syllables;
+        s.Polysyllables = end.Polysyllables - closed.Polysyllables;
+        result.Sentences.push_back(s);
+        closed = end;
+    }
+    const TEnd& all = ends.back();
+    if (closed.Pos < all.Pos && !result.Sentences.empty()) {
+        TSentence& s = result.Sentences.back();
+        s.Length = trimmed(s.Offset, all.Pos).second - s.Offset;
+        s.Words += all.Words - closed.Words;
+        s.Syllables += all.Syllables - closed.Syllables;
+        s.Polysyllables += all.Polysyllables - closed.Polysyllables;
+    }
+    for (TSentence& s : result.Sentences) s.Grade = SentenceGrade(s.Words, s.Syllables);
+
+    // Hard words: the runs by their bytes first, then folded.
+    TRunCounts runCounts;
+    for (const TRun& run : runs) {
+        runCounts.Add(rawDoc.substr(static_cast<size_t>(run.Begin), static_cast<size_t>(run.End - run.Begin)));
+    }
+    std::unordered_map<std::string, int64_t> hardWords;
+    runCounts.ForEach([&](std::string_view run, int64_t count) { hardWords[HardWordKey(run)] += count; });
+    // Sorted as pointers, which move cheaply.
+    std::vector<const std::pair<const std::string, int64_t>*> order;
+    order.reserve(hardWords.size());
+    for (const auto& entry : hardWords) order.push_back(&entry);
+    std::sort(order.begin(), order.end(), [](const auto* a, const auto* b) {
+        return a->second != b->second ? a->second > b->second : a->first < b->first;
     });
+    result.HardWords.reserve(order.size());
+    for (const auto* entry : order) result.HardWords.push_back({entry->first, entry->second});
     return result;
+}
+
+std::string_view SentenceText(std::string_view rawDoc, const TSentence& sentence) {
+    return rawDoc.substr(static_cast<size_t>(sentence.Offset), static_cast<size_t>(sentence.Length));
 }
 
 }  // namespace veltrana

@@ -28,9 +28,11 @@
 namespace veltrana {
 
 struct TSentence {
-    int64_t Offset = 0;  // first byte of the sentence's text in the input
-    std::string Text;    // the bytes as they stand, without surrounding white space
-    int64_t Line = 0;    // 1-based line of the input where the sentence starts
+    // The sentence's text as it stands in the input, without the white
+    // space around it: SentenceText.
+    int64_t Offset = 0;
+    int64_t Length = 0;
+    int64_t Line = 0;  // 1-based line of the input where the sentence starts
     int64_t Words = 0;
     int64_t Syllables = 0;
     int64_t Polysyllables = 0;
@@ -78,6 +80,9 @@ TSentenceAnalysis AnalyseSentences(std::string_view rawDoc, bool isLBSentence);
 // The six scores from the counts.
 TStandardScores MakeStandardScores(int64_t words, int64_t sentences, int64_t syllables, int64_t polysyllables,
                                    int64_t letters);
+
+// The bytes of sentence in rawDoc, the text it was found in.
+std::string_view SentenceText(std::string_view rawDoc, const TSentence& sentence);
 
 // The grade of a sentence of so many words and syllables (words > 0).
 double SentenceGrade(int64_t words, int64_t syllables);

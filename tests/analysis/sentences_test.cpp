@@ -75,13 +75,14 @@ TEST(AnalyseSentences, WorkedTexts) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const TSentenceAnalysis a = AnalyseSentences(RawDoc(row.lines), row.isLBSentence);
+        const std::string raw = RawDoc(row.lines);
+        const TSentenceAnalysis a = AnalyseSentences(raw, row.isLBSentence);
         ASSERT_EQ(a.Sentences.size(), row.sentences.size());
         for (size_t k = 0; k < row.sentences.size(); ++k) {
             SCOPED_TRACE(k);
             const TSentence& got = a.Sentences[k];
             const TExpectedSentence& want = row.sentences[k];
-            EXPECT_EQ(got.Text, want.text);
+            EXPECT_EQ(SentenceText(raw, got), want.text);
             EXPECT_EQ(got.Line, want.line);
             EXPECT_EQ(got.Words, want.words);
             EXPECT_EQ(got.Syllables, want.syllables);
@@ -175,7 +176,7 @@ TEST(AnalyseSentences, LeavesTheTextUnchanged) {
     const TSentenceAnalysis a = AnalyseSentences(raw, true);
     EXPECT_EQ(raw, copy);
     ASSERT_FALSE(a.Sentences.empty());
-    EXPECT_EQ(a.Sentences[0].Text, "Commas, (brackets) and \"quotes\".");
+    EXPECT_EQ(SentenceText(raw, a.Sentences[0]), "Commas, (brackets) and \"quotes\".");
 }
 
 TEST(ScannedLength, DropsTheBreakThatSavingAdds) {
@@ -192,13 +193,13 @@ void ExpectSumsMatch(const std::string& rawDoc, const TReadibility& stats, bool 
     int64_t offset = 0;
     for (const TSentence& s : a.Sentences) {
         ASSERT_GT(s.Words, 0);
-        ASSERT_FALSE(s.Text.empty());
+        ASSERT_GT(s.Length, 0);
         ASSERT_GE(s.Offset, offset);  // in text order, not overlapping
         line += std::count(rawDoc.begin() + offset, rawDoc.begin() + s.Offset, '\n');
-        offset = s.Offset + static_cast<int64_t>(s.Text.size());
-        ASSERT_EQ(rawDoc.compare(static_cast<size_t>(s.Offset), s.Text.size(), s.Text), 0);
+        offset = s.Offset + s.Length;
+        ASSERT_LE(offset, static_cast<int64_t>(rawDoc.size()));
         ASSERT_EQ(s.Line, line);
-        line += std::count(s.Text.begin(), s.Text.end(), '\n');
+        line += std::count(rawDoc.begin() + s.Offset, rawDoc.begin() + offset, '\n');
         words += s.Words;
         syllables += s.Syllables;
         polysyllables += s.Polysyllables;

@@ -81,6 +81,20 @@ TSentenceAnalysis AnalyseSentences(std::string_view rawDoc, bool isLBSentence);
 TStandardScores MakeStandardScores(int64_t words, int64_t sentences, int64_t syllables, int64_t polysyllables,
                                    int64_t letters);
 
+// One score for people and programs: its name, its JSON key, its value
+// (absent when the text has no word or no sentence end) and a line on what
+// it means.
+struct TScoreRow {
+    const char* Name;
+    const char* Key;
+    std::optional<double> Value;
+    const char* Meaning;
+};
+
+// The six scores in a fixed order: Flesch Reading Ease, Flesch-Kincaid
+// Grade, Gunning Fog, SMOG, Coleman-Liau, Automated Readability Index.
+std::vector<TScoreRow> ScoreRows(const TStandardScores& scores);
+
 // The bytes of sentence in rawDoc, the text it was found in.
 std::string_view SentenceText(std::string_view rawDoc, const TSentence& sentence);
 

@@ -72,6 +72,7 @@ class TForm1 : public QWidget {
     QRadioButton* RadioButton1;
     QListWidget* lbWords;
     THotLabel* hbViewOccurrences;
+    THotLabel* hbDifficultSentences;  // enabled after a scan that found words
     QCheckBox* cbIsLBSentence;
     THotLabel* hbPrintVeltrana;
     THotLabel* hbPrinterFont;
@@ -87,6 +88,7 @@ class TForm1 : public QWidget {
     void cbIsLBSentenceClick();
     void FilterComboBox1Change();
     void hbViewOccurrencesClick();
+    void hbDifficultSentencesClick();
     void hbPrintVeltranaClick();
     void hbPrinterFontClick();
     void HotLabel1Click();

@@ -82,6 +82,8 @@ TDifficultSentencesWindow::TDifficultSentencesWindow(QWidget* parent) : QDialog(
     tblScores->setSelectionBehavior(QAbstractItemView::SelectRows);
     tblScores->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     tblScores->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    tblScores->setWordWrap(false);
+    tblScores->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     auto* lblTarget = new QLabel(QStringLiteral("&Target grade:"), this);
     seTarget = new QSpinBox(this);
@@ -169,8 +171,8 @@ void TDifficultSentencesWindow::Load(std::string rawDoc, bool isLBSentence, int 
     // sentence bounds are found by walking the bytes once, counting the
     // UTF-16 units that each byte adds.
     const bool utf8 = IsValidUtf8(rawDoc_);
-    QString text = AnalysisText(rawDoc_);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown_ = AnalysisText(rawDoc_);
+    shown_.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     starts_.clear();
     ends_.clear();
     starts_.reserve(analysis_.Sentences.size());
@@ -195,7 +197,7 @@ void TDifficultSentencesWindow::Load(std::string rawDoc, bool isLBSentence, int 
         starts_.push_back(advanceTo(s.Offset));
         ends_.push_back(advanceTo(s.Offset + s.Length));
     }
-    edText->setPlainText(text);
+    edText->setPlainText(shown_);
 
     FillScores();
     FillHardWords();
@@ -251,7 +253,6 @@ void TDifficultSentencesWindow::FillScores() {
         tblScores->setItem(r, 0, name);
         tblScores->setItem(r, 1, value);
     }
-    tblScores->resizeRowsToContents();
 }
 
 void TDifficultSentencesWindow::FillHardest() {
@@ -262,18 +263,19 @@ void TDifficultSentencesWindow::FillHardest() {
     }
     std::stable_sort(hardestOrder_.begin(), hardestOrder_.end(),
                      [&](int a, int b) { return sentences[size_t(a)].Grade > sentences[size_t(b)].Grade; });
-    if (hardestOrder_.size() > size_t(kMaxHardestListed)) hardestOrder_.resize(kMaxHardestListed);
+    const size_t above = hardestOrder_.size();
+    if (above > size_t(kMaxHardestListed)) hardestOrder_.resize(kMaxHardestListed);
 
     const QSignalBlocker block(lbHardest);
     lbHardest->clear();
-    const QString text = edText->toPlainText();
     for (int k : hardestOrder_) {
-        const QString sentence = OneLine(text.mid(starts_[size_t(k)], ends_[size_t(k)] - starts_[size_t(k)]));
+        const QString sentence = OneLine(shown_.mid(starts_[size_t(k)], ends_[size_t(k)] - starts_[size_t(k)]));
         lbHardest->addItem(QString::fromStdString(FormatNumber2(sentences[size_t(k)].Grade)) + QStringLiteral("  ") +
                            FirstWords(sentence));
     }
-    lblHardest->setText(
-        QStringLiteral("&Hardest sentences (%1 above grade %2)").arg(hardestOrder_.size()).arg(seTarget->value()));
+    QString caption = QStringLiteral("&Hardest sentences: %1 above grade %2").arg(above).arg(seTarget->value());
+    if (above > hardestOrder_.size()) caption += QStringLiteral(", the %1 hardest listed").arg(hardestOrder_.size());
+    lblHardest->setText(caption);
 }
 
 void TDifficultSentencesWindow::FillHardWords() {
@@ -393,10 +395,9 @@ QString TDifficultSentencesWindow::CopyText() const {
         text += tblScores->item(r, 0)->text() + u'\t' + tblScores->item(r, 1)->text() + u'\n';
     }
     text += QStringLiteral("\nGrade\tLine\tSentence\n");
-    const QString shown = edText->toPlainText();
     for (int k : hardestOrder_) {
         const TSentence& s = analysis_.Sentences[size_t(k)];
-        const QString sentence = OneLine(shown.mid(starts_[size_t(k)], ends_[size_t(k)] - starts_[size_t(k)]));
+        const QString sentence = OneLine(shown_.mid(starts_[size_t(k)], ends_[size_t(k)] - starts_[size_t(k)]));
         text +=
             QString::fromStdString(FormatNumber2(s.Grade)) + u'\t' + QString::number(s.Line) + u'\t' + sentence + u'\n';
     }

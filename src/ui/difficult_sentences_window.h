@@ -91,6 +91,7 @@ class TDifficultSentencesWindow : public QDialog {
     void FormKeyUp(int key);
 
     std::string rawDoc_;
+    QString shown_;  // the text as the text box holds it
     TSentenceAnalysis analysis_;
     std::vector<int> starts_, ends_;  // sentence bounds in the shown text
     std::vector<int> hardestOrder_;   // sentence indexes, hardest first

@@ -17,12 +17,41 @@
 
 namespace {
 
-std::string g_rawDocPath;
+// The application and the scanned novel, made once for every run.
+struct TBenchSetup {
+    int argc = 1;
+    char name[16] = "bench";
+    char* argv[2] = {name, nullptr};
+    std::unique_ptr<QApplication> app;
+    std::string dir;
+    std::string rawDocPath;
+
+    TBenchSetup() {
+        if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        app = std::make_unique<QApplication>(argc, argv);
+        dir = (std::filesystem::temp_directory_path() / "veltrana-bench-XXXXXX").string();
+        if (!mkdtemp(dir.data())) throw std::runtime_error("mkdtemp failed");
+        const char* chosen = getenv("VELTRANA_BENCH_DOCUMENT");
+        std::string document = chosen ? chosen : "/work/shared/corpus/text/big_1.9MB.txt";
+        if (!std::filesystem::exists(document)) {
+            document = dir + "/novel.txt";
+            veltrana::WriteFileAtomic(document, veltrana::bench::GeneratedText(1'900'000));
+        }
+        veltrana::TAnalysis analysis(dir);
+        analysis.ScanDocument(document);
+        rawDocPath = analysis.RawDocPath();
+    }
+    ~TBenchSetup() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+};
 
 void BM_OpenDifficultSentences(benchmark::State& state) {
+    static TBenchSetup setup;
     for (auto _ : state) {
         veltrana::TDifficultSentencesWindow window;
-        window.Load(veltrana::ReadFileBytes(g_rawDocPath), true, veltrana::kDefaultTargetGrade);
+        window.Load(veltrana::ReadFileBytes(setup.rawDocPath), true, veltrana::kDefaultTargetGrade);
         window.show();
         QApplication::processEvents();
         benchmark::DoNotOptimize(window.lbHardest->count());
@@ -32,26 +61,4 @@ BENCHMARK(BM_OpenDifficultSentences)->Unit(benchmark::kMillisecond)->Iterations(
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-
-    std::string dir = (std::filesystem::temp_directory_path() / "veltrana-bench-XXXXXX").string();
-    if (!mkdtemp(dir.data())) return 1;
-    const char* chosen = getenv("VELTRANA_BENCH_DOCUMENT");
-    std::string document = chosen ? chosen : "/work/shared/corpus/text/big_1.9MB.txt";
-    if (!std::filesystem::exists(document)) {
-        document = dir + "/novel.txt";
-        veltrana::WriteFileAtomic(document, veltrana::bench::GeneratedText(1'900'000));
-    }
-    veltrana::TAnalysis analysis(dir);
-    analysis.ScanDocument(document);
-    g_rawDocPath = analysis.RawDocPath();
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-    return 0;
-}
+BENCHMARK_MAIN();

@@ -242,7 +242,7 @@ TEST(AnalyseSentences, SumsEqualTheScanOnEveryCorpusDocument) {
 }
 
 TEST(AnalyseSentences, SumsEqualTheScanOnRandomTexts) {
-    // Bytes that the rules treat specially, in bulk.
+    // Bytes that the rules single out, in bulk.
     const std::string alphabet =
         "     aeiouyAEIOUYeeEElLsSdDbcfgtn0123456789.!?;:.,/{}[]|\\=+)(*^~#@\"\t\r\n\n\n'-`\xE9\x80\xC3\xA9";
     std::mt19937 random(1234);

@@ -254,6 +254,77 @@ class TRunCounts {
     size_t used_ = 0;
 };
 
+// Sentences from the sentence ends that the pass meets, each with the
+// running counts up to it. A stretch without a word (the first word of the
+// text, or of a line when line breaks end sentences, is never counted: "Wow!
+// Oh no.") is no sentence of its own, nor is one without text (an empty line,
+// whose CR the scan counts as a word start when line breaks end sentences):
+// it stays with the next one, or at the end of the text with the last one,
+// so that its counts are not lost.
+class TSentenceSplit {
+  public:
+    TSentenceSplit(std::string_view text, std::vector<TSentence>& sentences)
+        : t_(reinterpret_cast<const unsigned char*>(text.data())),
+          size_(static_cast<int64_t>(text.size())),
+          sentences_(sentences) {}
+
+    // A sentence end before pos.
+    [[gnu::noinline]] void End(int64_t pos, int64_t words, int64_t syllables, int64_t polysyllables) {
+        ++ends_;
+        Close(pos, words, syllables, polysyllables);
+    }
+
+    // The end of the text, with the counts of the whole text.
+    void Finish(int64_t words, int64_t syllables, int64_t polysyllables) {
+        Close(size_, words, syllables, polysyllables);
+        if (closed_.Pos < size_ && !sentences_.empty()) {
+            TSentence& s = sentences_.back();
+            s.Length = Trimmed(s.Offset, size_).second - s.Offset;
+            s.Words += words - closed_.Words;
+            s.Syllables += syllables - closed_.Syllables;
+            s.Polysyllables += polysyllables - closed_.Polysyllables;
+        }
+        for (TSentence& s : sentences_) s.Grade = SentenceGrade(s.Words, s.Syllables);
+    }
+
+    int64_t Ends() const { return ends_; }
+
+  private:
+    struct TMark {
+        int64_t Pos = 0, Words = 0, Syllables = 0, Polysyllables = 0;
+    };
+
+    std::pair<int64_t, int64_t> Trimmed(int64_t b, int64_t e) const {
+        while (b < e && IsBlank(t_[b])) ++b;
+        while (e > b && IsBlank(t_[e - 1])) --e;
+        return {b, e};
+    }
+
+    void Close(int64_t pos, int64_t words, int64_t syllables, int64_t polysyllables) {
+        if (words == closed_.Words) return;
+        const auto [b, e] = Trimmed(closed_.Pos, pos);
+        if (b == e) return;
+        line_ += CountLineFeeds(t_ + lineCountedTo_, t_ + b);
+        lineCountedTo_ = b;
+        TSentence s;
+        s.Offset = b;
+        s.Length = e - b;
+        s.Line = line_;
+        s.Words = words - closed_.Words;
+        s.Syllables = syllables - closed_.Syllables;
+        s.Polysyllables = polysyllables - closed_.Polysyllables;
+        sentences_.push_back(s);
+        closed_ = {pos, words, syllables, polysyllables};
+    }
+
+    const unsigned char* t_;
+    int64_t size_;
+    std::vector<TSentence>& sentences_;
+    TMark closed_;  // where the last sentence ended, with the counts up to there
+    int64_t line_ = 1, lineCountedTo_ = 0;
+    int64_t ends_ = 0;
+};
+
 }  // namespace
 
 int64_t ScannedLength(std::string_view rawDoc) {
@@ -296,19 +367,13 @@ TSentenceAnalysis AnalyseSentences(std::string_view rawDoc, bool isLBSentence) {
     const auto* t = reinterpret_cast<const unsigned char*>(rawDoc.data());
     int utf8 = -1;  // whether the text is UTF-8, once a byte from 0x80 asks
 
-    // The pass itself only counts and notes the rare events: each sentence
-    // end with the running counts at that point, and each run of three or
-    // more syllables. Sentences and hard words are made from the notes.
-    struct TEnd {
-        int64_t Pos, Words, Syllables, Polysyllables;  // end (exclusive) and counts up to it
+    // The pass counts; the rare events (sentence ends, runs of three or more
+    // syllables) go to the split and the run counts as they come.
+    TSentenceSplit split(rawDoc, result.Sentences);
+    TRunCounts runCounts;
+    auto run = [&](int64_t begin, int64_t end) {
+        return rawDoc.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
     };
-    struct TRun {
-        int64_t Begin, End;
-    };
-    std::vector<TEnd> ends;
-    std::vector<TRun> runs;
-    ends.reserve(static_cast<size_t>(std::max<int64_t>(n, 0) / 48 + 16));
-    runs.reserve(static_cast<size_t>(std::max<int64_t>(n, 0) / 48 + 16));
     int64_t words = 0, syllables = 0, polysyllables = 0, letters = 0;
 
     // The positions 0 .. n-12, as in the scan. Blanked characters are spaces
@@ -337,7 +402,7 @@ TSentenceAnalysis AnalyseSentences(std::string_view rawDoc, bool isLBSentence) {
             if (!(step & kStepRun)) {
                 const auto syllablesNow = static_cast<int64_t>(lanes >> kSyllableLane);
                 if (syllablesNow - runStartSyllables >= 3) {
-                    runs.push_back({runStart, i});
+                    runCounts.Add(run(runStart, i));
                     ++polysyllables;
                 }
                 runStartSyllables = syllablesNow;
@@ -355,13 +420,13 @@ TSentenceAnalysis AnalyseSentences(std::string_view rawDoc, bool isLBSentence) {
                 // A sentence mark ends its run too.
                 const auto syllablesNow = static_cast<int64_t>(lanes >> kSyllableLane);
                 if (syllablesNow - runStartSyllables >= 3) {
-                    runs.push_back({runStart, i + 1});
+                    runCounts.Add(run(runStart, i + 1));
                     ++polysyllables;
                 }
                 runStartSyllables = syllablesNow;
                 runStart = i + 1;
-                ends.push_back(
-                    {i + 1, words + static_cast<int64_t>(lanes & kLaneMask), syllables + syllablesNow, polysyllables});
+                split.End(i + 1, words + static_cast<int64_t>(lanes & kLaneMask), syllables + syllablesNow,
+                          polysyllables);
             }
         }
         const auto blockSyllables = static_cast<int64_t>(lanes >> kSyllableLane);
@@ -371,57 +436,13 @@ TSentenceAnalysis AnalyseSentences(std::string_view rawDoc, bool isLBSentence) {
         runStartSyllables -= blockSyllables;
     }
     if (-runStartSyllables >= 3) {
-        runs.push_back({runStart, last + 1});
+        runCounts.Add(run(runStart, last + 1));
         ++polysyllables;
     }
-    result.Scores = MakeStandardScores(words, static_cast<int64_t>(ends.size()), syllables, polysyllables, letters);
-    ends.push_back({static_cast<int64_t>(rawDoc.size()), words, syllables, polysyllables});
+    result.Scores = MakeStandardScores(words, split.Ends(), syllables, polysyllables, letters);
+    split.Finish(words, syllables, polysyllables);
 
-    // A stretch without a word (the first word of the text, or of a line
-    // when line breaks end sentences, is never counted: "Wow! Oh no.") is no
-    // sentence of its own, nor is one without text (an empty line, whose CR
-    // the scan counts as a word start when line breaks end sentences): it
-    // stays with the next one, or at the end of the text with the last one,
-    // so that its counts are not lost.
-    auto trimmed = [&](int64_t b, int64_t e) {
-        while (b < e && IsBlank(t[b])) ++b;
-        while (e > b && IsBlank(t[e - 1])) --e;
-        return std::pair{b, e};
-    };
-    result.Sentences.reserve(ends.size());
-    TEnd closed{0, 0, 0, 0};  // where the last sentence ended, with the counts up to there
-    int64_t line = 1, lineCountedTo = 0;
-    for (const TEnd& end : ends) {
-        if (end.Words == closed.Words) continue;
-        const auto [b, e] = trimmed(closed.Pos, end.Pos);
-        if (b == e) continue;
-        line += CountLineFeeds(t + lineCountedTo, t + b);
-        lineCountedTo = b;
-        TSentence s;
-        s.Offset = b;
-        s.Length = e - b;
-        s.Line = line;
-        s.Words = end.Words - closed.Words;
-        s.Syllables = end.Syllables - closed.Syllables;
-        s.Polysyllables = end.Polysyllables - closed.Polysyllables;
-        result.Sentences.push_back(s);
-        closed = end;
-    }
-    const TEnd& all = ends.back();
-    if (closed.Pos < all.Pos && !result.Sentences.empty()) {
-        TSentence& s = result.Sentences.back();
-        s.Length = trimmed(s.Offset, all.Pos).second - s.Offset;
-        s.Words += all.Words - closed.Words;
-        s.Syllables += all.Syllables - closed.Syllables;
-        s.Polysyllables += all.Polysyllables - closed.Polysyllables;
-    }
-    for (TSentence& s : result.Sentences) s.Grade = SentenceGrade(s.Words, s.Syllables);
-
-    // Hard words: the runs by their bytes first, then folded.
-    TRunCounts runCounts;
-    for (const TRun& run : runs) {
-        runCounts.Add(rawDoc.substr(static_cast<size_t>(run.Begin), static_cast<size_t>(run.End - run.Begin)));
-    }
+    // Hard words: the runs by their bytes, folded.
     std::unordered_map<std::string, int64_t> hardWords;
     runCounts.ForEach([&](std::string_view run, int64_t count) { hardWords[HardWordKey(run)] += count; });
     // Sorted as pointers, which move cheaply.

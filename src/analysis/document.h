@@ -86,6 +86,10 @@ class TAnalysis {
     // rawdoc.txt the text stays empty. keepGoing, when given, is asked now
     // and then; its false stops the search with an empty text, and the
     // answer is false.
+    // The text of the last scan with TScratch::Memory, as rawdoc.txt would
+    // hold it; empty after a scan with TScratch::File.
+    const std::string& KeptText() const { return keptText_; }
+
     bool FindOccurrences(const std::string& word, int64_t limit, const std::function<bool()>& keepGoing = {});
 
   private:

@@ -154,7 +154,12 @@ class TBatch {
                 const std::string& word = *options_.OccurrenceWord;
                 analysis.FindOccurrences(word, OccurrenceLimit(analysis.WordsAtoZ, word));
             }
-            const TFileReport report{file, analysis, options_};
+            // Only asked for: the sentences take a pass of their own.
+            std::optional<TSentenceAnalysis> sentences;
+            if (options_.Scores || options_.Sentences) {
+                sentences = AnalyseSentences(analysis.KeptText(), analysis.IsLBSentence);
+            }
+            const TFileReport report{file, analysis, options_, sentences ? &*sentences : nullptr};
             switch (options_.Format) {
                 case TOutputFormat::Text:
                     AppendTextReport(result.Report, report);

@@ -1,6 +1,7 @@
 #include "cli/cli_options.h"
 
 #include <charconv>
+#include <cmath>
 #include <string_view>
 
 #include "analysis/document_types.h"
@@ -11,7 +12,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: veltrana-cli [--json | --csv] [--no-linebreak-sentences] [--occurrences WORD]\n"
-    "                    [-r] [-j N] [--type TYPE] FILE|FOLDER|-...\n";
+    "                    [--scores] [--sentences [--target N]] [-r] [-j N] [--type TYPE] FILE|FOLDER|-...\n";
 
 // The help text; the document types come from the one list of them.
 std::string HelpText() {
@@ -29,6 +30,10 @@ std::string HelpText() {
            "  --csv                     one row per file with the statistics, after a header row\n"
            "  --no-linebreak-sentences  line breaks do not end sentences\n"
            "  --occurrences WORD        also list the lines on which WORD occurs\n"
+           "  --scores                  add the standard readability scores\n"
+           "  --sentences               add every sentence with its counts and grade (the text\n"
+           "                            output lists those above the target grade, hardest first)\n"
+           "  --target N                the target grade of --sentences (default 8)\n"
            "  -r, --recursive           read the documents in the folders named, and below\n"
            "  -j, --jobs N              analyse N files at a time (default: one per core)\n"
            "  --type TYPE               read standard input (FILE \"-\") as TYPE: " +
@@ -80,7 +85,7 @@ TParsedArgs ParseArgs(const std::vector<std::string>& args, std::ostream& out, s
             name = arg.substr(0, 2);
             attached = arg.substr(2);
         }
-        const bool takesValue = name == "--occurrences" || name == "--jobs" || name == "-j" || name == "--type";
+        const bool takesValue = name == "--occurrences" || name == "--jobs" || name == "-j" || name == "--type" || name == "--target";
         if (!takesValue && !attached.empty()) return UsageError(err, "unknown option " + arg);
 
         if (name == "--") {
@@ -91,6 +96,19 @@ TParsedArgs ParseArgs(const std::vector<std::string>& args, std::ostream& out, s
             csv = true;
         } else if (name == "--no-linebreak-sentences") {
             options.IsLBSentence = false;
+        } else if (name == "--scores") {
+            options.Scores = true;
+        } else if (name == "--sentences") {
+            options.Sentences = true;
+        } else if (name == "--target") {
+            std::string value;
+            if (!OptionValue(args, k, attached, value)) return UsageError(err, "--target needs a grade");
+            double target = 0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), target);
+            if (ec != std::errc() || end != value.data() + value.size() || !std::isfinite(target)) {
+                return UsageError(err, "--target needs a grade, not " + value);
+            }
+            options.Target = target;
         } else if (name == "-r" || name == "--recursive") {
             options.Recursive = true;
         } else if (name == "--occurrences") {

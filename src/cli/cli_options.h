@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/sentences.h"
+
 namespace veltrana {
 
 enum class TOutputFormat { Text, Json, Csv };
@@ -15,6 +17,9 @@ struct TCliOptions {
     TOutputFormat Format = TOutputFormat::Text;
     bool IsLBSentence = true;
     std::optional<std::string> OccurrenceWord;
+    bool Scores = false;     // the standard scores
+    bool Sentences = false;  // the sentences with their counts and grades
+    double Target = kDefaultTargetGrade;  // the text output lists the sentences above this grade
     bool Recursive = false;
     unsigned Jobs = 0;                // 0: one per core
     std::string StdinExt;             // the route of standard input ("" plain text, ".html", ...)

@@ -8,6 +8,7 @@
 #include "analysis/number_format.h"
 #include "analysis/text_search.h"
 #include "cli/json_writer.h"
+#include "cli/scores_output.h"
 
 namespace veltrana {
 
@@ -67,9 +68,9 @@ struct TCsvColumn {
     void (*Append)(std::string& out, const TFileReport& report);
 };
 
-// The CSV columns. The standard scores columns (--scores) are to be added
-// after the ten statistics, as further rows of such a table chosen in
-// CsvColumns().
+// The CSV columns: the file and the ten statistics, then with --scores the
+// letters, the polysyllables and the six standard scores (an empty field for
+// a score that is absent), named as their JSON keys.
 constexpr TCsvColumn kStatColumns[] = {
     {"file", [](std::string& out, const TFileReport& r) { AppendCsvField(out, DisplayTextUtf8(r.File)); }},
     {"Chars", [](std::string& out, const TFileReport& r) { out += std::to_string(r.Analysis.Stats.Chars); }},
@@ -87,8 +88,29 @@ constexpr TCsvColumn kStatColumns[] = {
                        const TFileReport& r) { AppendCsvField(out, DisplayTextUtf8(r.Analysis.Stats.Readability)); }},
 };
 
-std::vector<TCsvColumn> CsvColumns(const TCliOptions& /*options*/) {
-    return {std::begin(kStatColumns), std::end(kStatColumns)};
+// The value of the score at index in ScoreRows, empty when absent.
+template <size_t index>
+void AppendScore(std::string& out, const TFileReport& r) {
+    const std::optional<double> value = ScoreRows(r.Sentences->Scores)[index].Value;
+    if (value) AppendDouble(out, *value);
+}
+
+constexpr TCsvColumn kScoreColumns[] = {
+    {"letters", [](std::string& out, const TFileReport& r) { out += std::to_string(r.Sentences->Scores.Letters); }},
+    {"polysyllables",
+     [](std::string& out, const TFileReport& r) { out += std::to_string(r.Sentences->Scores.Polysyllables); }},
+    {"fleschReadingEase", AppendScore<0>},
+    {"fleschKincaidGrade", AppendScore<1>},
+    {"gunningFog", AppendScore<2>},
+    {"smog", AppendScore<3>},
+    {"colemanLiau", AppendScore<4>},
+    {"automatedReadabilityIndex", AppendScore<5>},
+};
+
+std::vector<TCsvColumn> CsvColumns(const TCliOptions& options) {
+    std::vector<TCsvColumn> columns(std::begin(kStatColumns), std::end(kStatColumns));
+    if (options.Scores) columns.insert(columns.end(), std::begin(kScoreColumns), std::end(kScoreColumns));
+    return columns;
 }
 
 }  // namespace
@@ -128,6 +150,12 @@ void AppendTextReport(std::string& out, const TFileReport& report) {
         AppendForTerminal(out, *report.Options.OccurrenceWord);
         out += "\"\n";
         AppendForTerminal(out, a.OccurrenceText);
+    }
+    if (report.Sentences) {
+        if (report.Options.Scores) out += "\n" + ScoresText(report.Sentences->Scores);
+        if (report.Options.Sentences) {
+            out += "\n" + SentencesAboveText(a.KeptText(), *report.Sentences, report.Options.Target);
+        }
     }
 }
 
@@ -176,8 +204,10 @@ void AppendJsonReport(std::string& out, const TFileReport& report) {
         json.Key("occurrences");
         json.String(DisplayTextUtf8(a.OccurrenceText));
     }
-    // The standard scores (--scores) are to be written here, as further keys
-    // of this object.
+    if (report.Sentences) {
+        if (report.Options.Scores) WriteScoresJson(json, report.Sentences->Scores);
+        if (report.Options.Sentences) WriteSentencesJson(json, a.KeptText(), *report.Sentences);
+    }
     json.EndObject();
     out += json.Text();
     out += '\n';

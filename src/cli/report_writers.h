@@ -7,6 +7,7 @@
 #include <string>
 
 #include "analysis/document.h"
+#include "analysis/sentences.h"
 #include "cli/cli_options.h"
 
 namespace veltrana {
@@ -16,6 +17,8 @@ struct TFileReport {
     const std::string& File;  // the name as given ("-" for standard input)
     const TAnalysis& Analysis;
     const TCliOptions& Options;
+    // With --scores or --sentences: the sentences of the document's text.
+    const TSentenceAnalysis* Sentences = nullptr;
 };
 
 // The text report: the statistics, the rating, the two word lists and, with

@@ -37,6 +37,7 @@
 #include "print/print_progress.h"
 #include "print/report.h"
 #include "ui/about_box.h"
+#include "ui/difficult_sentences_window.h"
 #include "ui/file_list_box.h"
 #include "ui/folder_picker.h"
 #include "ui/occurrences_window.h"
@@ -238,6 +239,10 @@ void TForm1::CreateControls() {
     Label1->setFont(bold);
     FitWidth(Label1);
     lblReadability = NewLabel(tsStats, "lblReadability", {8, 136, 181, 45});
+    // Below the rating, where the sheet has room.
+    hbDifficultSentences =
+        NewLink(tsStats, "hbDifficultSentences", {8, 184, 121, 14}, QStringLiteral("Show difficult sentences"));
+    hbDifficultSentences->setEnabled(false);
 
     tsFrequency = new QWidget;
     tsFrequency->setObjectName(QStringLiteral("tsFrequency"));
@@ -321,6 +326,7 @@ void TForm1::ConnectHandlers() {
     connect(RadioButton1, &QRadioButton::clicked, this, &TForm1::rbAtoZClick);
     connect(cbIsLBSentence, &QCheckBox::toggled, this, &TForm1::cbIsLBSentenceClick);
     connect(hbViewOccurrences, &THotLabel::clicked, this, &TForm1::hbViewOccurrencesClick);
+    connect(hbDifficultSentences, &THotLabel::clicked, this, &TForm1::hbDifficultSentencesClick);
     connect(hbPrintVeltrana, &THotLabel::clicked, this, &TForm1::hbPrintVeltranaClick);
     connect(hbPrinterFont, &THotLabel::clicked, this, &TForm1::hbPrinterFontClick);
     connect(HotLabel1, &THotLabel::clicked, this, &TForm1::HotLabel1Click);
@@ -449,6 +455,7 @@ void TForm1::ScanFile(const QByteArray& path) {
     lbWords->clear();
     setWindowTitle(QString::fromLatin1(kWindowTitle));
     SetLinksEnabled(false);
+    hbDifficultSentences->setEnabled(false);
     // Show the cleared results while the scan runs.
     lblStats->repaint();
     lblReadability->repaint();
@@ -462,6 +469,7 @@ void TForm1::ScanFile(const QByteArray& path) {
         return;
     }
     analysis_.RunScan(path.toStdString(), TScratch::File);
+    hbDifficultSentences->setEnabled(analysis_.Stats.Words > 0);
     lblStats->setText(AnalysisText(StatisticsText(analysis_.Stats)));
     lblReadability->setText(AnalysisText(ReadabilityText(analysis_.Stats)));
     setWindowTitle(QFileInfo(QFile::decodeName(path)).fileName() + QStringLiteral(" - ") +
@@ -615,6 +623,10 @@ void TForm1::cbIsLBSentenceClick() {
 
 void TForm1::hbViewOccurrencesClick() {
     ViewOccurrences(this, lbWords, analysis_);
+}
+
+void TForm1::hbDifficultSentencesClick() {
+    ShowDifficultSentences(this, analysis_, AppDir());
 }
 
 void TForm1::hbPrintVeltranaClick() {

@@ -77,6 +77,7 @@ class TForm1 : public QWidget {
     QRadioButton* RadioButton1;
     QListWidget* lbWords;
     THotLabel* hbViewOccurrences;
+    THotLabel* hbDifficultSentences;  // enabled after a scan that found words
     QCheckBox* cbIsLBSentence;
     THotLabel* hbPrintVeltrana;
     THotLabel* hbPrinterFont;
@@ -101,6 +102,7 @@ class TForm1 : public QWidget {
     void cbIsLBSentenceClick();
     void FilterComboBox1Change();
     void hbViewOccurrencesClick();
+    void hbDifficultSentencesClick();
     void hbPrintVeltranaClick();
     void hbPrinterFontClick();
     void HotLabel1Click();

@@ -237,8 +237,34 @@ void SaveSettings(const QString& appDir, const TSettings& settings) {
         QStringLiteral("PrintItalic=") + BoolText(settings.PrintItalic),
         QStringLiteral("PrintSize=") + QString::number(settings.PrintSize),
     };
+    const QString fileName = SettingsFilePath(appDir);
+    if (QFileInfo::exists(fileName)) {
+        // A file that cannot be read is replaced as before, without the kept
+        // lines.
+        try {
+            for (const QString& line : LoadSettingsLines(fileName)) {
+                for (const char* prefix : kKeptSettingsPrefixes) {
+                    if (line.startsWith(QLatin1String(prefix), Qt::CaseInsensitive)) lines.append(line);
+                }
+            }
+        } catch (const EFOpenError&) {
+        }
+    }
     SortSettingsLines(lines);
-    SaveSettingsLines(SettingsFilePath(appDir), lines);
+    SaveSettingsLines(fileName, lines);
+}
+
+void SaveSettingsValue(const QString& fileName, const QString& name, const QString& value) {
+    if (!QFileInfo::exists(fileName)) return;
+    QStringList lines = LoadSettingsLines(fileName);
+    const qsizetype i = IndexOfName(lines, name);
+    if (i >= 0) {
+        lines[i] = name + u'=' + value;
+    } else {
+        lines.append(name + u'=' + value);
+    }
+    SortSettingsLines(lines);
+    SaveSettingsLines(fileName, lines);
 }
 
 }  // namespace veltrana

@@ -82,8 +82,18 @@ void ReadSettings(const QString& appDir, TSettings& settings);
 void CheckPrintSettings(TSettings& settings);
 
 // Exit: replaces the file with the six option lines, sorted. Keys of the
-// window placement and any other lines are gone until SaveFormPlacement adds
-// the placement again.
+// main window's placement and any other lines are gone until
+// SaveFormPlacement adds the placement again; only the lines of the windows
+// that store their own keys when they close (those named with a prefix of
+// kKeptSettingsPrefixes) stay.
 void SaveSettings(const QString& appDir, const TSettings& settings);
+
+// The name prefixes of the lines that SaveSettings keeps.
+inline constexpr const char* kKeptSettingsPrefixes[] = {"Sentences"};
+
+// Sets the first line named name (case ignored) to name=value, or adds it,
+// and sorts the lines. Nothing happens when the file does not exist. Throws
+// EFOpenError / EFCreateError.
+void SaveSettingsValue(const QString& fileName, const QString& name, const QString& value);
 
 }  // namespace veltrana

@@ -51,6 +51,33 @@ TEST_F(CliTest, JsonReport) {
                   "\"wordsByFrequency\":[\"the - 2\",\"cat - 2\"]}\n");
 }
 
+// The scores and sentences are added beside the existing keys and columns,
+// which stay as they are.
+TEST_F(CliTest, ScoresAndSentencesAreAddedBesideTheStatistics) {
+    const std::string path = docs.Write("cat.txt", "The cat sat on the mat. It was happy, the cat.");
+    const std::string plain = RunCliCaptured({"--json", path}).out;
+    const TRun run = RunCliCaptured({"--json", "--scores", "--sentences", path});
+    EXPECT_EQ(run.code, 0);
+    ASSERT_GT(plain.size(), 2u);
+    EXPECT_EQ(run.out.substr(0, plain.size() - 2), plain.substr(0, plain.size() - 2));
+    EXPECT_NE(run.out.find(",\"scores\":{\"letters\":"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(",\"sentences\":[{\"line\":1,"), std::string::npos) << run.out;
+
+    const TRun text = RunCliCaptured({"--scores", "--sentences", "--target", "-20", path});
+    EXPECT_NE(text.out.find("\nStandard scores\nFlesch Reading Ease: "), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("\nSentences above grade -20\n"), std::string::npos) << text.out;
+
+    const TRun csv = RunCliCaptured({"--csv", "--scores", path});
+    EXPECT_EQ(csv.out.substr(0, csv.out.find('\n')),
+              "file,Chars,Words,Sentences,Syllables,WordsPerSentence,CharsPerWord,SyllablesPerWord,ReadingAge,"
+              "GradeLevel,Readability,letters,polysyllables,fleschReadingEase,fleschKincaidGrade,gunningFog,smog,"
+              "colemanLiau,automatedReadabilityIndex");
+
+    const TRun bad = RunCliCaptured({"--sentences", "--target", "hard", path});
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("--target needs a grade"), std::string::npos) << bad.err;
+}
+
 TEST_F(CliTest, JsonIsUtf8ForWindowsText) {
     // "caf\xE9" is Windows-1252; a quote and a backslash need escaping.
     const std::string path = docs.Write("old.txt", "A caf\xE9 \"quote\" back\\slash, a caf\xE9 again.\n");

@@ -1,0 +1,72 @@
+// The sentence pass against the whole analysis of a long novel: reading,
+// extracting and scanning the document and building its word lists, then
+// the sentences, scores and hard words from rawdoc.txt. The sentence pass
+// should add well under a third to the whole. The novel is
+// VELTRANA_BENCH_DOCUMENT when set, else the shared corpus's 1.9 MB text,
+// else a generated text of that size.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "analysis/document.h"
+#include "analysis/line_list.h"
+#include "analysis/sentences.h"
+#include "generated_text.h"
+
+namespace {
+
+// A scratch folder holding the document (when generated) and rawdoc.txt.
+struct TBenchFiles {
+    std::string dir;
+    std::string document;
+
+    TBenchFiles() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "veltrana-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        dir = pattern;
+        const char* chosen = getenv("VELTRANA_BENCH_DOCUMENT");
+        document = chosen ? chosen : "/work/shared/corpus/text/big_1.9MB.txt";
+        if (!std::filesystem::exists(document)) {
+            document = dir + "/novel.txt";
+            veltrana::WriteFileAtomic(document, {veltrana::bench::GeneratedText(1'900'000)});
+        }
+    }
+    ~TBenchFiles() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+};
+
+TBenchFiles& Files() {
+    static TBenchFiles files;
+    return files;
+}
+
+void BM_WholeAnalysis(benchmark::State& state) {
+    veltrana::TAnalysis analysis(Files().dir);
+    for (auto _ : state) {
+        analysis.ScanDocument(Files().document);
+        analysis.BuildWordLists();
+        benchmark::DoNotOptimize(analysis.WordsAtoZ);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * std::filesystem::file_size(Files().document)));
+}
+BENCHMARK(BM_WholeAnalysis)->Unit(benchmark::kMillisecond);
+
+// What the sentence view and the command line's --scores and --sentences
+// add: reading rawdoc.txt back and the sentence pass.
+void BM_SentencePass(benchmark::State& state) {
+    veltrana::TAnalysis analysis(Files().dir);
+    analysis.ScanDocument(Files().document);
+    for (auto _ : state) {
+        const std::string raw = veltrana::ReadFileBytes(analysis.RawDocPath());
+        benchmark::DoNotOptimize(veltrana::AnalyseSentences(raw, analysis.IsLBSentence));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * std::filesystem::file_size(Files().document)));
+}
+BENCHMARK(BM_SentencePass)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

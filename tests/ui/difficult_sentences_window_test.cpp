@@ -1,0 +1,298 @@
+// The difficult sentences window: the scores table, the tints against the
+// target grade (also under a dark palette), the hardest sentences list and
+// its jump, the hard words and their highlight, Copy, Escape, and the main
+// window's link with the settings the window keeps.
+#include "ui/difficult_sentences_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "analysis/document.h"
+#include "analysis/line_list.h"
+#include "controls/hot_label.h"
+#include "modal_run.h"
+#include "ui/file_list_box.h"
+#include "ui/folder_picker.h"
+#include "ui/main_window.h"
+#include "ui/veltrana_application.h"
+
+using namespace veltrana;
+using veltrana::test::RunModal;
+using veltrana::test::TModalRun;
+
+namespace {
+
+// rawdoc.txt of a plain-text document of these lines.
+std::string RawDoc(const TLineList& lines) {
+    return JoinLines(lines) + std::string(10, ' ') + "\r\n";
+}
+
+// Grades with line breaks as sentence ends: 12.52, 1.31, -4.2 and -4.2.
+const TLineList kLines = {"Readability matters a lot!", "Everyone agrees.", "The cat sat on the mat. It was happy."};
+
+// The marks that cover position at, with their background colours.
+QList<QTextEdit::ExtraSelection> MarksAt(const QPlainTextEdit* edit, int at) {
+    QList<QTextEdit::ExtraSelection> found;
+    for (const QTextEdit::ExtraSelection& mark : edit->extraSelections()) {
+        if (mark.cursor.selectionStart() <= at && at < mark.cursor.selectionEnd()) found.append(mark);
+    }
+    return found;
+}
+
+QStringList Items(const QListWidget* list) {
+    QStringList items;
+    for (int k = 0; k < list->count(); ++k) items << list->item(k)->text();
+    return items;
+}
+
+}  // namespace
+
+class TDifficultSentencesWindowTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init();
+    void cleanup();
+    void scoresTableWithMeaningsAndCounts();
+    void tintsFollowTheTargetGrade();
+    void tintsStayReadableUnderADarkPalette();
+    void hardestListJumpsToTheSentence();
+    void hardWordChosenIsHighlighted();
+    void copyPutsScoresAndHardestTabSeparated();
+    void escapeCloses();
+    void linkOpensTheWindowAndSettingsAreKept();
+
+  private:
+    void Open(const TLineList& lines, int target = kDefaultTargetGrade);
+    std::unique_ptr<TDifficultSentencesWindow> window_;
+};
+
+void TDifficultSentencesWindowTest::init() {
+    window_ = std::make_unique<TDifficultSentencesWindow>();
+}
+
+void TDifficultSentencesWindowTest::cleanup() {
+    window_.reset();
+}
+
+void TDifficultSentencesWindowTest::Open(const TLineList& lines, int target) {
+    window_->Load(RawDoc(lines), true, target);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QApplication::processEvents();
+}
+
+void TDifficultSentencesWindowTest::scoresTableWithMeaningsAndCounts() {
+    Open({"Readability matters a lot!", "Everyone agrees."});
+    QTableWidget* table = window_->tblScores;
+    QStringList rows;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        rows << table->item(r, 0)->text() + u'=' + table->item(r, 1)->text();
+        QVERIFY2(!table->item(r, 0)->toolTip().isEmpty(), qPrintable(table->item(r, 0)->text()));
+    }
+    QCOMPARE(rows, QStringList({"Flesch Reading Ease=42.62", "Flesch-Kincaid Grade=9.05", "Gunning Fog=14.23",
+                                "SMOG=11.21", "Coleman-Liau=10.21", "Automated Readability Index=6.29", "Words=7",
+                                "Sentences=1", "Syllables=13", "Polysyllables=2", "Letters=36"}));
+
+    // Without a sentence end the scores are absent.
+    window_->Load(RawDoc({"Readability matters a lot!", "Everyone agrees."}), false, 8);
+    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("n/a"));
+    QCOMPARE(table->item(7, 1)->text(), QStringLiteral("0"));
+}
+
+void TDifficultSentencesWindowTest::tintsFollowTheTargetGrade() {
+    Open(kLines);
+    struct Row {
+        int target;
+        int levels[4];  // of the four sentences
+    };
+    const Row rows[] = {{8, {2, 0, 0, 0}}, {10, {1, 0, 0, 0}}, {0, {2, 1, 0, 0}}, {13, {0, 0, 0, 0}}};
+    for (const Row& row : rows) {
+        window_->seTarget->setValue(row.target);
+        for (int k = 0; k < 4; ++k) {
+            const QList<QTextEdit::ExtraSelection> marks = MarksAt(window_->edText, window_->SentenceStart(k) + 1);
+            const int level = row.levels[k];
+            QList<QColor> backgrounds;
+            for (const auto& mark : marks) {
+                if (mark.format.hasProperty(QTextFormat::BackgroundBrush))
+                    backgrounds << mark.format.background().color();
+            }
+            if (level == 0) {
+                QVERIFY2(backgrounds.isEmpty(),
+                         qPrintable(QStringLiteral("target %1, sentence %2").arg(row.target).arg(k)));
+            } else {
+                QCOMPARE(backgrounds, QList<QColor>({window_->TintColor(level)}));
+            }
+        }
+    }
+    QVERIFY(window_->TintColor(1) != window_->TintColor(2));
+}
+
+void TDifficultSentencesWindowTest::tintsStayReadableUnderADarkPalette() {
+    for (bool dark : {false, true}) {
+        QPalette palette = window_->edText->palette();
+        palette.setColor(QPalette::Base, dark ? QColor(30, 30, 30) : QColor(255, 255, 255));
+        palette.setColor(QPalette::Text, dark ? QColor(230, 230, 230) : QColor(0, 0, 0));
+        window_->edText->setPalette(palette);
+        for (int level : {1, 2}) {
+            const int contrast =
+                qAbs(window_->TintColor(level).lightness() - palette.color(QPalette::Text).lightness());
+            QVERIFY2(contrast > 120,
+                     qPrintable(QStringLiteral("dark %1, level %2: %3").arg(dark).arg(level).arg(contrast)));
+        }
+    }
+}
+
+void TDifficultSentencesWindowTest::hardestListJumpsToTheSentence() {
+    TLineList lines(300, "The cat sat.");
+    lines.push_back("Readability matters a lot!");
+    Open(lines, 0);
+    QCOMPARE(Items(window_->lbHardest), QStringList({"12.52  Readability matters a lot!"}));
+    const int start = window_->SentenceStart(static_cast<int>(window_->Analysis().Sentences.size()) - 1);
+    QVERIFY(window_->edText->cursorForPosition(window_->edText->viewport()->rect().bottomLeft()).position() < start);
+
+    QListWidget* list = window_->lbHardest;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QPlainTextEdit* edit = window_->edText;
+    QCOMPARE(edit->textCursor().selectedText(), QStringLiteral("Readability matters a lot!"));
+    QVERIFY(edit->viewport()->rect().contains(edit->cursorRect().center()));
+    // The lines scrolled into view get their tint.
+    QCOMPARE(MarksAt(edit, start + 1).size() >= 1, true);
+}
+
+void TDifficultSentencesWindowTest::hardWordChosenIsHighlighted() {
+    Open(kLines);
+    QCOMPARE(Items(window_->lbHardWords), QStringList({"everyone - 1", "readability - 1"}));
+    QPlainTextEdit* edit = window_->edText;
+    // Every hard word is marked, none highlighted yet.
+    const QColor highlight = edit->palette().color(QPalette::Highlight);
+    auto highlighted = [&](int at) {
+        for (const auto& mark : MarksAt(edit, at)) {
+            if (mark.format.hasProperty(QTextFormat::BackgroundBrush) && mark.format.background().color() == highlight)
+                return true;
+        }
+        return false;
+    };
+    auto underlined = [&](int at) {
+        for (const auto& mark : MarksAt(edit, at)) {
+            if (mark.format.fontUnderline()) return true;
+        }
+        return false;
+    };
+    const int everyone = window_->SentenceStart(1);
+    QVERIFY(underlined(0) && underlined(everyone));
+    QVERIFY(!underlined(window_->SentenceStart(2)));
+    QVERIFY(!highlighted(0));
+
+    window_->lbHardWords->setFocus();
+    window_->lbHardWords->setCurrentRow(1);  // "readability", as the arrow keys choose it
+    QVERIFY(highlighted(0) && highlighted(10));
+    QVERIFY(!highlighted(11) && !highlighted(everyone));
+    QCOMPARE(edit->textCursor().selectedText(), QStringLiteral("Readability"));
+}
+
+void TDifficultSentencesWindowTest::copyPutsScoresAndHardestTabSeparated() {
+    Open(kLines, 0);
+    QTest::mouseClick(window_->btnCopy, Qt::LeftButton);
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    QVERIFY(data);
+    const QString text = data->text();
+    QVERIFY2(text.startsWith(QStringLiteral("Score\tValue\nFlesch Reading Ease\t")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("\nWords\t17\nSentences\t3\n")));
+    QVERIFY2(text.endsWith(QStringLiteral("\n\nGrade\tLine\tSentence\n12.52\t1\tReadability matters a lot!\n"
+                                          "1.31\t2\tEveryone agrees.\n")),
+             qPrintable(text));
+    QCOMPARE(QString::fromUtf8(data->data(QStringLiteral("text/tab-separated-values"))), text);
+}
+
+void TDifficultSentencesWindowTest::escapeCloses() {
+    Open(kLines);
+    window_->lbHardest->setFocus();
+    QTest::keyPress(window_->lbHardest, Qt::Key_Escape);
+    QVERIFY(window_->isVisible());  // the release closes it
+    QTest::keyRelease(window_->lbHardest, Qt::Key_Escape);
+    QVERIFY(!window_->isVisible());
+    QCOMPARE(window_->result(), int(QDialog::Accepted));
+}
+
+void TDifficultSentencesWindowTest::linkOpensTheWindowAndSettingsAreKept() {
+    QTemporaryDir appDir, docs;
+    QVERIFY(appDir.isValid() && docs.isValid());
+    auto analysis = std::make_unique<TAnalysis>(QFile::encodeName(appDir.path()).toStdString());
+    auto form = std::make_unique<TForm1>(*analysis);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    THotLabel* link = form->findChild<THotLabel*>(QStringLiteral("hbDifficultSentences"));
+    QVERIFY(link);
+    QCOMPARE(link->text(), QStringLiteral("Show difficult sentences"));
+    QVERIFY(!link->isEnabled());
+
+    auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(QDir(docs.path()).filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write(QStringLiteral("hard.txt"), "Readability matters a lot!\nEveryone agrees.\n");
+    write(QStringLiteral("empty.txt"), "");
+    form->lsDir->SetSelectedPath(docs.path());
+    form->lsDirChange();
+    auto scan = [&](const QString& name) {
+        TFileListBox* list = form->lbFiles;
+        const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+    };
+    scan(QStringLiteral("empty.txt"));
+    QVERIFY(!link->isEnabled());
+    scan(QStringLiteral("hard.txt"));
+    QVERIFY(link->isEnabled());
+
+    const QString ini = QDir(appDir.path()).filePath(QStringLiteral("Veltrana.ini"));
+    auto open = [&](const std::function<void(TDifficultSentencesWindow*)>& drive) {
+        const TModalRun run = RunModal([&] { QTest::mouseClick(link, Qt::LeftButton); },
+                                       [&](QWidget* modal) {
+                                           auto* window = qobject_cast<TDifficultSentencesWindow*>(modal);
+                                           QVERIFY(window);
+                                           drive(window);
+                                       });
+        QVERIFY(!run.timedOut);
+        QCOMPARE(run.classes, QStringList({"veltrana::TDifficultSentencesWindow"}));
+    };
+    open([&](TDifficultSentencesWindow* window) {
+        QCOMPARE(window->seTarget->value(), 8);  // no key yet
+        QCOMPARE(window->lbHardest->count(), 1);
+        window->seTarget->setValue(11);
+        window->resize(700, 500);
+        QTest::keyClick(window->seTarget, Qt::Key_Escape);
+    });
+    QByteArray stored = veltrana::ReadFileBytes(QFile::encodeName(ini).toStdString()).c_str();
+    QVERIFY2(stored.contains("\r\nSentencesTarget=11\r\n") && stored.contains("\r\nSentencesWidth=700\r\n"),
+             stored.constData());
+
+    // The exit keeps the window's keys among the sorted option lines.
+    form->FormDestroy();
+    stored = veltrana::ReadFileBytes(QFile::encodeName(ini).toStdString()).c_str();
+    QVERIFY2(stored.contains("PrintSize=10\r\nSentencesHeight=500\r\n") && stored.contains("SentencesTarget=11\r\n"),
+             stored.constData());
+
+    // The exit took rawdoc.txt away: a new scan brings it back.
+    scan(QStringLiteral("hard.txt"));
+    open([&](TDifficultSentencesWindow* window) {
+        QCOMPARE(window->seTarget->value(), 11);
+        QCOMPARE(window->size(), QSize(700, 500));
+        window->btnClose->click();
+    });
+}
+
+QTEST_MAIN(TDifficultSentencesWindowTest)
+#include "difficult_sentences_window_test.moc"

@@ -40,6 +40,7 @@ void TAnalysis::ScanDocument(const std::string& path) {
         DocText = ReadFileNormalized(path, kTail.size());
     }
     DocPath = path;
+    DocIsAnsi = rtf;
     if (!rtf && DocText.empty()) {
         // An empty document leaves no trace of the previous one: empty
         // statistics and an empty scratch file.

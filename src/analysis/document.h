@@ -29,6 +29,7 @@ class TAnalysis {
     std::string DocExt;         // extension of the last document, lower case, dot included
     std::string DocPath;        // full path of the document read last
     bool FileTooLarge = false;  // set by a scan whose text exceeds kMaxWordListText
+    bool DocIsAnsi = false;     // the extracted text is Windows-1252 as written by a reader, not to be guessed
     TReadibility Stats;         // statistics of the last scan
     std::string WordsAtoZ;
     std::string WordsByFrequency;

@@ -15,6 +15,7 @@
 #include "analysis/number_format.h"
 #include "analysis/text_search.h"
 #include "cli/json_writer.h"
+#include "veltrana_version.h"
 
 namespace veltrana {
 
@@ -60,8 +61,9 @@ class TScratchDir {
 };
 
 // A text for a terminal: UTF-8, with the line breaks of this system.
-std::string ForTerminal(std::string_view bytes) {
-    std::string utf8 = DisplayTextUtf8(bytes);
+// isAnsi: a document text known to be Windows-1252 (see TAnalysis::DocIsAnsi).
+std::string ForTerminal(std::string_view bytes, bool isAnsi = false) {
+    std::string utf8 = DisplayTextUtf8(bytes, isAnsi);
     std::string out;
     out.reserve(utf8.size());
     for (size_t k = 0; k < utf8.size(); ++k) {
@@ -93,12 +95,12 @@ void WriteText(std::ostream& out, const TAnalysis& a, const TOptions& options, c
     text += ForTerminal(statsText) + "\n\n";
     text += ForTerminal(readabilityText) + "\n\n";
     text += "Word Frequency A to Z\n";
-    text += a.FileTooLarge ? "(file too large)\n" : ForTerminal(a.WordsAtoZ);
+    text += a.FileTooLarge ? "(file too large)\n" : ForTerminal(a.WordsAtoZ, a.DocIsAnsi);
     text += "\nWord Frequency\n";
-    text += a.FileTooLarge ? "(file too large)\n" : ForTerminal(a.WordsByFrequency);
+    text += a.FileTooLarge ? "(file too large)\n" : ForTerminal(a.WordsByFrequency, a.DocIsAnsi);
     if (options.OccurrenceWord) {
         text += "\nOccurrences of \"" + ForTerminal(*options.OccurrenceWord) + "\"\n";
-        text += ForTerminal(a.OccurrenceText);
+        text += ForTerminal(a.OccurrenceText, a.DocIsAnsi);
     }
     out << text;
 }
@@ -140,13 +142,13 @@ void WriteJson(std::ostream& out, const std::string& file, const TAnalysis& a, c
         json.Key(key);
         json.BeginArray();
         if (!a.FileTooLarge) {
-            for (const std::string& line : SplitLines(*list)) json.String(DisplayTextUtf8(line));
+            for (const std::string& line : SplitLines(*list)) json.String(DisplayTextUtf8(line, a.DocIsAnsi));
         }
         json.EndArray();
     }
     if (options.OccurrenceWord) {
         json.Key("occurrences");
-        json.String(DisplayTextUtf8(a.OccurrenceText));
+        json.String(DisplayTextUtf8(a.OccurrenceText, a.DocIsAnsi));
     }
     json.EndObject();
     out << json.Text() << '\n';

@@ -22,9 +22,10 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("Veltrana"));
     veltrana::SetApplicationTitle(QString::fromLatin1(veltrana::kApplicationTitle));
 
-    const QString appDir = veltrana::ResolveAppDir();
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    const QString appDir = veltrana::ResolveAppDir(exeDir);
     veltrana::TAnalysis analysis(QFile::encodeName(appDir).toStdString());
-    veltrana::TForm1 form1(analysis);
+    veltrana::TForm1 form1(analysis, veltrana::FirstStartFolder(exeDir, appDir));
     guard.SetCallback([&form1] { veltrana::BringToFrontHandler(&form1); });
     form1.show();
     app.exec();

@@ -59,8 +59,8 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWind
     InstallKeyPreview(this);
 }
 
-void TForm2::ShowText(const std::string& word, int64_t count, const std::string& occurrenceText) {
-    const QString shownWord = AnalysisText(word);
+void TForm2::ShowText(const std::string& word, int64_t count, const std::string& occurrenceText, bool isAnsi) {
+    const QString shownWord = AnalysisText(word, isAnsi);
     Label1->setText(QStringLiteral("Due to wordwrap in the source document, a \"line\" may be an entire paragraph and "
                                    "multiple instances of \"") +
                     shownWord + QStringLiteral("\" may occur in the same \"line\"."));
@@ -68,7 +68,7 @@ void TForm2::ShowText(const std::string& word, int64_t count, const std::string&
 
     // A CR LF pair is one line break; left alone, QTextDocument would make
     // the CR a line of its own.
-    QString text = AnalysisText(occurrenceText);
+    QString text = AnalysisText(occurrenceText, isAnsi);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     RichEdit1->setPlainText(text);
     HighlightWord(shownWord);
@@ -110,7 +110,7 @@ void ShowOccurrences(QWidget* owner, TAnalysis& analysis) {
     analysis.FindOccurrences(analysis.OccurrenceWord, analysis.OccurrenceCount);
     TForm2 form(owner);
     if (owner) CenterOnForm(owner, &form);
-    form.ShowText(analysis.OccurrenceWord, analysis.OccurrenceCount, analysis.OccurrenceText);
+    form.ShowText(analysis.OccurrenceWord, analysis.OccurrenceCount, analysis.OccurrenceText, analysis.DocIsAnsi);
     form.RichEdit1->setFocus();
     form.exec();
 }

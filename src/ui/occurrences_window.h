@@ -26,9 +26,10 @@ class TForm2 : public QDialog {
 
     // Fills the window for word with its count: the label and caption name
     // them, the text box holds occurrenceText (bytes, shown as UTF-8 when
-    // valid, else as Windows-1252) with every whole-word match of word, in
-    // any letter case, bold and blue, and the caret at the start.
-    void ShowText(const std::string& word, int64_t count, const std::string& occurrenceText);
+    // valid, else as Windows-1252; always as Windows-1252 with isAnsi) with
+    // every whole-word match of word, in any letter case, bold and blue, and
+    // the caret at the start.
+    void ShowText(const std::string& word, int64_t count, const std::string& occurrenceText, bool isAnsi = false);
 
     QLabel* Label1;
     QTextEdit* RichEdit1;

@@ -9,6 +9,7 @@ VELTRANA_PACKAGES=(
     googletest libgtest-dev libbenchmark-dev
     fonts-liberation2
     poppler-utils
+    xvfb xauth openbox
 )
 
 veltrana_install_deps() {

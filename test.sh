@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test headless: the whole
-# suite in build/, then the analysis and command-line tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/.
+# Installs what is missing, builds, and runs every test headless:
+#   1. the whole suite in build/ (warnings are errors), windows on the
+#      offscreen platform;
+#   2. the window, dialog and program tests again, each on an X server of its
+#      own (Xvfb) with a window manager (openbox), where placement, frames and
+#      focus behave as on a desktop;
+#   3. the whole suite again, windows included, under AddressSanitizer and
+#      UndefinedBehaviorSanitizer in build-asan/.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/deps.sh
@@ -9,21 +14,32 @@ veltrana_install_deps
 
 jobs=$(nproc 2>/dev/null || echo 2)
 export QT_QPA_PLATFORM=offscreen
+status=0
 
 echo "== Build (build/)"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRANA_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 
-echo "== Tests (build/)"
-status=0
-ctest --test-dir build --output-on-failure -j "$jobs" || status=1
+echo "== Tests, windows offscreen (build/)"
+ctest --test-dir build --output-on-failure -j "$jobs" -LE x11 || status=1
 
-echo "== Analysis tests under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRANA_GUI=OFF -DVELTRANA_BENCH=OFF \
-      -DVELTRANA_SANITIZE=ON >/dev/null
+echo "== Window tests on X servers with a window manager (Xvfb + openbox)"
+# One check first, so that a server or window manager that cannot start
+# fails here once, loudly, rather than in every test.
+if VELTRANA_X11_TESTS=1 tools/on_x11.sh true; then
+    VELTRANA_X11_TESTS=1 ctest --test-dir build --output-on-failure -j "$jobs" -L x11 || status=1
+else
+    echo "The X server pass cannot run: Xvfb or openbox did not start." >&2
+    status=1
+fi
+
+echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRANA_BENCH=OFF -DVELTRANA_SANITIZE=ON \
+      -DVELTRANA_WERROR=ON >/dev/null
 cmake --build build-asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure -j "$jobs" || status=1
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp \
+    UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE x11 || status=1
 
 if [ $status -ne 0 ]; then
     echo "Some tests FAILED." >&2

@@ -41,14 +41,13 @@ class TAnalysis {
     std::string DocExt;         // extension of the last document, lower case, dot included
     std::string DocPath;        // full path of the document read last
     bool FileTooLarge = false;  // set by a scan whose text exceeds kMaxWordListText
+    bool DocIsAnsi = false;     // the extracted text is Windows-1252 as written by a reader, not to be guessed
     TReadibility Stats;         // statistics of the last scan
     std::string WordsAtoZ;
     std::string WordsByFrequency;
     std::string OccurrenceWord;   // the word chosen for the occurrence view
     int64_t OccurrenceCount = 0;  // its count in the word list, the limit of the view
     std::string OccurrenceText;   // the occurrence blocks of the last search
-
-    bool DocIsAnsi = false;  // the extracted text is Windows-1252 as written by a reader, not to be guessed
 
     // AppDir + "rawdoc.txt".
     std::string RawDocPath() const;

@@ -88,8 +88,8 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
     return out;
 }
 
-std::string DisplayTextUtf8(std::string_view bytes) {
-    if (IsValidUtf8(bytes)) return std::string(bytes);
+std::string DisplayTextUtf8(std::string_view bytes, bool isAnsi) {
+    if (!isAnsi && IsValidUtf8(bytes)) return std::string(bytes);
     return Cp1252ToUtf8(bytes);
 }
 

@@ -17,8 +17,10 @@ bool IsValidUtf8(std::string_view bytes);
 std::string Cp1252ToUtf8(std::string_view bytes);
 
 // The text as UTF-8: unchanged when it is valid UTF-8, else read as
-// Windows-1252.
-std::string DisplayTextUtf8(std::string_view bytes);
+// Windows-1252. isAnsi says that the text is known to be Windows-1252 (the
+// RTF reader's output) and is read so even when its bytes happen to form
+// valid UTF-8.
+std::string DisplayTextUtf8(std::string_view bytes, bool isAnsi = false);
 
 // The Windows-1252 byte of a Unicode code point, or -1 when it has none.
 int UnicodeToCp1252(char32_t cp);

@@ -110,8 +110,10 @@ void HtmlToText(std::string& text) {
 std::string CutHtmlBody(std::string_view text) {
     int32_t a = PosFrom("<body", text, 1, 0);
     a = PosFrom(">", text, a, 0);
-    const int32_t b = PosFrom("</body", text, 1, 0);
-    const int64_t count = static_cast<int64_t>(b) - a - 1;
+    const int32_t end = PosFrom("</body", text, 1, 0);
+    // HTML lets the end tag be left out: the body then runs to the end.
+    const int64_t b = end > 0 ? end : static_cast<int64_t>(text.size()) + 1;
+    const int64_t count = b - a - 1;
     if (count <= 0) return {};
     return std::string(text.substr(static_cast<size_t>(a), static_cast<size_t>(count)));
 }

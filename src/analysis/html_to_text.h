@@ -15,7 +15,8 @@ void HtmlToText(std::string& text);
 
 // The body of an HTML document: the text strictly between the ">" that
 // closes "<body" and "</body", ignoring letter case. Without "<body" the cut
-// starts after the first ">" of the text; without "</body" it is empty.
+// starts after the first ">" of the text; without "</body" it runs to the end
+// of the text, as HTML allows the end tag to be left out.
 std::string CutHtmlBody(std::string_view text);
 
 }  // namespace veltrana

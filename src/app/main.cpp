@@ -14,6 +14,7 @@
 #include "ui/app_dir.h"
 #include "ui/main_window.h"
 #include "ui/veltrana_application.h"
+#include "veltrana_version.h"
 
 namespace {
 
@@ -79,9 +80,10 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("Veltrana"));
     veltrana::SetApplicationTitle(QString::fromLatin1(veltrana::kApplicationTitle));
 
-    const QString appDir = veltrana::ResolveAppDir();
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    const QString appDir = veltrana::ResolveAppDir(exeDir);
     veltrana::TAnalysis analysis(QFile::encodeName(appDir).toStdString());
-    veltrana::TForm1 form1(analysis);
+    veltrana::TForm1 form1(analysis, veltrana::FirstStartFolder(exeDir, appDir));
     guard.SetCallback([&form1, &guard] {
         veltrana::BringToFrontHandler(&form1);
         // Opened after the guard has finished with the message.

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "analysis/document_types.h"
+#include "veltrana_version.h"
 
 namespace veltrana {
 

@@ -30,8 +30,8 @@ void ForEachLine(std::string_view text, F f) {
 }
 
 // A text for a terminal: UTF-8, with the line breaks of this system.
-void AppendForTerminal(std::string& out, std::string_view bytes) {
-    const std::string utf8 = DisplayTextUtf8(bytes);
+void AppendForTerminal(std::string& out, std::string_view bytes, bool isAnsi = false) {
+    const std::string utf8 = DisplayTextUtf8(bytes, isAnsi);
     out.reserve(out.size() + utf8.size());
     for (size_t k = 0; k < utf8.size(); ++k) {
         if (utf8[k] == '\r') {
@@ -149,7 +149,7 @@ void AppendTextReport(std::string& out, const TFileReport& report) {
         out += "\nOccurrences of \"";
         AppendForTerminal(out, *report.Options.OccurrenceWord);
         out += "\"\n";
-        AppendForTerminal(out, a.OccurrenceText);
+        AppendForTerminal(out, a.OccurrenceText, a.DocIsAnsi);
     }
     if (report.Sentences) {
         if (report.Options.Scores) out += "\n" + ScoresText(report.Sentences->Scores);
@@ -202,7 +202,7 @@ void AppendJsonReport(std::string& out, const TFileReport& report) {
     }
     if (report.Options.OccurrenceWord) {
         json.Key("occurrences");
-        json.String(DisplayTextUtf8(a.OccurrenceText));
+        json.String(DisplayTextUtf8(a.OccurrenceText, a.DocIsAnsi));
     }
     if (report.Sentences) {
         if (report.Options.Scores) WriteScoresJson(json, report.Sentences->Scores);

@@ -1,5 +1,10 @@
 #include "controls/hot_button.h"
 
+#include <QKeyEvent>
+#include <QPainter>
+
+#include "controls/focus_frame.h"
+
 namespace veltrana {
 
 THotButton::THotButton(QWidget* parent) : THotButton(QString(), parent) {}
@@ -21,6 +26,25 @@ THotButton::THotButton(const QString& caption, QWidget* parent) : QToolButton(pa
     setAutoRaise(true);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     setText(caption.isEmpty() ? QStringLiteral("OK") : caption);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void THotButton::paintEvent(QPaintEvent* event) {
+    QToolButton::paintEvent(event);
+    if (hasFocus()) {
+        QPainter painter(this);
+        DrawFocusFrame(painter, rect(), palette().color(QPalette::ButtonText));
+    }
+}
+
+void THotButton::keyPressEvent(QKeyEvent* event) {
+    // Space is the tool button's own; Enter clicks as on a push button.
+    if (IsEnterKey(event)) {
+        event->accept();
+        click();
+        return;
+    }
+    QToolButton::keyPressEvent(event);
 }
 
 }  // namespace veltrana

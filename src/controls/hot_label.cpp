@@ -1,7 +1,10 @@
 #include "controls/hot_label.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
+#include "controls/focus_frame.h"
 #include "controls/hand_cursor.h"
 
 namespace veltrana {
@@ -22,6 +25,7 @@ THotLabel::THotLabel(const QString& caption, QWidget* parent)
     // Without tracking, Qt reports moves only while a button is held, and a
     // right-button press would then stay red after the button is released.
     setMouseTracking(true);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void THotLabel::SetUnderlineLink(bool underline) {
@@ -42,6 +46,37 @@ void THotLabel::SetFontColor(const QColor& color) {
     setPalette(p);
 }
 
+void THotLabel::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (hasFocus()) {
+        QPainter painter(this);
+        DrawFocusFrame(painter, rect(), FontColor());
+    }
+}
+
+void THotLabel::keyPressEvent(QKeyEvent* event) {
+    // Enter clicks at once, Space when it is released, as on a button.
+    if (IsEnterKey(event)) {
+        event->accept();
+        emit clicked();
+        return;
+    }
+    if (IsSpaceKey(event)) {
+        event->accept();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void THotLabel::keyReleaseEvent(QKeyEvent* event) {
+    if (IsSpaceKey(event)) {
+        event->accept();
+        emit clicked();
+        return;
+    }
+    QLabel::keyReleaseEvent(event);
+}
+
 void THotLabel::mousePressEvent(QMouseEvent* event) {
     SetFontColor(colorALink_);
     QLabel::mousePressEvent(event);
@@ -50,8 +85,7 @@ void THotLabel::mousePressEvent(QMouseEvent* event) {
 }
 
 void THotLabel::mouseMoveEvent(QMouseEvent* event) {
-    if (FontColor() != colorLink_)
-        SetFontColor(colorLink_);
+    if (FontColor() != colorLink_) SetFontColor(colorLink_);
     QLabel::mouseMoveEvent(event);
 }
 

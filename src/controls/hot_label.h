@@ -4,6 +4,10 @@
 // no hover colour; the only hover cue is the hand cursor. The link colour is
 // the label's text colour (QPalette::WindowText of the active and inactive
 // groups; a disabled label keeps Qt's disabled look).
+//
+// From the keyboard a link works as a button does: Tab reaches it (a mouse
+// click does not give it the focus), a dotted frame in the text colour shows
+// the focus, and Enter or Space clicks it.
 #pragma once
 
 #include <QColor>
@@ -44,6 +48,9 @@ class THotLabel : public QLabel {
     void clicked();
 
   protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -41,9 +41,9 @@ void SplitCells(const QString& text, QString& cell1, QString& cell2, QString& ce
 }  // namespace
 
 void PrintLines(TPrinter& printer, const QString& title, QStringList& lines, uint8_t pageNumberFlag, float factor,
-                const QFont& font) {
+                const QFont& font, QWidget* owner) {
     const QFont base = InPoints(font);
-    auto progress = std::make_unique<TPrintProgress>(printer);
+    auto progress = std::make_unique<TPrintProgress>(printer, owner);
     progress->show();
 
     printer.SetTitle(title);

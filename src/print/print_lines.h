@@ -20,6 +20,8 @@
 #include <QStringList>
 #include <cstdint>
 
+class QWidget;
+
 namespace veltrana {
 
 class TPrinter;
@@ -27,8 +29,10 @@ class TPrinter;
 // Prints title and lines on printer (which must be idle) in the base font.
 // factor multiplies the line height (the report passes 1.0). Returns when the
 // job has been sent or cancelled; marked lines in lines are left without
-// their prefix (those after a cancel keep theirs).
+// their prefix (those after a cancel keep theirs). The progress window is a
+// dialog of owner when one is given: it stays above it, and closing owner's
+// window is not held up by it.
 void PrintLines(TPrinter& printer, const QString& title, QStringList& lines, uint8_t pageNumberFlag, float factor,
-                const QFont& font);
+                const QFont& font, QWidget* owner = nullptr);
 
 }  // namespace veltrana

@@ -50,10 +50,15 @@ TPrintProgress::TPrintProgress(TPrinter& printer, QWidget* parent) : QWidget(par
     hbPrintCancel->setFont(linkFont);
     connect(hbPrintCancel, &THotButton::clicked, this, &TPrintProgress::hbPrintCancelClick);
 
+    if (parent) {
+        owner_ = parent->window();
+        owner_->installEventFilter(this);
+    }
     livePrintProgress = this;
 }
 
 TPrintProgress::~TPrintProgress() {
+    if (owner_) owner_->removeEventFilter(this);
     if (livePrintProgress == this) livePrintProgress = nullptr;
 }
 
@@ -68,6 +73,18 @@ void TPrintProgress::hbPrintCancelClick() {
 void TPrintProgress::keyReleaseEvent(QKeyEvent* event) {
     FormKeyUp(event->key());
     QWidget::keyReleaseEvent(event);
+}
+
+bool TPrintProgress::eventFilter(QObject* watched, QEvent* event) {
+    // The owner's window closes (the program is ending): the job is
+    // cancelled as by the link, and the run returns at its next page end.
+    // The owner's close goes on.
+    if (watched == owner_ && event->type() == QEvent::Close && printer_.Printing()) {
+        printer_.Abort();
+        lblPrintProgress->setText(QStringLiteral("Printing Cancelled !!!"));
+        close();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TPrintProgress::FormKeyUp(int key) {

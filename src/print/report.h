@@ -10,6 +10,7 @@
 #include <string>
 
 class QPrinter;
+class QWidget;
 
 namespace veltrana {
 
@@ -31,8 +32,9 @@ QStringList ReportLines(const QString& statsText, const QString& readabilityText
 QString ReportTitle(const std::string& docPath);
 
 // A byte text of the analysis (UTF-8, or Windows-1252 when it is not valid
-// UTF-8) as a QString.
-QString AnalysisText(const std::string& bytes);
+// UTF-8; always Windows-1252 with isAnsi, see TAnalysis::DocIsAnsi) as a
+// QString.
+QString AnalysisText(const std::string& bytes, bool isAnsi = false);
 
 // The print font before the user has chosen one: MS Sans Serif (as the
 // system substitutes it), 8 points, regular.
@@ -48,8 +50,11 @@ QFont PresetPrintFont(const QFont& dialogFont, const QString& printFont, int pri
 // through PrintLines and its progress window. Returns false (printing
 // nothing) when either word list is empty, the caller's cue for "Please
 // select a document to scan.", or when a print run is already in progress.
+// The word lists are decoded as Windows-1252 with isAnsi (see AnalysisText).
+// The progress window belongs to owner (when given), so that it neither
+// outlives the owner's window nor keeps the program running on its own.
 bool PrintReport(QPrinter& printer, const std::string& docPath, const QString& statsText,
                  const QString& readabilityText, const std::string& wordsAtoZ, const std::string& wordsByFrequency,
-                 const QFont& font);
+                 const QFont& font, bool isAnsi = false, QWidget* owner = nullptr);
 
 }  // namespace veltrana

@@ -15,6 +15,7 @@
 #include "ui/jpeg_image.h"
 #include "ui/key_preview.h"
 #include "ui/placement.h"
+#include "veltrana_version.h"
 
 // The resources of a static library register only when something refers to
 // them; this does, from the one place that reads them.
@@ -25,7 +26,7 @@ static void InitDialogResources() {
 namespace veltrana {
 
 QString AboutTitle() {
-    return QStringLiteral("Veltrana 3.4");
+    return QStringLiteral("Veltrana " VELTRANA_VERSION);
 }
 
 QString AboutDescription() {

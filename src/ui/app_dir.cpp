@@ -47,4 +47,11 @@ QString ResolveAppDir(const QString& exeDir) {
     return WithSlash(dataDir);
 }
 
+QString FirstStartFolder(const QString& exeDir, const QString& appDir) {
+    if (QDir::cleanPath(exeDir) == QDir::cleanPath(appDir)) return WithSlash(QDir::cleanPath(appDir));
+    const QString samples = QDir::cleanPath(QDir(exeDir).filePath(QStringLiteral(VELTRANA_SAMPLES_FROM_BIN)));
+    if (QFileInfo(samples).isDir()) return WithSlash(samples);
+    return WithSlash(QDir::homePath());
+}
+
 }  // namespace veltrana

@@ -17,4 +17,12 @@ QString ResolveAppDir();
 // mode 0700. Ends in "/".
 QString ResolveAppDir(const QString& exeDir);
 
+// The folder that a first start lists. When AppDir is the program's own
+// folder (a build tree, where the samples lie beside the program) that is
+// AppDir. An installed copy keeps AppDir in a hidden per-user data folder
+// that holds no documents: it lists the installed samples folder
+// (share/veltrana/samples beside the bin/ folder) when there is one, else
+// the home folder. Ends in "/".
+QString FirstStartFolder(const QString& exeDir, const QString& appDir);
+
 }  // namespace veltrana

@@ -13,6 +13,7 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -167,7 +168,8 @@ class TWaitCursor {
 
 }  // namespace
 
-TForm1::TForm1(TAnalysis& analysis, QWidget* parent) : QWidget(parent), analysis_(analysis) {
+TForm1::TForm1(TAnalysis& analysis, const QString& firstStartFolder, QWidget* parent)
+    : QWidget(parent), analysis_(analysis), firstStartFolder_(firstStartFolder) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromLatin1(kWindowTitle));
     setAcceptDrops(true);
@@ -270,6 +272,9 @@ void TForm1::CreateControls() {
     cbIsLBSentence->setObjectName(QStringLiteral("cbIsLBSentence"));
     cbIsLBSentence->setGeometry(12, 256, 169, 17);
     FitWidth(cbIsLBSentence);
+    // The box shows the option the analysis runs with, also when the
+    // settings file cannot be read.
+    cbIsLBSentence->setChecked(analysis_.IsLBSentence);
 
     hbPrintVeltrana = NewLink(this, "hbPrintVeltrana", {200, 256, 71, 14}, QStringLiteral("Print Veltrana"));
     hbPrintVeltrana->setEnabled(false);
@@ -310,8 +315,14 @@ void TForm1::CreateControls() {
     QWidget::setTabOrder(PageControl1, lbWords);
     QWidget::setTabOrder(lbWords, rbAtoZ);
     QWidget::setTabOrder(rbAtoZ, RadioButton1);
-    QWidget::setTabOrder(RadioButton1, FilterComboBox1);
+    QWidget::setTabOrder(RadioButton1, hbViewOccurrences);
+    QWidget::setTabOrder(hbViewOccurrences, FilterComboBox1);
     QWidget::setTabOrder(FilterComboBox1, cbIsLBSentence);
+    // The links below the tabs from left to right, the footer last.
+    QWidget::setTabOrder(cbIsLBSentence, hbPrintVeltrana);
+    QWidget::setTabOrder(hbPrintVeltrana, hbPrinterFont);
+    QWidget::setTabOrder(hbPrinterFont, HotLabel1);
+    QWidget::setTabOrder(HotLabel1, hbGoSiteURL);
 
     // A shortcut, not a menu, so the window keeps its layout.
     scOpen = new QShortcut(QKeySequence::Open, this);
@@ -332,6 +343,8 @@ void TForm1::ConnectHandlers() {
     connect(HotLabel1, &THotLabel::clicked, this, &TForm1::HotLabel1Click);
     connect(hbGoSiteURL, &THotLabel::clicked, this, &TForm1::hbGoSiteURLClick);
     connect(scOpen, &QShortcut::activated, this, &TForm1::scOpenActivated);
+    connect(lbWords, &QListWidget::itemDoubleClicked, this, &TForm1::lbWordsActivate);
+    lbWords->installEventFilter(this);
 }
 
 void TForm1::FormCreate() {
@@ -339,12 +352,16 @@ void TForm1::FormCreate() {
     // entry, which owns the guard.
     HandCursor();  // loaded once, here, for every link
     // AppDir came with the analysis object.
-    OpenDir = AppDir();
+    OpenDir = firstStartFolder_.isEmpty() ? AppDir() : WithSlash(firstStartFolder_);
     ReadSettingsFile();
     hbPrintVeltrana->hide();
     hbPrinterFont->hide();
     hbViewOccurrences->hide();
     CheckPrintSettings(Settings);
+    // Reports print in the stored font from the start, not only once
+    // "Printer Font" has been opened.
+    FontDialog1 =
+        PresetPrintFont(FontDialog1, Settings.PrintFont, Settings.PrintSize, Settings.PrintBold, Settings.PrintItalic);
     lbFiles->SetDirectory(QDir::homePath());
     lsDir->SetSelectedPath(OpenDir);
     lsDir->OpenTreeAtPath(OpenDir);
@@ -362,10 +379,10 @@ void TForm1::ReadSettingsFile() {
     OpenDir = Settings.OpenDir;
 }
 
-void TForm1::showEvent(QShowEvent* event) {
-    // Only the first showing: a window restored from the task bar keeps
-    // where the user put it.
-    if (!event->spontaneous() && !placementLoaded_) {
+void TForm1::setVisible(bool visible) {
+    // Only the first showing: a window shown again keeps where the user put
+    // it.
+    if (visible && !placementLoaded_) {
         placementLoaded_ = true;
         try {
             LoadFormPlacement(this, SettingsFilePath(AppDir()), QStringLiteral("Form"));
@@ -373,7 +390,18 @@ void TForm1::showEvent(QShowEvent* event) {
             ReportException(error);
         }
     }
-    QWidget::showEvent(event);
+    QWidget::setVisible(visible);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lbWords && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            lbWordsActivate();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::FormDestroy() {
@@ -406,7 +434,7 @@ void TForm1::SetLinksEnabled(bool enabled) {
 
 void TForm1::SetWordList(const std::string& text) {
     lbWords->clear();
-    QString all = AnalysisText(text);
+    QString all = AnalysisText(text, analysis_.DocIsAnsi);
     all.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     all.replace(u'\r', u'\n');
     QStringList lines = all.split(u'\n');
@@ -463,7 +491,10 @@ void TForm1::ScanFile(const QByteArray& path) {
 
     if (path.isEmpty() || !FileExists(path.toStdString())) {
         // The document has gone since the folder was listed: no results
-        // rather than those of the previous document, and a fresh listing.
+        // rather than those of the previous document (the radio buttons
+        // would show its word lists again), and a fresh listing.
+        analysis_.WordsAtoZ.clear();
+        analysis_.WordsByFrequency.clear();
         lbFiles->Update();
         if (lbFiles->Count() > 0) RemoveDuplicateEntries();
         return;
@@ -629,6 +660,14 @@ void TForm1::hbDifficultSentencesClick() {
     ShowDifficultSentences(this, analysis_, AppDir());
 }
 
+void TForm1::lbWordsActivate() {
+    // As the link: only while it is offered, so "(file too large)" opens
+    // nothing.
+    if (!hbViewOccurrences->isVisible() || !hbViewOccurrences->isEnabled()) return;
+    if (lbWords->currentItem() == nullptr) return;
+    hbViewOccurrencesClick();
+}
+
 void TForm1::hbPrintVeltranaClick() {
     if (analysis_.WordsByFrequency.empty() || analysis_.WordsAtoZ.empty()) {
         QMessageBox::information(this, QStringLiteral("Information"),
@@ -642,7 +681,7 @@ void TForm1::hbPrintVeltranaClick() {
     QPrintDialog PrintDialog1(PrintDialog1Printer_.get(), this);
     if (PrintDialog1.exec() != QDialog::Accepted) return;
     PrintReport(*PrintDialog1Printer_, analysis_.DocPath, lblStats->text(), lblReadability->text(), analysis_.WordsAtoZ,
-                analysis_.WordsByFrequency, FontDialog1);
+                analysis_.WordsByFrequency, FontDialog1, analysis_.DocIsAnsi, this);
 }
 
 void TForm1::hbPrinterFontClick() {

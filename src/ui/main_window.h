@@ -44,7 +44,9 @@ class THotLabel;
 class TForm1 : public QWidget {
     Q_OBJECT
   public:
-    explicit TForm1(TAnalysis& analysis, QWidget* parent = nullptr);
+    // firstStartFolder is the folder listed when the settings file names
+    // none (a first start); empty gives AppDir.
+    explicit TForm1(TAnalysis& analysis, const QString& firstStartFolder = QString(), QWidget* parent = nullptr);
 
     ~TForm1() override;
 
@@ -58,8 +60,10 @@ class TForm1 : public QWidget {
     // the analysis) and the print font settings.
     TSettings Settings;
 
-    // The font of the font dialog, in which reports are printed. It follows
-    // the stored print font settings only once "Printer Font" has been used.
+    // The font of the font dialog, in which reports are printed: the stored
+    // print font from the moment the settings are read, then the user's
+    // choice in "Printer Font" (with any underline, strike-out and colour,
+    // which the settings do not keep).
     QFont FontDialog1;
 
     // Controls, named as their object names.
@@ -119,9 +123,15 @@ class TForm1 : public QWidget {
     // AppDir as a folder path, ending in "/".
     QString AppDir() const;
 
+    // The first showing of the window restores its stored placement. It is
+    // applied before the native window exists: once it does, a window
+    // manager has yet to add its frame, and a move would place the client
+    // area where the frame belongs, so that the window would climb by its
+    // title bar at every start.
+    void setVisible(bool visible) override;
+
   protected:
-    // The first showing of the window restores its stored placement.
-    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // A dragged local file or folder can be dropped; anything else cannot.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -141,6 +151,8 @@ class TForm1 : public QWidget {
     // Leaves each name of the file list once (equal names are adjacent).
     void RemoveDuplicateEntries();
     void SetLinksEnabled(bool enabled);
+    // Enter or a double-click on a word: its occurrences, as the link opens them.
+    void lbWordsActivate();
     // One list item per line of a byte text.
     void SetWordList(const std::string& text);
     // The scan of lbFilesClick for the document at path.
@@ -153,7 +165,8 @@ class TForm1 : public QWidget {
     TAnalysis& analysis_;
     bool scanning_ = false;
     bool placementLoaded_ = false;
-    QString pendingOpen_;                            // waits for a dialog or a scan to end
+    QString pendingOpen_;  // waits for a dialog or a scan to end
+    QString firstStartFolder_;
     std::unique_ptr<QPrinter> PrintDialog1Printer_;  // the printer that the print dialog sets up
 };
 

@@ -61,8 +61,9 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWind
     InstallKeyPreview(this);
 }
 
-bool TForm2::ShowText(const std::string& word, int64_t count, const std::string& occurrenceText, TBusyRun* run) {
-    const QString shownWord = AnalysisText(word);
+bool TForm2::ShowText(const std::string& word, int64_t count, const std::string& occurrenceText, bool isAnsi,
+                      TBusyRun* run) {
+    const QString shownWord = AnalysisText(word, isAnsi);
     Label1->setText(QStringLiteral("Due to wordwrap in the source document, a \"line\" may be an entire paragraph and "
                                    "multiple instances of \"") +
                     shownWord + QStringLiteral("\" may occur in the same \"line\"."));
@@ -70,7 +71,7 @@ bool TForm2::ShowText(const std::string& word, int64_t count, const std::string&
 
     // A CR LF pair is one line break; left alone, QTextDocument would make
     // the CR a line of its own.
-    QString text = AnalysisText(occurrenceText);
+    QString text = AnalysisText(occurrenceText, isAnsi);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     RichEdit1->setPlainText(text);
     if (!HighlightWord(shownWord, run)) return false;
@@ -142,7 +143,9 @@ void ShowOccurrences(QWidget* owner, TAnalysis& analysis) {
         return;
     TForm2 form(owner);
     if (owner) CenterOnForm(owner, &form);
-    if (!form.ShowText(analysis.OccurrenceWord, analysis.OccurrenceCount, analysis.OccurrenceText, &run)) return;
+    if (!form.ShowText(analysis.OccurrenceWord, analysis.OccurrenceCount, analysis.OccurrenceText, analysis.DocIsAnsi,
+                       &run))
+        return;
     // Laying the text out belongs to the run too; Escape is the window's own
     // again afterwards.
     form.RichEdit1->document()->documentLayout()->documentSize();

@@ -27,11 +27,13 @@ class TForm2 : public QDialog {
 
     // Fills the window for word with its count: the label and caption name
     // them, the text box holds occurrenceText (bytes, shown as UTF-8 when
-    // valid, else as Windows-1252) with every whole-word match of word, in
-    // any letter case, bold and blue, and the caret at the start. The time
-    // taken grows linearly with the text. With a run given, a false from its
-    // KeepGoing() stops the highlighting and the answer is false.
-    bool ShowText(const std::string& word, int64_t count, const std::string& occurrenceText, TBusyRun* run = nullptr);
+    // valid, else as Windows-1252; always as Windows-1252 with isAnsi) with
+    // every whole-word match of word, in any letter case, bold and blue, and
+    // the caret at the start. The time taken grows linearly with the text.
+    // With a run given, a false from its KeepGoing() stops the highlighting
+    // and the answer is false.
+    bool ShowText(const std::string& word, int64_t count, const std::string& occurrenceText, bool isAnsi = false,
+                  TBusyRun* run = nullptr);
 
     QLabel* Label1;
     QTextEdit* RichEdit1;

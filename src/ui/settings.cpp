@@ -214,7 +214,7 @@ void ReadSettings(const QString& appDir, TSettings& settings) {
     TSettings read = settings;
     read.IsLBSentence = ValueOf(lines, u"IsLBSentence") == u"True";
     read.OpenDir = ValueOf(lines, u"OpenDir");
-    if (read.OpenDir.isEmpty()) read.OpenDir = appDir;
+    if (read.OpenDir.isEmpty()) read.OpenDir = settings.OpenDir.isEmpty() ? appDir : settings.OpenDir;
     read.PrintBold = ValueOf(lines, u"PrintBold") == u"True";
     read.PrintFont = ValueOf(lines, u"PrintFont");
     if (read.PrintFont.isEmpty()) read.PrintFont = QStringLiteral("Arial");

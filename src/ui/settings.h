@@ -71,10 +71,11 @@ QStringList LoadSettingsLines(const QString& fileName);
 void SaveSettingsLines(const QString& fileName, const QStringList& lines);
 
 // Start-up: writes the first-start file (from settings.IsLBSentence and
-// settings.OpenDir, which the caller has set to appDir) when there is none,
-// then reads the six options into settings. An empty OpenDir gives appDir, an
-// empty PrintFont "Arial", a PrintSize that is no integer 10. Throws with
-// settings unchanged.
+// settings.OpenDir, which the caller has set to the folder of a first start:
+// appDir, or for an installed copy the samples or the home folder) when there
+// is none, then reads the six options into settings. An empty OpenDir gives
+// that folder (appDir when the caller left it empty), an empty PrintFont
+// "Arial", a PrintSize that is no integer 10. Throws with settings unchanged.
 void ReadSettings(const QString& appDir, TSettings& settings);
 
 // The checks that follow reading: an empty PrintFont becomes "Arial", a

@@ -45,8 +45,10 @@ TEST_F(ScanDocumentTest, RoutesByExtensionAndWritesTheScratchFile) {
         {"any other extension is plain text", "d.dat", "<body>x</body>", "<body>x</body>\r\n" + kTail + "\r\n"},
         {"HTML body in capitals", "page.HTM", "<HTML><BODY BGCOLOR=white>Hi <b>there</b>.</BODY></HTML>",
          "Hi there.\r\n"},
-        {"HTML without </body", "e.html", "<body>text", ""},
+        {"HTML without </body runs to the end", "e.html", "<body>text\n<p>more</html>", "text \r\n\r\nmore\r\n"},
         {"HTML without <body", "f.html", "<title>T</title>rest</body>", "Trest\r\n"},
+        {"HTML without either body tag", "f2.html", "<title>T</title>rest", "Trest\r\n"},
+        {"HTML without any tag", "f3.htm", "just words", "just words\r\n"},
         {"HTML whose first > closes </body", "g.html", "abc</body>", ""},
         {"RTF document", "REPORT.RTF", "{\\rtf1\\ansi Hello world.\\par}", "Hello world.\r\n" + kTail + "\r\n"},
         {"RTF text ending in the middle of a line", "h.rtf", "{\\rtf1\\ansi Hello}", "Hello" + kTail + "\r\n"},
@@ -59,6 +61,33 @@ TEST_F(ScanDocumentTest, RoutesByExtensionAndWritesTheScratchFile) {
         EXPECT_EQ(analysis.DocPath, path);
         EXPECT_TRUE(analysis.DocText.empty());
     }
+}
+
+// Only the RTF reader's text is known to be Windows-1252; every other route
+// keeps bytes whose encoding the display guesses. A scan that finds no file
+// changes nothing.
+TEST_F(ScanDocumentTest, DocIsAnsiOnlyForTheRtfRoute) {
+    struct Row {
+        const char* name;
+        std::string file, bytes;
+        bool isAnsi;
+    };
+    const Row rows[] = {
+        {"RTF", "a.rtf", "{\\rtf1\\ansi caf\\'c3\\'a9}", true},
+        {"plain text", "b.txt", "caf\xC3\xA9", false},
+        {"HTML", "c.html", "<body>caf\xC3\xA9</body>", false},
+        {"an .rtf file that is not RTF", "d.rtf", "caf\xC3\xA9", false},
+        {"empty plain text", "e.txt", "", false},
+        {"RTF again", "f.RTF", "{\\rtf1 x}", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        analysis.DocIsAnsi = !row.isAnsi;
+        Scan(row.file, row.bytes);
+        EXPECT_EQ(analysis.DocIsAnsi, row.isAnsi);
+    }
+    analysis.ScanDocument(docs.Path() + "/gone.txt");
+    EXPECT_TRUE(analysis.DocIsAnsi);
 }
 
 TEST_F(ScanDocumentTest, WorkedDocumentThroughTheFile) {
@@ -108,7 +137,6 @@ TEST_F(ScanDocumentTest, EarlyStopLeavesNoTraceOfThePreviousDocument) {
     };
     const Row rows[] = {
         {"empty plain text", "empty.txt", ""},
-        {"HTML without body end", "nobody.html", "<body>Some words here and there"},
         {"HTML of three characters", "short.html", "<body>abc</body>"},
     };
     for (const Row& row : rows) {
@@ -123,6 +151,22 @@ TEST_F(ScanDocumentTest, EarlyStopLeavesNoTraceOfThePreviousDocument) {
         analysis.FindOccurrences("was", 10);
         EXPECT_EQ(analysis.OccurrenceText, "");
     }
+}
+
+// The end tag of the body may be left out: the document is analysed as if
+// it closed its body at its end, not as an empty text.
+TEST_F(ScanDocumentTest, HtmlWithoutBodyEndTagIsAnalysed) {
+    const std::string body = "<p>The cat sat on the mat. The cat was happy.\n";
+    Scan("closed.html", "<html><body>" + body + "</body></html>");
+    const TReadibility closed = analysis.Stats;
+    analysis.BuildWordLists();
+    const std::string closedWords = analysis.WordsAtoZ;
+    ASSERT_EQ(closedWords, "cat - 2\r\nthe - 2\r\n");
+
+    Scan("open.html", "<html><body>" + body);
+    EXPECT_EQ(analysis.Stats, closed);
+    analysis.BuildWordLists();
+    EXPECT_EQ(analysis.WordsAtoZ, closedWords);
 }
 
 TEST_F(ScanDocumentTest, SizeFlagAboveTwoMillionCharacters) {

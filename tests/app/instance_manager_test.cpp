@@ -130,7 +130,7 @@ void InstanceManagerTest::init() {
     Channel = Runtime + u'/' + QLatin1String(kGuardName);
     Env = QProcessEnvironment::systemEnvironment();
     Env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Runtime);
-    Env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    Env.insert(QStringLiteral("QT_QPA_PLATFORM"), qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")));
 }
 
 void InstanceManagerTest::SecondStartTellsTheFirstAndEnds() {

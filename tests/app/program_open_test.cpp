@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "program_instance.h"
+#include "veltrana_version.h"
 
 using veltrana::test::TInstance;
 

@@ -1,5 +1,6 @@
 // The real window program started as a user starts it, each test with a
-// runtime folder of its own and the offscreen platform. Every instance runs
+// runtime folder of its own and the test's own platform (offscreen, or the
+// X server of the X11 pass). Every instance runs
 // from its own copy of the program, so each has its own program folder:
 // the settings file that a starting window writes there shows which
 // instances opened a window.
@@ -35,6 +36,7 @@ class TProgramTest : public QObject {
     void secondStartEndsAndOpensNoWindow();
     void simultaneousStartsOpenOneWindow();
     void leftoversOfAKilledInstanceDoNotBlock();
+    void readOnlyInstallKeepsSettingsPerUser_data();
     void readOnlyInstallKeepsSettingsPerUser();
     void endingSignalClosesNormally_data();
     void endingSignalClosesNormally();
@@ -55,7 +57,8 @@ void TProgramTest::init() {
     QVERIFY(QDir().mkpath(runtime) && QDir().mkpath(home));
     QVERIFY(chmod(QFile::encodeName(runtime).constData(), 0700) == 0);
     env_ = QProcessEnvironment::systemEnvironment();
-    env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env_.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")));
     env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     env_.insert(QStringLiteral("HOME"), home);
     env_.remove(QStringLiteral("XDG_DATA_HOME"));
@@ -114,7 +117,14 @@ void TProgramTest::leftoversOfAKilledInstanceDoNotBlock() {
     QVERIFY(next.WaitForWindow());
 }
 
+void TProgramTest::readOnlyInstallKeepsSettingsPerUser_data() {
+    QTest::addColumn<bool>("withSamples");
+    QTest::newRow("samples installed") << true;
+    QTest::newRow("no samples") << false;
+}
+
 void TProgramTest::readOnlyInstallKeepsSettingsPerUser() {
+    QFETCH(bool, withSamples);
     // A program folder that this user cannot write, as under /usr: root
     // writes everywhere, so as root the program runs as "nobody".
     const bool asRoot = geteuid() == 0;
@@ -122,6 +132,8 @@ void TProgramTest::readOnlyInstallKeepsSettingsPerUser() {
     const uid_t user = asRoot ? 65534 : geteuid();
     const gid_t group = asRoot ? 65534 : getegid();
     const QString installed = Folder(QStringLiteral("prefix/bin"));
+    const QString samples = Folder(QStringLiteral("prefix/share/veltrana/samples"));
+    if (withSamples) QVERIFY(QDir().mkpath(samples));
     TInstance program(installed, env_);
     for (const QString& path : {root_->path(), Folder(QStringLiteral("prefix"))}) {
         QVERIFY(chmod(QFile::encodeName(path).constData(), 0755) == 0);
@@ -134,7 +146,11 @@ void TProgramTest::readOnlyInstallKeepsSettingsPerUser() {
     }
 
     QProcess process;
-    process.setProcessEnvironment(env_);
+    // Another user may not reach this user's X server: the settings need no
+    // window manager.
+    QProcessEnvironment env = env_;
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const QString binary = QDir(installed).filePath(QStringLiteral("veltrana"));
     if (asRoot) {
@@ -156,10 +172,13 @@ void TProgramTest::readOnlyInstallKeepsSettingsPerUser() {
     QVERIFY2(running, "the program ended at start-up");
     QVERIFY(QFileInfo::exists(perUser));
     QVERIFY(!QFileInfo::exists(QDir(installed).filePath(QStringLiteral("Veltrana.ini"))));
-    // The first-start file lists the user's data folder.
+    // The first start lists the installed samples, else the home folder,
+    // never the hidden data folder.
     QFile settings(perUser);
     QVERIFY(settings.open(QIODevice::ReadOnly));
-    QVERIFY(settings.readAll().contains("OpenDir=" + QFile::encodeName(QFileInfo(perUser).absolutePath()) + "/\r\n"));
+    const QByteArray content = settings.readAll();
+    const QString listed = withSamples ? samples : home;
+    QVERIFY2(content.contains("\r\nOpenDir=" + QFile::encodeName(listed) + "/\r\n"), content.constData());
     // Another user on the machine can neither list the folder nor read the
     // settings (nor the scratch file, written the same way).
     struct stat st;

@@ -89,6 +89,20 @@ TEST_F(CliTest, JsonIsUtf8ForWindowsText) {
     EXPECT_NE(run.out.find("\"occurrences\":\"Line 1:\\r\\nA caf"), std::string::npos);
 }
 
+// The RTF reader writes Windows-1252: C3 A9 is "Ã©" even though it would be
+// valid UTF-8, in both outputs. A UTF-8 plain-text file with the same bytes
+// stays "é".
+TEST_F(CliTest, RtfTextIsWindows1252) {
+    const std::string rtf = docs.Write("accents.rtf", "{\\rtf1\\ansi Start.\\par Then a caf\\'c3\\'a9, a tea.\\par}");
+    const std::string txt = docs.Write("accents.txt", "Start.\n Then a caf\xC3\xA9, a tea.\n");
+    const TRun text = RunCliCaptured({"--occurrences", "a", rtf});
+    EXPECT_NE(text.out.find("a caf\xC3\x83\xC2\xA9, a tea."), std::string::npos) << text.out;
+    const TRun json = RunCliCaptured({"--json", "--occurrences", "a", rtf});
+    EXPECT_NE(json.out.find("a caf\xC3\x83\xC2\xA9, a tea."), std::string::npos) << json.out;
+    const TRun utf8 = RunCliCaptured({"--occurrences", "a", txt});
+    EXPECT_NE(utf8.out.find("a caf\xC3\xA9, a tea."), std::string::npos) << utf8.out;
+}
+
 TEST_F(CliTest, LineBreakOption) {
     const std::string path = docs.Write("lines.txt", "Line one\nLine two\n");
     EXPECT_NE(RunCliCaptured({path}).out.find("Sentences: 1\n"), std::string::npos);

@@ -1,11 +1,16 @@
 #include "print/print_progress.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include "controls/hot_button.h"
+#include "print/print_lines.h"
 #include "recording_printer.h"
 
 using veltrana::THotButton;
@@ -18,6 +23,7 @@ class PrintProgressTest : public QObject {
     void Layout();
     void CancelWithNoJobChangesNothing();
     void CancelWhilePrintingAbortsOnce();
+    void ClosingTheOwnerEndsTheRunAndTheProgram();
 };
 
 void PrintProgressTest::Layout() {
@@ -77,6 +83,54 @@ void PrintProgressTest::CancelWhilePrintingAbortsOnce() {
     // A second cancel finds no job.
     QTest::mouseClick(form.hbPrintCancel, Qt::LeftButton);
     QCOMPARE(printer.abortCalls, 1);
+}
+
+// The main window closed while a run processes events (at a page end): the
+// run stops as on Cancel, and the event loop ends as for the last window
+// closed, so the program can write its settings and exit. A progress window
+// of its own would have kept the program running, invisible.
+void PrintProgressTest::ClosingTheOwnerEndsTheRunAndTheProgram() {
+    QWidget owner;
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    TRecordingPrinter printer(1400);
+    QPointer<TPrintProgress> progress;
+    QWindow* transientParent = nullptr;
+    bool progressShown = false;
+    printer.onPageEnd = [&] {
+        if (progress) return;
+        progress = veltrana::CurrentPrintProgress();
+        QVERIFY(progress);
+        transientParent = progress->windowHandle() ? progress->windowHandle()->transientParent() : nullptr;
+        progressShown = progress->isVisible();
+        owner.close();
+    };
+    QStringList lines;
+    for (int i = 0; i < 300; ++i) lines << QStringLiteral("line %1").arg(i);
+    bool returned = false;
+    QTimer::singleShot(0, [&] {
+        veltrana::PrintLines(printer, QStringLiteral("T"), lines, 1, 1.0f, QFont(), &owner);
+        returned = true;
+    });
+    // Ends a loop that the close failed to end.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    watchdog.start(20000);
+    QCOMPARE(QCoreApplication::exec(), 0);
+    watchdog.stop();
+
+    QVERIFY(returned);
+    QVERIFY(progressShown);
+    QCOMPARE(transientParent, owner.windowHandle());
+    QVERIFY(!owner.isVisible());
+    QCOMPARE(printer.abortCalls, 1);
+    QCOMPARE(printer.newPageCalls, 1);
+    QCOMPARE(printer.endDocCalls, 0);
+    QVERIFY(!printer.Printing());
+    QCOMPARE(printer.drawnWhileIdle, 0);
+    QVERIFY(progress.isNull());
+    QCOMPARE(veltrana::CurrentPrintProgress(), nullptr);
 }
 
 QTEST_MAIN(PrintProgressTest)

@@ -35,7 +35,12 @@ class TMainWindowFlowTest : public QObject {
     void init();
     void cleanup();
     void settingsSurviveARestart();
+    void placementRoundTripsOverRestarts();
+    void storedPrintFontFromTheStart();
     void occurrencesFromTheWordList();
+    void occurrencesByEnterOrDoubleClick_data();
+    void occurrencesByEnterOrDoubleClick();
+    void rtfOccurrencesShownAsWindows1252();
     void occurrencesNeedASelectedWord();
     void printNeedsAScannedDocument();
     void aboutFromItsLink();
@@ -167,6 +172,63 @@ void TMainWindowFlowTest::settingsSurviveARestart() {
     QCOMPARE(form_->pos(), position);
 }
 
+// Start, move and resize, then close and start again three times: the four
+// placement keys never change, and each start puts the outer frame exactly
+// where they say (on a desktop the window must not climb by its title bar).
+void TMainWindowFlowTest::placementRoundTripsOverRestarts() {
+    const QRect wanted(150, 120, 520, 340);  // frame position, window size
+    form_->move(wanted.topLeft());
+    form_->resize(wanted.size());
+    QTRY_COMPARE(form_->frameGeometry().topLeft(), wanted.topLeft());
+    QTRY_COMPARE(form_->size(), wanted.size());
+    QString stored;
+    for (int start = 0; start < 4; ++start) {
+        form_->close();
+        form_->FormDestroy();
+        const QString ini = QString::fromUtf8(ReadFile(AppPath(QStringLiteral("Veltrana.ini"))));
+        QVERIFY2(ini.startsWith(QStringLiteral("FormHeight=340\r\nFormLeft=150\r\nFormTop=120\r\nFormWidth=520\r\n")),
+                 qPrintable(QStringLiteral("start %1: %2").arg(start).arg(ini)));
+        if (start == 0) stored = ini;
+        QCOMPARE(ini, stored);
+        if (start == 3) break;
+        Start();
+        QTRY_COMPARE(form_->frameGeometry().topLeft(), wanted.topLeft());
+        QCOMPARE(form_->size(), wanted.size());
+        // The frame the desktop draws lies around the window, not over it.
+        QTRY_VERIFY(form_->geometry().top() > form_->frameGeometry().top());
+        QTRY_COMPARE(form_->pos(), wanted.topLeft());
+    }
+}
+
+// Reports print in the font that the settings file holds from the start;
+// opening "Printer Font" and cancelling keeps it.
+void TMainWindowFlowTest::storedPrintFontFromTheStart() {
+    form_.reset();
+    QFile ini(AppPath(QStringLiteral("Veltrana.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write(
+        "IsLBSentence=True\r\nPrintBold=True\r\nPrintFont=Liberation Serif\r\nPrintItalic=True\r\n"
+        "PrintSize=14\r\n");
+    ini.close();
+    Start();
+    auto verifyStoredFont = [&](const char* when) {
+        const QFont font = form_->FontDialog1;
+        QVERIFY2(QFontInfo(font).family() == QStringLiteral("Liberation Serif"), when);
+        QVERIFY2(font.pointSize() == 14, when);
+        QVERIFY2(font.bold() && font.italic(), when);
+        QVERIFY2(!font.underline() && !font.strikeOut(), when);
+    };
+    verifyStoredFont("at the start");
+    const TModalRun run = RunModal([&] { form_->hbPrinterFontClick(); },
+                                   [&](QWidget* modal) {
+                                       auto* dialog = qobject_cast<QFontDialog*>(modal);
+                                       QVERIFY(dialog);
+                                       dialog->reject();
+                                   });
+    QCOMPARE(run.classes, QStringList{QStringLiteral("QFontDialog")});
+    verifyStoredFont("after a cancelled font dialog");
+}
+
 void TMainWindowFlowTest::occurrencesFromTheWordList() {
     WriteDoc(QStringLiteral("theory.txt"),
              "Start.\n The theory is old, a theory.\n Nothing here.\n This Theory again.\n");
@@ -196,6 +258,85 @@ void TMainWindowFlowTest::occurrencesFromTheWordList() {
     QCOMPARE(caption, QStringLiteral("3 occurrences of \"theory\""));
     QCOMPARE(text, QStringLiteral("Line 2:\ntheory is old, a theory.\n\nLine 4:\nTheory again.\n\n"));
     QVERIFY(form_->findChildren<TForm2*>().isEmpty());
+}
+
+// Enter on the word list, or a double-click on a word, opens the word's
+// occurrences as the link does; while the link is not offered, nothing opens.
+void TMainWindowFlowTest::occurrencesByEnterOrDoubleClick_data() {
+    QTest::addColumn<bool>("doubleClick");
+    QTest::newRow("Enter") << false;
+    QTest::newRow("double-click") << true;
+}
+
+void TMainWindowFlowTest::occurrencesByEnterOrDoubleClick() {
+    QFETCH(bool, doubleClick);
+    WriteDoc(QStringLiteral("theory.txt"), "Start.\n The theory is old, a theory.\n A tale, a tale.\n");
+    OpenFolder(docs_->path());
+    ClickDocument(QStringLiteral("theory.txt"));
+    form_->PageControl1->setCurrentWidget(form_->tsFrequency);
+    const QList<QListWidgetItem*> items = form_->lbWords->findItems(QStringLiteral("tale - 2"), Qt::MatchExactly);
+    QCOMPARE(items.size(), 1);
+    QListWidget* list = form_->lbWords;
+    auto activate = [&] {
+        if (doubleClick) {
+            const QPoint at = list->visualItemRect(items.first()).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        } else {
+            list->setCurrentItem(items.first());
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Return);
+        }
+    };
+    QString caption;
+    TModalRun run = RunModal(activate, [&](QWidget* modal) {
+        caption = modal->windowTitle();
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    QCOMPARE(run.classes, QStringList{QStringLiteral("veltrana::TForm2")});
+    QCOMPARE(caption, QStringLiteral("2 occurrences of \"tale\""));
+
+    // A document over the size limit lists "(file too large)" with the
+    // link disabled: nothing opens.
+    WriteDoc(QStringLiteral("large.txt"), QByteArray(2'000'000, 'a') + "\n");
+    form_->lbFiles->Update();
+    ClickDocument(QStringLiteral("large.txt"));
+    QVERIFY(!form_->hbViewOccurrences->isEnabled());
+    form_->PageControl1->setCurrentWidget(form_->tsFrequency);
+    QCOMPARE(list->count(), 1);
+    QListWidgetItem* tooLarge = list->item(0);
+    QCOMPARE(tooLarge->text(), QStringLiteral("(file too large)"));
+    run = RunModal(
+        [&] {
+            list->setCurrentItem(tooLarge);
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Return);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(tooLarge).center());
+        },
+        [&](QWidget* modal) { modal->close(); });
+    QCOMPARE(run.classes, QStringList());
+}
+
+// RTF text is Windows-1252 as the reader writes it: bytes that happen to
+// form UTF-8 ("Ã©" is C3 A9) are shown as the two characters they are.
+void TMainWindowFlowTest::rtfOccurrencesShownAsWindows1252() {
+    WriteDoc(QStringLiteral("accents.rtf"), "{\\rtf1\\ansi Start.\\par Then a caf\\'c3\\'a9 and a tea.\\par}");
+    OpenFolder(docs_->path());
+    ClickDocument(QStringLiteral("accents.rtf"));
+    QVERIFY(analysis_->DocIsAnsi);
+    const QList<QListWidgetItem*> items = form_->lbWords->findItems(QStringLiteral("a - 2"), Qt::MatchExactly);
+    QCOMPARE(items.size(), 1);
+    form_->lbWords->setCurrentItem(items.first());
+    QString text;
+    const TModalRun run = RunModal([&] { form_->hbViewOccurrencesClick(); },
+                                   [&](QWidget* modal) {
+                                       auto* window = qobject_cast<TForm2*>(modal);
+                                       QVERIFY(window);
+                                       text = window->RichEdit1->toPlainText();
+                                       window->accept();
+                                   });
+    QCOMPARE(run.classes, QStringList{QStringLiteral("veltrana::TForm2")});
+    QVERIFY2(text.startsWith(QStringLiteral("Line 2:\na caf\u00c3\u00a9 and a tea.\n")), qPrintable(text));
 }
 
 void TMainWindowFlowTest::occurrencesNeedASelectedWord() {

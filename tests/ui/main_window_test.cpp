@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 #include <QtTest>
 #include <memory>
@@ -116,6 +117,7 @@ class TMainWindowTest : public QObject {
     void vanishedDocument();
     void documentLargerThanMemory();
     void namesThatAreNotUtf8AreListedAndOpened();
+    void lineBreakBoxAfterSettingsError();
 
   private:
     QString Doc(const QString& name) const { return QDir(docs_->path()).filePath(name); }
@@ -322,22 +324,56 @@ void TMainWindowTest::textsFitTheirControls() {
     }
 }
 
+// Tab visits the controls, the links among them once they are offered, and
+// comes round to the first again; Enter on a focused link acts as a click.
 void TMainWindowTest::tabOrder() {
-    form_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    form_->PageControl1->setCurrentWidget(form_->tsFrequency);
-    form_->lsDir->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), form_->lsDir);
-    QStringList order{QApplication::focusWidget()->objectName()};
-    for (int i = 0; i < 6; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QWidget* focus = QApplication::focusWidget();
-        // The tabs of the page control are its tab bar.
-        order << (focus == form_->PageControl1->tabBar() ? QStringLiteral("PageControl1") : focus->objectName());
+    auto order = [&] {
+        form_->activateWindow();
+        if (!QTest::qWaitForWindowActive(form_.get())) return QStringList{"window not active"};
+        form_->PageControl1->setCurrentWidget(form_->tsFrequency);
+        form_->lsDir->setFocus();
+        if (!QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; })) return QStringList{"no focus"};
+        QStringList names{QApplication::focusWidget()->objectName()};
+        for (int i = 0; i < 20; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            if (focus == form_->lsDir) break;
+            // The tabs of the page control are its tab bar.
+            names << (focus == form_->PageControl1->tabBar() ? QStringLiteral("PageControl1") : focus->objectName());
+        }
+        return names;
+    };
+    // The two radio buttons are one stop: the checked one. The print links
+    // and the occurrences link are hidden before the first scan.
+    QCOMPARE(order(), (QStringList{"lsDir", "lbFiles", "PageControl1", "lbWords", "rbAtoZ", "FilterComboBox1",
+                                   "cbIsLBSentence", "HotLabel1", "hbGoSiteURL"}));
+
+    WriteDoc("words.txt", "x beta beta alpha alpha\r\n");
+    PickFolder(docs_->path());
+    ClickDocument("words.txt");
+    QCOMPARE(order(), (QStringList{"lsDir", "lbFiles", "PageControl1", "lbWords", "rbAtoZ", "hbViewOccurrences",
+                                   "FilterComboBox1", "cbIsLBSentence", "hbPrintVeltrana", "hbPrinterFont", "HotLabel1",
+                                   "hbGoSiteURL"}));
+
+    // Enter and Space on the focused About link open the About box.
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        form_->HotLabel1->setFocus();
+        QTRY_VERIFY(form_->HotLabel1->hasFocus());
+        QStringList opened;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                opened << QString::fromLatin1(modal->metaObject()->className());
+                modal->close();
+            }
+        });
+        poll.start(20);
+        QTest::keyClick(form_->HotLabel1, key);
+        poll.stop();
+        QCOMPARE(opened, QStringList{QStringLiteral("veltrana::TAboutBox")});
     }
-    // The two radio buttons are one stop: the checked one.
-    QCOMPARE(order, (QStringList{"lsDir", "lbFiles", "PageControl1", "lbWords", "rbAtoZ", "FilterComboBox1",
-                                 "cbIsLBSentence"}));
 }
 
 void TMainWindowTest::scanShowsTheAnalysis_data() {
@@ -694,6 +730,40 @@ void TMainWindowTest::vanishedDocument() {
     QVERIFY(!form_->hbPrintVeltrana->isEnabled());
     QCOMPARE(Items(form_->lbFiles), QStringList{"stays.txt"});
     VerifyNormalCursors();
+    // Neither order brings the previous document's words back.
+    form_->PageControl1->setCurrentWidget(form_->tsFrequency);
+    QTest::mouseClick(form_->RadioButton1, Qt::LeftButton);
+    QCOMPARE(form_->lbWords->count(), 0);
+    QTest::mouseClick(form_->rbAtoZ, Qt::LeftButton);
+    QCOMPARE(form_->lbWords->count(), 0);
+    QVERIFY(analysis_->WordsAtoZ.empty() && analysis_->WordsByFrequency.empty());
+}
+
+// A settings file that cannot be read is reported, and the line-break box
+// shows the option that the scans then use.
+void TMainWindowTest::lineBreakBoxAfterSettingsError() {
+    form_.reset();
+    const QString ini = QDir(appDir_->path()).filePath(QStringLiteral("Veltrana.ini"));
+    QVERIFY(QFile::remove(ini));
+    QVERIFY(QDir().mkdir(ini));  // exists, but cannot be read as a file
+    form_ = std::make_unique<TForm1>(*analysis_);
+    QCOMPARE(errors_.size(), 1);
+    QCOMPARE(errors_[0].Message, QStringLiteral("Cannot open file ") + ini);
+    errors_.clear();
+    QVERIFY(analysis_->IsLBSentence);
+    QVERIFY(form_->cbIsLBSentence->isChecked());
+
+    WriteDoc("lines.txt", "Line one\r\nLine two\r\n");
+    form_->show();
+    // The placement is read from the same file when the window is shown.
+    QCOMPARE(errors_.size(), 1);
+    QCOMPARE(errors_[0].Message, QStringLiteral("Cannot open file ") + ini);
+    errors_.clear();
+    PickFolder(docs_->path());
+    ClickDocument("lines.txt");
+    QVERIFY(form_->lblStats->text().contains(QStringLiteral("Sentences: 1\r\n")));
+    QTest::mouseClick(form_->cbIsLBSentence, Qt::LeftButton);
+    QVERIFY(!analysis_->IsLBSentence);
 }
 
 // A document that cannot be held in memory is reported in words, and the

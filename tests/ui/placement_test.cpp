@@ -1,14 +1,14 @@
-// Window placement on the offscreen platform, whose windows have a frame and
-// whose primary screen is 800 by 800: dialogs centred over their owner, the
-// stored placement applied when a window is shown, and a placement stored and
-// read back unchanged.
+// Window placement on an 800 by 800 primary screen whose windows have a
+// frame: the offscreen platform, and an X server with a window manager, which
+// adds the frame only once a window is mapped. Dialogs centred over their
+// owner, the stored placement applied when a window is shown, and a placement
+// stored and read back unchanged.
 #include "ui/placement.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QShowEvent>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
@@ -26,8 +26,9 @@ const QByteArray kNoFile = "<no file>";
 using veltrana::test::ReadAll;
 using veltrana::test::WriteAll;
 
-// A window that applies its stored placement when it is shown, as the main
-// window does, and starts at the main window's designed place and size.
+// A window that applies its stored placement when it is first shown, as the
+// main window does (before its native window exists), and starts at the main
+// window's designed place and size.
 class TPlacedWindow : public QWidget {
   public:
     TPlacedWindow(QString fileName, QString prefix) : FileName(std::move(fileName)), Prefix(std::move(prefix)) {
@@ -35,22 +36,32 @@ class TPlacedWindow : public QWidget {
         resize(478, 297);
     }
 
-  protected:
-    void showEvent(QShowEvent* event) override {
-        if (!event->spontaneous()) LoadFormPlacement(this, FileName, Prefix);
-        QWidget::showEvent(event);
+    void setVisible(bool visible) override {
+        if (visible && !Loaded) {
+            Loaded = true;
+            LoadFormPlacement(this, FileName, Prefix);
+        }
+        QWidget::setVisible(visible);
     }
 
   private:
     QString FileName;
     QString Prefix;
+    bool Loaded = false;
 };
+
+// Shown, with the frame that the desktop puts around it (a window manager
+// reports it a little after the window appears).
+bool ShowFramed(QWidget* window) {
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window)) return false;
+    return QTest::qWaitFor([&] { return window->frameGeometry() != window->geometry(); });
+}
 
 // The frame the platform draws around a window.
 QMargins FrameOfShownWindow() {
     QWidget probe;
-    probe.show();
-    if (!QTest::qWaitForWindowExposed(&probe)) return {};
+    if (!ShowFramed(&probe)) return {};
     const QRect frame = probe.frameGeometry();
     const QRect inner = probe.geometry();
     return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
@@ -117,21 +128,26 @@ void PlacementTest::CentersDialogOverOwner() {
     QFETCH(QRect, owner);
     QFETCH(QSize, dialog);
     QFETCH(QPoint, expected);
+    // A window manager moves windows that stick out of the screen as it
+    // likes (openbox keeps title bars on it): such rows are for the
+    // offscreen platform, which places windows as asked.
+    const QRect screen(QPoint(0, 0), QGuiApplication::primaryScreen()->size());
+    if (QGuiApplication::platformName() != QStringLiteral("offscreen") &&
+        (!screen.contains(owner) || !screen.contains(QRect(expected, dialog))))
+        QSKIP("the window manager keeps windows on the screen");
 
     QWidget ownerWindow;
     ownerWindow.move(owner.topLeft());
     ownerWindow.resize(owner.size().shrunkBy(Frame));
-    ownerWindow.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&ownerWindow));
-    QCOMPARE(ownerWindow.frameGeometry(), owner);
+    QVERIFY(ShowFramed(&ownerWindow));
+    QTRY_COMPARE(ownerWindow.frameGeometry(), owner);
 
     // A dialog is centred before it is shown, when it has no frame yet.
     QWidget dialogWindow(&ownerWindow, Qt::Dialog);
     dialogWindow.resize(dialog.shrunkBy(Frame));
     CenterOnForm(&ownerWindow, &dialogWindow);
-    dialogWindow.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialogWindow));
-    QCOMPARE(dialogWindow.frameGeometry(), QRect(expected, dialog));
+    QVERIFY(ShowFramed(&dialogWindow));
+    QTRY_COMPARE(dialogWindow.frameGeometry(), QRect(expected, dialog));
 }
 
 // The window starts at 208,165 with the size 478 by 297. kNoFile means no
@@ -197,15 +213,14 @@ void PlacementTest::AppliesStoredPlacement() {
 
     if (file != kNoFile) WriteAll(IniFile, file);
     TPlacedWindow window(IniFile, prefix);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(ShowFramed(&window));
 
     QCOMPARE(window.size(), size);
     if (onScreen) {
-        QVERIFY2(QGuiApplication::primaryScreen()->availableGeometry().contains(window.frameGeometry()),
-                 qPrintable(QStringLiteral("frame at %1,%2").arg(window.pos().x()).arg(window.pos().y())));
+        QTRY_VERIFY2(QGuiApplication::primaryScreen()->availableGeometry().contains(window.frameGeometry()),
+                     qPrintable(QStringLiteral("frame at %1,%2").arg(window.pos().x()).arg(window.pos().y())));
     } else {
-        QCOMPARE(window.frameGeometry().topLeft(), pos);
+        QTRY_COMPARE(window.frameGeometry().topLeft(), pos);
     }
     QCOMPARE(QFile::exists(IniFile), file != kNoFile);
 }
@@ -222,8 +237,8 @@ void PlacementTest::StoredPlacementReadsBackUnchanged() {
     QWidget first;
     first.move(123, 77);
     first.resize(501, 399);
-    first.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&first));
+    QVERIFY(ShowFramed(&first));
+    QTRY_COMPARE(first.frameGeometry().topLeft(), QPoint(123, 77));
     const QRect firstFrame = first.frameGeometry();
     const QRect firstInner = first.geometry();
     first.close();
@@ -232,12 +247,11 @@ void PlacementTest::StoredPlacementReadsBackUnchanged() {
     const QByteArray stored = ReadAll(IniFile);
     QVERIFY(stored.startsWith("FormHeight=399\r\nFormLeft=123\r\nFormTop=77\r\nFormWidth=501\r\n"));
 
-    for (int run = 0; run < 2; ++run) {
+    for (int run = 0; run < 3; ++run) {
         TPlacedWindow next(IniFile, prefix);
-        next.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&next));
-        QCOMPARE(next.frameGeometry(), firstFrame);
-        QCOMPARE(next.geometry(), firstInner);
+        QVERIFY(ShowFramed(&next));
+        QTRY_COMPARE(next.frameGeometry(), firstFrame);
+        QTRY_COMPARE(next.geometry(), firstInner);
         next.close();
         SaveSettings(appDir, settings);
         SaveFormPlacement(&next, IniFile, prefix);
@@ -270,8 +284,8 @@ void PlacementTest::SaveReplacesOnlyItsOwnPrefix() {
     QWidget window;
     window.move(40, 30);
     window.resize(320, 200);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(ShowFramed(&window));
+    QTRY_COMPARE(window.pos(), QPoint(40, 30));
     SaveFormPlacement(&window, IniFile, QStringLiteral("Form"));
     QCOMPARE(ReadAll(IniFile), QByteArray("DlgLeft=5\r\nFormHeight=200\r\nFormLeft=2\r\nFormLeft=40\r\nFormTop=30\r\n"
                                           "FormWidth=320\r\nPrintSize=10\r\n"));

@@ -90,6 +90,8 @@ class SettingsTest : public QObject {
     void OnlyASmallRegularFileIsRead();
     void WrittenFileIsPrivate();
     void WriteDoesNotReplaceWhatALinkLeadsTo();
+    void FirstStartFolder_data();
+    void FirstStartFolder();
 
   private:
     std::unique_ptr<QTemporaryDir> Dir;
@@ -468,6 +470,48 @@ void SettingsTest::WrittenFileIsPrivate() {
     QVERIFY(::stat(path.constData(), &st) == 0);
     QCOMPARE(st.st_mode & 0777, 0600u);
     ::umask(savedMask);
+}
+
+// The folder that a first start lists, and the file that it writes: AppDir
+// when it is the program's folder; for an installed copy, whose AppDir is a
+// hidden data folder, the installed samples, else the home folder. A stored
+// OpenDir that is empty gives the same folder.
+void SettingsTest::FirstStartFolder_data() {
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<bool>("withSamples");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("build tree") << false << true << "<app>";
+    QTest::newRow("installed, with samples") << true << true << "<prefix>/share/veltrana/samples/";
+    QTest::newRow("installed, no samples") << true << false << "<home>";
+}
+
+void SettingsTest::FirstStartFolder() {
+    QFETCH(bool, installed);
+    QFETCH(bool, withSamples);
+    QFETCH(QString, expected);
+    const QString prefix = Dir->path() + QStringLiteral("/prefix");
+    const QString exeDir = installed ? prefix + QStringLiteral("/bin") : Dir->path();
+    QVERIFY(QDir().mkpath(exeDir));
+    if (withSamples) QVERIFY(QDir().mkpath(prefix + QStringLiteral("/share/veltrana/samples")));
+    const QString home = QDir::cleanPath(QDir::homePath()) + u'/';
+    expected.replace(QStringLiteral("<app>"), AppDir)
+        .replace(QStringLiteral("<prefix>"), prefix)
+        .replace(QStringLiteral("<home>"), home);
+    // An installed copy's AppDir: any folder other than the program's.
+    const QString appDir = installed ? Dir->path() + QStringLiteral("/data/") : AppDir;
+    QVERIFY(QDir().mkpath(appDir));
+
+    const QString folder = veltrana::FirstStartFolder(exeDir, appDir);
+    QCOMPARE(folder, expected);
+
+    TSettings settings;
+    settings.OpenDir = folder;
+    ReadSettings(appDir, settings);
+    QCOMPARE(settings.OpenDir, expected);
+    QVERIFY(ReadAll(SettingsFilePath(appDir)).contains("\r\nOpenDir=" + QFile::encodeName(expected) + "\r\n"));
+    WriteAll(SettingsFilePath(appDir), "OpenDir=\r\n");
+    ReadSettings(appDir, settings);
+    QCOMPARE(settings.OpenDir, expected);
 }
 
 QTEST_MAIN(SettingsTest)

@@ -6,7 +6,9 @@
 #      own (Xvfb) with a window manager (openbox), where placement, frames and
 #      focus behave as on a desktop;
 #   3. the whole suite again, windows included, under AddressSanitizer and
-#      UndefinedBehaviorSanitizer in build-asan/.
+#      UndefinedBehaviorSanitizer in build-asan/;
+#   4. a short run of every libFuzzer target (clang, build-fuzz/), seeded with
+#      the test documents.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/deps.sh
@@ -40,6 +42,31 @@ cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp \
     UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE x11 || status=1
+
+echo "== Fuzz targets, ${VELTRANA_FUZZ_SECONDS:=15} s each (build-fuzz/)"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRANA_FUZZ=ON \
+      -DVELTRANA_GUI=OFF -DVELTRANA_TESTS=OFF -DVELTRANA_BENCH=OFF >/dev/null
+cmake --build build-fuzz -j "$jobs"
+seeds=$(mktemp -d)
+trap 'rm -rf "$seeds"' EXIT
+for fuzzer in build-fuzz/bin/fuzz_*; do
+    name=$(basename "$fuzzer")
+    mkdir -p "$seeds/$name"
+    case $name in
+        fuzz_rtf) cp tests/data/rtf/*.rtf "$seeds/$name/" ;;
+        fuzz_html) cp samples/*.html "$seeds/$name/" ;;
+        fuzz_markdown) cp tests/data/docs/*.md "$seeds/$name/" ;;
+        *) cp tests/data/docs/*.docx tests/data/docs/*.odt tests/data/docs/*.epub "$seeds/$name/" ;;
+    esac
+    if "$fuzzer" -max_total_time="$VELTRANA_FUZZ_SECONDS" -print_final_stats=0 "$seeds/$name" \
+            >"$seeds/$name.log" 2>&1; then
+        echo "$name: $(grep -o 'Done [0-9]* runs' "$seeds/$name.log" | tail -1), no findings"
+    else
+        tail -40 "$seeds/$name.log" >&2
+        echo "$name: FAILED" >&2
+        status=1
+    fi
+done
 
 if [ $status -ne 0 ]; then
     echo "Some tests FAILED." >&2

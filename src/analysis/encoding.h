@@ -11,6 +11,11 @@ namespace veltrana {
 
 bool IsValidUtf8(std::string_view bytes);
 
+// Decodes the UTF-8 character of two to four bytes that starts at p (before
+// end) into cp and gives its length; 0 when p starts no valid, shortest-form
+// character (an ASCII byte included).
+int DecodeUtf8(const unsigned char* p, const unsigned char* end, char32_t& cp);
+
 // Windows-1252 bytes to UTF-8. The five bytes that Windows-1252 leaves
 // undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) become the C1 controls of the
 // same value, as Windows itself decodes them.

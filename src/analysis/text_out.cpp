@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "analysis/encoding.h"
 #include "analysis/rtf_code_pages.h"
 
 namespace veltrana {
@@ -71,33 +72,6 @@ constexpr TEntity kEntities[] = {
 
 bool IsSpace(char32_t cp) {
     return cp == ' ' || cp == '\t' || cp == '\r' || cp == '\n' || cp == '\f';
-}
-
-// Decodes one UTF-8 character at p; 0 bytes used when p does not start a
-// valid, shortest-form character.
-int DecodeUtf8(const unsigned char* p, const unsigned char* end, char32_t& cp) {
-    const unsigned char c = *p;
-    int len;
-    if (c >= 0xC2 && c <= 0xDF) {
-        len = 2;
-        cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        len = 3;
-        cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        len = 4;
-        cp = c & 0x07;
-    } else {
-        return 0;
-    }
-    if (end - p < len) return 0;
-    for (int i = 1; i < len; ++i) {
-        if ((p[i] & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (p[i] & 0x3F);
-    }
-    if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
-        return 0;
-    return len;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "../analysis/temp_dir.h"
+#include "analysis/line_list.h"
 #include "cli_run.h"
 
 namespace veltrana {
@@ -116,6 +117,9 @@ TEST(Csv, HeaderRowAndQuotedFields) {
                   "/cat, \"\"the\"\" mat.txt\",34,12,1,9,12,2.8333333333333335,0.75,6.94,2.94,Children's story\n");
 }
 
+// A real document of the test data, as Markdown and as a Word document.
+const std::string kPango = std::string(VELTRANA_TEST_DATA) + "/docs/pango_readme";
+
 TEST(StandardInput, ReadsTheTextRouteUnlessATypeIsGiven) {
     TTempDir docs;
     const std::string html = "<html><body><p>The cat sat on the mat.</p><p>It was happy, the cat.</p></body></html>";
@@ -134,6 +138,10 @@ TEST(StandardInput, ReadsTheTextRouteUnlessATypeIsGiven) {
         {"text route by default", {"--json", "-"}, html, textFile},
         {"html", {"--json", "--type", "html", "-"}, html, htmlFile},
         {"rtf", {"--json", "--type=RTF", "-"}, rtf, rtfFile},
+        {"markdown", {"--json", "--type", "md", "-"}, ReadFileBytes(kPango + ".md"), kPango + ".md"},
+        // A Word document is known by its content; the type is a hint.
+        {"docx", {"--json", "--type", "docx", "-"}, ReadFileBytes(kPango + ".docx"), kPango + ".docx"},
+        {"docx as text", {"--json", "-"}, ReadFileBytes(kPango + ".docx"), kPango + ".docx"},
     };
     const auto stats = [](const std::string& json) { return json.substr(json.find("\"stats\"")); };
     for (const Row& row : rows) {
@@ -145,6 +153,16 @@ TEST(StandardInput, ReadsTheTextRouteUnlessATypeIsGiven) {
     }
     EXPECT_NE(stats(RunCliCaptured({"--json", "-"}, html).out),
               stats(RunCliCaptured({"--json", "--type", "htm", "-"}, html).out));
+}
+
+TEST(StandardInput, BinaryInputIsRefused) {
+    const std::string png = std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) + std::string(100, 'x');
+    for (const std::string& input : {png, std::string("text\0with a NUL", 15)}) {
+        const TRun run = RunCliCaptured({"--json", "-"}, input);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "veltrana-cli: -: not a text document\n");
+    }
 }
 
 }  // namespace

@@ -26,7 +26,6 @@ bool DocumentExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-
 }  // namespace
 
 TAnalysis::TAnalysis(std::string appDir) : AppDir(std::move(appDir)) {

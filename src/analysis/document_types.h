@@ -12,8 +12,8 @@
 namespace veltrana {
 
 // Lower case, dot included.
-inline constexpr std::array<std::string_view, 10> kDocumentExtensions = {
-    ".txt", ".htm", ".html", ".rtf", ".docx", ".odt", ".epub", ".md", ".markdown", ".pdf"};
+inline constexpr std::array<std::string_view, 10> kDocumentExtensions = {".txt", ".htm",  ".html", ".rtf",      ".docx",
+                                                                         ".odt", ".epub", ".md",   ".markdown", ".pdf"};
 
 // The extension for a type name ("rtf" -> ".rtf", letter case ignored), or ""
 // when the program reads no such type.

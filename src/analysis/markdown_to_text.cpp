@@ -15,7 +15,7 @@ struct TMarkdownState {
     const char* Begin = nullptr;  // the source as md4c reads it
     const char* End = nullptr;
     const char* Padded = nullptr;  // the end of the zero bytes after it
-    int Hidden = 0;  // open code blocks, HTML blocks and images
+    int Hidden = 0;                // open code blocks, HTML blocks and images
 };
 
 int EnterBlock(MD_BLOCKTYPE type, void*, void* data) {

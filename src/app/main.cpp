@@ -94,8 +94,7 @@ int main(int argc, char** argv) {
     // closed it already: no window, straight to the end.
     if (!signalClose.Received()) {
         form1.show();
-        if (!start.File.isEmpty())
-            QTimer::singleShot(0, &form1, [&form1, &start] { form1.OpenDocument(start.File); });
+        if (!start.File.isEmpty()) QTimer::singleShot(0, &form1, [&form1, &start] { form1.OpenDocument(start.File); });
         app.exec();
     }
     try {

@@ -86,7 +86,8 @@ TParsedArgs ParseArgs(const std::vector<std::string>& args, std::ostream& out, s
             name = arg.substr(0, 2);
             attached = arg.substr(2);
         }
-        const bool takesValue = name == "--occurrences" || name == "--jobs" || name == "-j" || name == "--type" || name == "--target";
+        const bool takesValue =
+            name == "--occurrences" || name == "--jobs" || name == "-j" || name == "--type" || name == "--target";
         if (!takesValue && !attached.empty()) return UsageError(err, "unknown option " + arg);
 
         if (name == "--") {

@@ -17,8 +17,8 @@ struct TCliOptions {
     TOutputFormat Format = TOutputFormat::Text;
     bool IsLBSentence = true;
     std::optional<std::string> OccurrenceWord;
-    bool Scores = false;     // the standard scores
-    bool Sentences = false;  // the sentences with their counts and grades
+    bool Scores = false;                  // the standard scores
+    bool Sentences = false;               // the sentences with their counts and grades
     double Target = kDefaultTargetGrade;  // the text output lists the sentences above this grade
     bool Recursive = false;
     unsigned Jobs = 0;                // 0: one per core

@@ -245,7 +245,8 @@ struct TDoc {
 const TDoc kDocs[] = {
     {"plain text, LF", "a.txt", "The cat sat. The cat ran.\n The dog sat, the dog ran.\n The end the end"},
     // The NUL lies beyond the head that decides whether a file is text.
-    {"plain text, CR and a NUL", "b.txt", " was it was\r it was" + std::string(9000, ' ') + std::string("\0 was was\n", 10)},
+    {"plain text, CR and a NUL", "b.txt",
+     " was it was\r it was" + std::string(9000, ' ') + std::string("\0 was was\n", 10)},
     {"HTML", "page.HTM", "<html><BODY>The cat <b>sat</b> on the mat.<p> The cat sat.<br>The end</body>"},
     {"HTML ending in a word", "c.html", "<body> the cat the cat</body>"},
     {"HTML of three characters", "short.html", "<body>abc</body>"},

@@ -194,8 +194,9 @@ TEST(ScanStatistics, CountsMatchTheStepByStepPass) {
     // characters right around each replacement, every blanked character and
     // the bytes next to them; some texts are long enough for many blocks of
     // the pass.
-    const std::string alphabet = "aeEdDsSlLyYtT .!?;:,\"(){}\r\n\r\n0179.e-'\t\xE9"
-                                 "uUiIoO2345689/[]|\\=+*^~#@$&'-<>_`\x7F\xC5\xFB\xFE";
+    const std::string alphabet =
+        "aeEdDsSlLyYtT .!?;:,\"(){}\r\n\r\n0179.e-'\t\xE9"
+        "uUiIoO2345689/[]|\\=+*^~#@$&'-<>_`\x7F\xC5\xFB\xFE";
     uint64_t state = 7;
     for (int round = 0; round < 600; ++round) {
         std::string text;

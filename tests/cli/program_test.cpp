@@ -87,6 +87,9 @@ TProgramRun Launch(const TLaunch& launch) {
 }
 
 TEST(Program, FileBeyondMemoryIsReportedAndTheOthersGoOn) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer cannot map its shadow memory under a memory limit";
+#endif
     TTempDir docs;
     const std::string before = docs.Write("before.txt", "alpha beta beta gamma.\n");
     const std::string after = docs.Write("after.txt", "delta epsilon epsilon.\n");

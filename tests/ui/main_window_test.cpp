@@ -770,6 +770,9 @@ void TMainWindowTest::lineBreakBoxAfterSettingsError() {
 // program goes on. The address space is limited for the moment of the click,
 // so that a sparse document of a few gigabytes cannot be read.
 void TMainWindowTest::documentLargerThanMemory() {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the sanitizer's allocator ends the process when a memory limit is reached");
+#endif
     WriteDoc("good.txt", "x good good words words.\r\n");
     // Text in the head that decides whether the file is a document.
     WriteDoc("huge.txt", QByteArray("Some words. ").repeated(800));

@@ -7,23 +7,9 @@
 #include <emmintrin.h>
 #endif
 
+#include "analysis/scan_rules.h"
+
 namespace veltrana {
-
-namespace {
-
-enum : uint8_t { kBlanked = 1, kVowel = 2, kSentenceMark = 4 };
-
-constexpr std::array<uint8_t, 256> MakeClasses() {
-    std::array<uint8_t, 256> c{};
-    for (unsigned char b : std::string_view(",/{}[]|\\=+)(*^~#@\"")) c[b] |= kBlanked;
-    for (unsigned char b : std::string_view("aeiouyAEIOUY")) c[b] |= kVowel;
-    for (unsigned char b : std::string_view(".!?;:")) c[b] |= kSentenceMark;
-    return c;
-}
-
-constexpr std::array<uint8_t, 256> kClass = MakeClasses();
-
-}  // namespace
 
 TReadibility ResetStats() {
     TReadibility stats;
@@ -53,34 +39,12 @@ namespace {
 enum : uint8_t { kCountsChar = 1, kCountsWord = 2, kCountsSentence = 4, kSyllableShift = 3, kEBeforeSpace = 32 };
 
 constexpr uint8_t StepEffect(unsigned char c, unsigned char next, bool isLBSentence) {
-    auto is = [](unsigned char ch, uint8_t cls) { return (kClass[ch] & cls) != 0; };
-    if (is(c, kBlanked)) c = ' ';
-    if (c == '\n' && !isLBSentence) c = ' ';
-    if (c == '\r') c = ' ';
-    // A point inside a number or an abbreviation, or right before a line
-    // break, ends no sentence.
-    if (c == '.' && next != ' ') c = ' ';
-    uint8_t effect = 0;
-    if ((is(c, kSentenceMark) && next == ' ') || c == '\n') effect |= kCountsSentence;
-    if (c == ' ' && next != ' ') effect |= kCountsWord;
-    int syllables = 0;
-    if (is(c, kVowel)) {
-        if (!is(next, kVowel)) ++syllables;
-        if (c == 'e' || c == 'E') {
-            if (next == 's' || next == 'S') --syllables;
-            if (next == 'd' || next == 'D') --syllables;
-            // The decrement for an "e" before a space depends on the
-            // character before the "e", which the pass supplies.
-            if (next == ' ') effect |= kEBeforeSpace;
-        }
-    }
-    if (c == '0' || c == '7') {
-        syllables += 2;
-    } else if (c >= '1' && c <= '9') {
-        syllables += 1;
-    }
-    effect |= static_cast<uint8_t>(syllables << kSyllableShift);
-    if (c != ' ') effect |= kCountsChar;
+    const TScanStep step = ScanStep(c, next, isLBSentence);
+    uint8_t effect = static_cast<uint8_t>(step.Syllables << kSyllableShift);
+    if (step.SentenceEnd) effect |= kCountsSentence;
+    if (step.WordStart) effect |= kCountsWord;
+    if (step.EBeforeSpace) effect |= kEBeforeSpace;
+    if (step.Char != ' ') effect |= kCountsChar;
     return effect;
 }
 
@@ -108,7 +72,9 @@ constexpr TStepTable kStepsWithoutBreaks = MakeStepTable(false);
 constexpr std::array<unsigned char, 256> MakeStepClass() {
     std::array<unsigned char, 256> map{};
     for (int c = 0; c < 256; ++c) {
-        map[c] = (kClass[c] & kBlanked) ? ' ' : static_cast<unsigned char>(c < 0x80 ? c : 0x80);
+        map[c] = IsScanClass(static_cast<unsigned char>(c), kScanBlanked)
+                     ? ' '
+                     : static_cast<unsigned char>(c < 0x80 ? c : 0x80);
     }
     return map;
 }

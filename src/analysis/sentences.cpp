@@ -7,19 +7,18 @@
 #include <unordered_map>
 
 #include "analysis/encoding.h"
+#include "analysis/scan_rules.h"
 #include "analysis/word_lists.h"
 
 namespace veltrana {
 
 namespace {
 
-enum : uint8_t { kBlanked = 1, kVowel = 2, kSentenceMark = 4, kAsciiLetter = 8, kCp1252Letter = 16 };
+// The letters and digits, for the letter count.
+enum : uint8_t { kAsciiLetter = 1, kCp1252Letter = 2 };
 
 constexpr std::array<uint8_t, 256> MakeClasses() {
     std::array<uint8_t, 256> c{};
-    for (unsigned char b : std::string_view(",/{}[]|\\=+)(*^~#@\"")) c[b] |= kBlanked;
-    for (unsigned char b : std::string_view("aeiouyAEIOUY")) c[b] |= kVowel;
-    for (unsigned char b : std::string_view(".!?;:")) c[b] |= kSentenceMark;
     for (int b = 0; b < 256; ++b) {
         if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9')) c[b] |= kAsciiLetter;
         // The letters of Windows-1252 above ASCII: S, Z and OE with their
@@ -105,29 +104,14 @@ enum : uint8_t {
 };
 
 constexpr uint8_t Step(unsigned char c, unsigned char next, bool beforeIsL, bool isLBSentence) {
-    auto is = [](unsigned char ch, uint8_t cls) { return (kClass[ch] & cls) != 0; };
-    if (c == '\n' && !isLBSentence) c = ' ';
-    if (c == '\r') c = ' ';
-    if (c == '.' && next != ' ') c = ' ';
-    uint8_t step = 0;
-    if ((is(c, kSentenceMark) && next == ' ') || c == '\n') step |= kStepEnd;
-    if (c == ' ' && next != ' ') step |= kStepWord;
-    int syllables = 0;
-    if (is(c, kVowel)) {
-        if (!is(next, kVowel)) ++syllables;
-        if (c == 'e' || c == 'E') {
-            if (next == 's' || next == 'S') --syllables;
-            if (next == 'd' || next == 'D') --syllables;
-            if (next == ' ' && !beforeIsL) --syllables;
-        }
-    } else if (c == '0' || c == '7') {
-        syllables = 2;
-    } else if (c >= '1' && c <= '9') {
-        syllables = 1;
-    }
-    step |= static_cast<uint8_t>(syllables << kStepSyllableShift);
+    const TScanStep scan = ScanStep(c, next, isLBSentence);
+    const int syllables = scan.Syllables - (scan.EBeforeSpace && !beforeIsL ? 1 : 0);
+    uint8_t step = static_cast<uint8_t>(syllables << kStepSyllableShift);
+    if (scan.SentenceEnd) step |= kStepEnd;
+    if (scan.WordStart) step |= kStepWord;
+    c = scan.Char;
     if (c != ' ' && c != '\n') step |= kStepRun;
-    if (is(c, kAsciiLetter)) step |= kStepLetter;
+    if ((kClass[c] & kAsciiLetter) != 0) step |= kStepLetter;
     if (c >= 0x80) step |= kStepHigh;
     return step;
 }
@@ -165,7 +149,8 @@ struct TByteSteps {
 constexpr TByteSteps MakeByteSteps() {
     TByteSteps b;
     for (int c = 0; c < 256; ++c) {
-        b.Class[c] = (kClass[c] & kBlanked) ? ' ' : static_cast<uint8_t>(c < 0x80 ? c : 0x80);
+        b.Class[c] =
+            IsScanClass(static_cast<unsigned char>(c), kScanBlanked) ? ' ' : static_cast<uint8_t>(c < 0x80 ? c : 0x80);
         b.Row[c] = static_cast<uint16_t>(b.Class[c] * kStepRow);
         b.Half[c] = (c == 'l' || c == 'L') ? kStepHalf : 0;
     }

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <new>
 
 #include "analysis/document_route.h"
@@ -9,6 +10,7 @@
 #include "analysis/html_to_text.h"
 #include "analysis/line_list.h"
 #include "analysis/occurrences.h"
+#include "analysis/plain_pass.h"
 #include "analysis/rtf_to_text.h"
 #include "analysis/text_search.h"
 #include "analysis/word_lists.h"
@@ -113,6 +115,10 @@ void TAnalysis::ScanUnguarded(const std::string& name, const std::string& ext, s
     const TDocumentRoute route =
         ChooseRoute(bytes ? std::string_view(*bytes).substr(0, kRouteHeadSize) : std::string_view(fileHead), lowerExt);
     if (route == TDocumentRoute::Binary) throw ENotTextDocument(name);
+    if (scratch == TScratch::None && !bytes && route == TDocumentRoute::Plain && lowerExt != ".rtf" && buildLists) {
+        ScanPlainFileInPieces(name, std::move(lowerExt));
+        return;
+    }
     std::string readerText;
     const bool reader = IsReaderRoute(route);
     if (reader) readerText = DocumentToText(route, bytes ? std::string_view(*bytes) : ReadFileBytes(name), name);
@@ -181,6 +187,30 @@ void TAnalysis::ScanUnguarded(const std::string& name, const std::string& ext, s
     DocText.clear();
 }
 
+// The scan of a plain text file for a caller that keeps no text: the same
+// statistics and word lists as the scan of the whole text in memory.
+void TAnalysis::ScanPlainFileInPieces(const std::string& path, std::string lowerExt) {
+    TPlainPass pass = PassPlainFile(path, IsLBSentence, kMaxWordListText - kTail.size(), std::max(1u, Threads));
+    DocExt = std::move(lowerExt);
+    scratch_ = TScratch::None;
+    std::string().swap(keptText_);
+    DocIsAnsi = false;
+    DocPath = path;
+    WordsAtoZ.clear();
+    WordsByFrequency.clear();
+    if (pass.TextSize == 0) {
+        Stats = ResetStats();
+        return;
+    }
+    if (pass.TextSize + kTail.size() > kMaxWordListText) FileTooLarge = true;
+    Stats = RateCounts(pass.Counts);
+    if (!FileTooLarge) {
+        TWordLists lists = pass.Words.Lists();
+        WordsAtoZ = std::move(lists.WordsAtoZ);
+        WordsByFrequency = std::move(lists.WordsByFrequency);
+    }
+}
+
 void TAnalysis::BuildWordLists() {
     // The scratch file is read into the memory of the working text, which
     // the scan has emptied: a text of the document's size then takes no
@@ -198,6 +228,7 @@ void TAnalysis::BuildWordLists() {
 
 bool TAnalysis::FindOccurrences(const std::string& word, int64_t limit, const std::function<bool()>& keepGoing) {
     OccurrenceText.clear();
+    if (scratch_ == TScratch::None) return true;
     if (scratch_ == TScratch::Memory) {
         bool cancelled = false;
         OccurrenceText = FindOccurrencesInText(keptText_, word, limit, keepGoing, &cancelled);

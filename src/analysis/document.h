@@ -26,8 +26,14 @@ inline constexpr size_t kMaxWordListText = 2'000'000;
 
 // Where the extracted text of a scan is kept: the window writes rawdoc.txt
 // (its format and life unchanged); the command line keeps the text in memory
-// only and writes no file.
-enum class TScratch { File, Memory };
+// only and writes no file, or keeps none when it needs only the numbers.
+enum class TScratch {
+    File,
+    Memory,
+    // Not kept: the occurrence search finds nothing. A plain text file is
+    // then read in pieces and never held in memory as a whole.
+    None,
+};
 
 class TAnalysis {
   public:
@@ -36,6 +42,9 @@ class TAnalysis {
 
     std::string AppDir;        // ends in "/"
     bool IsLBSentence = true;  // line breaks end sentences
+    // The threads on which a scan with TScratch::None may count a large
+    // plain text file.
+    unsigned Threads = 1;
 
     std::string DocText;        // working text of the current document; empty after a scan
     std::string DocExt;         // extension of the last document, lower case, dot included
@@ -79,16 +88,16 @@ class TAnalysis {
     // previous contents.
     void BuildWordLists();
 
-    // Sets OccurrenceText to the blocks of the lines of the last scan's text
-    // that hold word, at most limit blocks: after a scan with TScratch::Memory
-    // from the text kept in memory, otherwise from rawdoc.txt. Without
-    // rawdoc.txt the text stays empty. keepGoing, when given, is asked now
-    // and then; its false stops the search with an empty text, and the
-    // answer is false.
     // The text of the last scan with TScratch::Memory, as rawdoc.txt would
-    // hold it; empty after a scan with TScratch::File.
+    // hold it; empty after a scan with TScratch::File or TScratch::None.
     const std::string& KeptText() const { return keptText_; }
 
+    // Sets OccurrenceText to the blocks of the lines of the last scan's text
+    // that hold word, at most limit blocks: after a scan with TScratch::Memory
+    // from the text kept in memory, after one with TScratch::None from no
+    // text, otherwise from rawdoc.txt. Without rawdoc.txt the text stays
+    // empty. keepGoing, when given, is asked now and then; its false stops
+    // the search with an empty text, and the answer is false.
     bool FindOccurrences(const std::string& word, int64_t limit, const std::function<bool()>& keepGoing = {});
 
   private:
@@ -96,6 +105,7 @@ class TAnalysis {
     void ScanUnguarded(const std::string& name, const std::string& ext, std::string* bytes, TScratch scratch,
                        bool buildLists);
     bool ReadDocumentText(const std::string& name, std::string* bytes, std::string* readerText);
+    void ScanPlainFileInPieces(const std::string& path, std::string lowerExt);
 
     TScratch scratch_ = TScratch::File;  // where the last scan kept its text
     std::string keptText_;               // that text, as rawdoc.txt would hold it, with TScratch::Memory

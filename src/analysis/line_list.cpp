@@ -131,6 +131,33 @@ void PrepareLargeBuffer(char* data, size_t size) {
     ::madvise(at, end - start, MADV_POPULATE_WRITE);
 }
 
+// Opens path for reading when it is a regular file and sets size to its
+// size. The open does not block, so a FIFO without a writer is refused like
+// a device or a folder. Throws EFOpenError.
+int OpenRegularFile(const std::string& path, uint64_t& size) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) throw EFOpenError(path);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw EFOpenError(path);
+    }
+    size = static_cast<uint64_t>(st.st_size > 0 ? st.st_size : 0);
+    return fd;
+}
+
+uint64_t PhysicalMemory() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return UINT64_MAX;
+    return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
+}
+
+// A file larger than the machine's memory gives EReadError with its size.
+void CheckFitsInMemory(const std::string& path, uint64_t size) {
+    if (size > PhysicalMemory()) throw EReadError::TooLarge(path, size);
+}
+
 // A document opened for reading, closed when it goes out of scope, also
 // when an error leaves the read.
 class TReadFile {
@@ -138,16 +165,7 @@ class TReadFile {
     // Opens path when it is a regular file. The open does not block, so a
     // FIFO without a writer is refused like a device or a folder. Throws
     // EFOpenError.
-    explicit TReadFile(const std::string& path) : path_(path) {
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-        if (fd_ < 0) throw EFOpenError(path);
-        struct stat st {};
-        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(fd_);
-            throw EFOpenError(path);
-        }
-        size_ = static_cast<uint64_t>(st.st_size > 0 ? st.st_size : 0);
-    }
+    explicit TReadFile(const std::string& path) : path_(path) { fd_ = OpenRegularFile(path, size_); }
     ~TReadFile() { ::close(fd_); }
     TReadFile(const TReadFile&) = delete;
     TReadFile& operator=(const TReadFile&) = delete;
@@ -155,9 +173,7 @@ class TReadFile {
     uint64_t Size() const { return size_; }
 
     // A file larger than the machine's memory gives EReadError with its size.
-    void CheckFits() const {
-        if (size_ > PhysicalMemory()) throw EReadError::TooLarge(path_, size_);
-    }
+    void CheckFits() const { CheckFitsInMemory(path_, size_); }
 
     // Makes room for bytes bytes of the file in text. A file larger than the
     // machine's memory, or a reservation that the allocator refuses, gives
@@ -184,13 +200,6 @@ class TReadFile {
     }
 
   private:
-    static uint64_t PhysicalMemory() {
-        const long pages = ::sysconf(_SC_PHYS_PAGES);
-        const long pageSize = ::sysconf(_SC_PAGESIZE);
-        if (pages <= 0 || pageSize <= 0) return UINT64_MAX;
-        return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
-    }
-
     const std::string& path_;
     int fd_ = -1;
     uint64_t size_ = 0;
@@ -226,6 +235,74 @@ void ReadFileNormalizedInto(const std::string& path, std::string& out, size_t ro
         if (got == 0 || !normalizer.Feed(std::string_view(buffer.get(), got))) break;
     }
     normalizer.Finish();
+}
+
+TNormalizedFile::TNormalizedFile(const std::string& path) : path_(path) {
+    fd_ = OpenRegularFile(path, size_);
+    try {
+        CheckFitsInMemory(path, size_);
+    } catch (...) {
+        ::close(fd_);
+        throw;
+    }
+}
+
+TNormalizedFile::~TNormalizedFile() {
+    ::close(fd_);
+}
+
+namespace {
+
+// pread() that retries after a signal; 0 at the end of the file. Throws
+// EFOpenError.
+size_t ReadAt(int fd, const std::string& path, char* buffer, size_t size, uint64_t offset) {
+    for (;;) {
+        const ssize_t got = ::pread(fd, buffer, size, static_cast<off_t>(offset));
+        if (got >= 0) return static_cast<size_t>(got);
+        if (errno != EINTR) throw EFOpenError(path);
+    }
+}
+
+// The pieces of a pass: small enough that a piece and its normalised text
+// stay in the processor's cache while the pass reads them.
+constexpr size_t kPassPiece = 64 * 1024;
+
+}  // namespace
+
+uint64_t TNormalizedFile::LineStartAfter(uint64_t from, uint64_t within) const {
+    std::unique_ptr<char[]> buffer(new char[kPassPiece]);
+    for (uint64_t at = from; at < from + within;) {
+        const size_t got = ReadAt(fd_, path_, buffer.get(), std::min<uint64_t>(kPassPiece, from + within - at), at);
+        if (got == 0) break;
+        if (const void* lf = std::memchr(buffer.get(), '\n', got))
+            return at + static_cast<uint64_t>(static_cast<const char*>(lf) - buffer.get()) + 1;
+        at += got;
+    }
+    return 0;
+}
+
+bool TNormalizedFile::ReadPiecesTo(uint64_t from, uint64_t to, void (*call)(void*, std::string_view), void* fn) const {
+    std::unique_ptr<char[]> buffer(new char[kPassPiece]);
+    std::string text;
+    text.reserve(2 * kPassPiece + 2);
+    TLineBreakNormalizer normalizer(text);
+    bool ended = false;
+    for (uint64_t at = from; at < to && !ended;) {
+        const size_t got = ReadAt(fd_, path_, buffer.get(), std::min<uint64_t>(kPassPiece, to - at), at);
+        if (got == 0) break;
+        at += got;
+        ended = !normalizer.Feed(std::string_view(buffer.get(), got));
+        // The whole lines go; the start of a line without its break waits
+        // for the rest.
+        const size_t whole = text.rfind('\n') + 1;  // 0 when there is no LF
+        if (whole > 0) {
+            call(fn, std::string_view(text).substr(0, whole));
+            text.erase(0, whole);
+        }
+    }
+    normalizer.Finish();
+    if (!text.empty()) call(fn, text);
+    return ended;
 }
 
 bool HasOnlyCrLfBreaks(std::string_view text) {

@@ -5,6 +5,7 @@
 // a failed write never leaves a half-written file behind.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -70,6 +71,45 @@ std::string ReadFileNormalized(const std::string& path, size_t room = 0);
 
 // The same into out, reusing the memory that out holds already.
 void ReadFileNormalizedInto(const std::string& path, std::string& out, size_t room = 0);
+
+// A document read as ReadFileNormalized reads it, but in pieces, for a pass
+// that needs no copy of the whole text; several threads may read parts of
+// it at once.
+class TNormalizedFile {
+  public:
+    // Opens path. Throws EFOpenError, and EReadError for a file larger than
+    // the machine's memory.
+    explicit TNormalizedFile(const std::string& path);
+    ~TNormalizedFile();
+    TNormalizedFile(const TNormalizedFile&) = delete;
+    TNormalizedFile& operator=(const TNormalizedFile&) = delete;
+
+    // The file's size when it was opened.
+    uint64_t Size() const { return size_; }
+
+    // The offset right after the first LF in [from, from + within), or 0
+    // when there is none there.
+    uint64_t LineStartAfter(uint64_t from, uint64_t within) const;
+
+    // Reads the bytes from offset from to offset to (or to the end of the
+    // file, if that comes first) through one small buffer, and hands their
+    // text, normalised as NormalizeLineBreaks makes it, to piece in runs of
+    // whole lines: each run ends in CR LF, the last one too. The text ends
+    // at its first NUL; the answer is then true. Throws EFOpenError when
+    // the file cannot be read.
+    template <typename Fn>
+    bool ReadPieces(uint64_t from, uint64_t to, Fn&& piece) const {
+        return ReadPiecesTo(
+            from, to, [](void* fn, std::string_view text) { (*static_cast<Fn*>(fn))(text); }, &piece);
+    }
+
+  private:
+    bool ReadPiecesTo(uint64_t from, uint64_t to, void (*call)(void*, std::string_view), void* fn) const;
+
+    std::string path_;
+    int fd_ = -1;
+    uint64_t size_ = 0;
+};
 
 // SplitLines(ReadFileBytes(path)).
 TLineList LoadLines(const std::string& path);

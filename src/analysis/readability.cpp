@@ -105,9 +105,7 @@ TReadibility ScanStatistics(std::string& text, bool isLBSentence) {
 
 namespace {
 
-struct TCounts {
-    int64_t Chars = 0, Words = 0, Sentences = 0, Syllables = 0;
-};
+using TCounts = TScanCounts;
 
 // The character pass over the positions from .. to (inclusive), one
 // position at a time through the table of pair effects.
@@ -225,33 +223,27 @@ class TVectorPass {
 
 }  // namespace
 
-TReadibility ScanStatistics(std::string_view text, bool isLBSentence) {
-    TReadibility stats = ResetStats();
-    const int64_t n = static_cast<int64_t>(text.size());
+TScanCounts CountScanPositions(std::string_view text, bool isLBSentence) {
     const auto* t = reinterpret_cast<const unsigned char*>(text.data());
     TCounts counts;
-
-    // The character pass visits the positions 0 .. n-12: the character after
-    // a visited one never lies in the last ten, which only give room for
-    // that look-ahead. A character is blanked before it is looked at, and
-    // the replacements at a position (line breaks, points) only matter for
-    // that position, so the pass need not write them back: it looks at the
-    // character after each position as it was. An "l" is never replaced, so
-    // the character before an "e" can be tested as it was.
-    if (n > 11) {
-        const int64_t last = n - 12;
-        int64_t from = 0;
+    if (text.size() < 2) return counts;
+    const auto last = static_cast<int64_t>(text.size()) - 2;
+    int64_t from = 0;
 #if defined(__SSE2__)
-        // Position 0, which has no character before it, and the positions
-        // after the last whole chunk go through the table.
-        CountByTable(t, 0, 0, isLBSentence, counts);
-        from = 1;
-        const int64_t chunks = (last - from + 1) / 16;
-        TVectorPass(isLBSentence).Count(t, from, chunks, counts);
-        from += chunks * 16;
+    // Position 0, which has no character before it, and the positions
+    // after the last whole chunk go through the table.
+    CountByTable(t, 0, 0, isLBSentence, counts);
+    from = 1;
+    const int64_t chunks = (last - from + 1) / 16;
+    TVectorPass(isLBSentence).Count(t, from, chunks, counts);
+    from += chunks * 16;
 #endif
-        if (from <= last) CountByTable(t, from, last, isLBSentence, counts);
-    }
+    if (from <= last) CountByTable(t, from, last, isLBSentence, counts);
+    return counts;
+}
+
+TReadibility RateCounts(const TScanCounts& counts) {
+    TReadibility stats = ResetStats();
     const int64_t chars = counts.Chars, words = counts.Words, sentences = counts.Sentences,
                   syllables = counts.Syllables;
     stats.Chars = chars;
@@ -271,6 +263,19 @@ TReadibility ScanStatistics(std::string_view text, bool isLBSentence) {
         stats.Readability = RateReadingAge(stats.ReadingAge);
     }
     return stats;
+}
+
+TReadibility ScanStatistics(std::string_view text, bool isLBSentence) {
+    // The character pass visits the positions 0 .. n-12: the character after
+    // a visited one never lies in the last ten, which only give room for
+    // that look-ahead. A character is blanked before it is looked at, and
+    // the replacements at a position (line breaks, points) only matter for
+    // that position, so the pass need not write them back: it looks at the
+    // character after each position as it was. An "l" is never replaced, so
+    // the character before an "e" can be tested as it was.
+    constexpr size_t kLookAheadRoom = 10;
+    if (text.size() <= kLookAheadRoom + 1) return RateCounts({});
+    return RateCounts(CountScanPositions(text.substr(0, text.size() - kLookAheadRoom), isLBSentence));
 }
 
 }  // namespace veltrana

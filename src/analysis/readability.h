@@ -37,6 +37,32 @@ TReadibility ScanStatistics(std::string& text, bool isLBSentence);
 // The same pass over text, which stays as it is.
 TReadibility ScanStatistics(std::string_view text, bool isLBSentence);
 
+// The four counts of the character pass.
+struct TScanCounts {
+    int64_t Chars = 0, Words = 0, Sentences = 0, Syllables = 0;
+
+    TScanCounts& operator+=(const TScanCounts& other) {
+        Chars += other.Chars;
+        Words += other.Words;
+        Sentences += other.Sentences;
+        Syllables += other.Syllables;
+        return *this;
+    }
+};
+
+// The character pass over the positions 0 .. size - 2 of text: the last
+// byte is only looked at as the character after the one before it, and
+// position 0 has no character before it. The counts of consecutive pieces
+// add up to those of the whole when each piece after the first starts right
+// after a line feed, and that line feed, the last byte of the piece before,
+// is counted as a piece of two: the line feed and the next piece's first
+// byte.
+TScanCounts CountScanPositions(std::string_view text, bool isLBSentence);
+
+// The statistics of the counts: the averages, reading age, grade level and
+// category (all 0 and "(unknown)" without words or sentences).
+TReadibility RateCounts(const TScanCounts& counts);
+
 // The category for a reading age.
 std::string RateReadingAge(double readingAge);
 

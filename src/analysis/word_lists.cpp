@@ -142,6 +142,15 @@ class TWordCounter {
         Count(head, length, long_, Hash(long_));
     }
 
+    // Adds the counts of the words of other.
+    void Merge(const TWordCounter& other) {
+        for (const TEntry& entry : other.entries_) {
+            const std::string_view word = std::string_view(other.words_).substr(entry.Offset, entry.Length);
+            const uint64_t hash = entry.Length <= 8 ? Mix(entry.Head, entry.Length) : Hash(word);
+            Count(entry.Head, entry.Length, word, hash, entry.Count);
+        }
+    }
+
     // The words counted at least min times, in no particular order.
     std::vector<TWord> Words(int64_t min) const {
         std::vector<TWord> words;
@@ -189,13 +198,13 @@ class TWordCounter {
         return h;
     }
 
-    void Count(uint64_t head, size_t length, std::string_view word, uint64_t hash) {
+    void Count(uint64_t head, size_t length, std::string_view word, uint64_t hash, int64_t times = 1) {
         const size_t mask = slots_.size() - 1;
         const auto tag = static_cast<uint32_t>(hash >> 32);
         for (size_t i = static_cast<size_t>(hash) & mask;; i = (i + 1) & mask) {
             TSlot& slot = slots_[i];
             if (slot.Entry == 0) {
-                entries_.push_back({head, words_.size(), length, 1});
+                entries_.push_back({head, words_.size(), length, times});
                 words_.append(word);
                 slot = {tag, static_cast<uint32_t>(entries_.size())};
                 if (entries_.size() * 2 > slots_.size()) Grow();
@@ -205,7 +214,7 @@ class TWordCounter {
             TEntry& entry = entries_[slot.Entry - 1];
             if (entry.Head == head && entry.Length == length &&
                 (length <= 8 || std::memcmp(words_.data() + entry.Offset + 8, word.data() + 8, length - 8) == 0)) {
-                ++entry.Count;
+                entry.Count += times;
                 return;
             }
         }
@@ -240,12 +249,28 @@ void AppendLine(std::string& out, std::string_view word, int64_t count) {
 
 }  // namespace
 
-TWordLists MakeWordLists(std::string_view text) {
-    TWordCounter counter(text.size());
+class TWordCount::TCounter : public TWordCounter {
+  public:
+    using TWordCounter::TWordCounter;
+};
+
+TWordCount::TWordCount(size_t sizeHint) : counter_(std::make_unique<TCounter>(sizeHint)) {}
+TWordCount::~TWordCount() = default;
+TWordCount::TWordCount(TWordCount&&) noexcept = default;
+TWordCount& TWordCount::operator=(TWordCount&&) noexcept = default;
+
+void TWordCount::Add(std::string_view text) {
+    TWordCounter& counter = *counter_;
     const char* const end = text.data() + text.size();
     ForEachWord(text, [&](const char* start, size_t length) { counter.Add(start, length, end); });
+}
 
-    std::vector<TWordCounter::TWord> entries = counter.Words(2);
+void TWordCount::Merge(const TWordCount& other) {
+    counter_->Merge(*other.counter_);
+}
+
+TWordLists TWordCount::Lists() const {
+    std::vector<TWordCounter::TWord> entries = counter_->Words(2);
     size_t size = 0;
     for (const auto& entry : entries) size += entry.Word.size() + 3 + 20 + 2;
 
@@ -260,6 +285,12 @@ TWordLists MakeWordLists(std::string_view text) {
     result.WordsByFrequency.reserve(size);
     for (const auto& entry : entries) AppendLine(result.WordsByFrequency, entry.Word, entry.Count);
     return result;
+}
+
+TWordLists MakeWordLists(std::string_view text) {
+    TWordCount count(text.size());
+    count.Add(text);
+    return count.Lists();
 }
 
 }  // namespace veltrana

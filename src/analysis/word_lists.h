@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,5 +29,28 @@ struct TWordLists {
 
 // The two lists for the lines of a scratch file (already joined with CR LF).
 TWordLists MakeWordLists(std::string_view text);
+
+// The same counting over a text that comes in pieces, or in parts counted
+// apart and then merged. No word spans two pieces when each piece ends in a
+// line break.
+class TWordCount {
+  public:
+    // sizeHint: about how many bytes of text will be added.
+    explicit TWordCount(size_t sizeHint = 0);
+    ~TWordCount();
+    TWordCount(TWordCount&&) noexcept;
+    TWordCount& operator=(TWordCount&&) noexcept;
+
+    // Counts the words of text.
+    void Add(std::string_view text);
+    // Adds the counts of other.
+    void Merge(const TWordCount& other);
+    // The lists of the words counted at least twice.
+    TWordLists Lists() const;
+
+  private:
+    class TCounter;
+    std::unique_ptr<TCounter> counter_;
+};
 
 }  // namespace veltrana

@@ -56,8 +56,10 @@ class TBatch {
         : files_(files), options_(options), io_(io) {}
 
     bool Run() {
-        unsigned jobs = options_.Jobs ? options_.Jobs : UsableCores();
-        jobs = static_cast<unsigned>(std::min<size_t>(jobs, files_.size()));
+        const unsigned threads = options_.Jobs ? options_.Jobs : UsableCores();
+        const auto jobs = static_cast<unsigned>(std::min<size_t>(threads, files_.size()));
+        // A single file may have its text counted in parts on all threads.
+        threadsPerFile_ = files_.size() == 1 ? threads : 1;
         start_ = TClock::now();
         if (options_.Format == TOutputFormat::Csv) {
             std::string header;
@@ -134,6 +136,10 @@ class TBatch {
         try {
             if (!input.Error.empty()) throw EVeltranaError(input.Error);
             analysis.IsLBSentence = options_.IsLBSentence;
+            analysis.Threads = threadsPerFile_;
+            // The text is kept only for the passes that read it again.
+            const TScratch scratch =
+                options_.OccurrenceWord || options_.Scores || options_.Sentences ? TScratch::Memory : TScratch::None;
             if (file == "-") {
                 std::string bytes;
                 {
@@ -141,14 +147,14 @@ class TBatch {
                     bytes = ReadAll(io_.In);
                 }
                 result.Bytes = bytes.size();
-                analysis.RunScanBytes(std::move(bytes), file, options_.StdinExt, TScratch::Memory);
+                analysis.RunScanBytes(std::move(bytes), file, options_.StdinExt, scratch);
             } else {
                 // Only a regular file is opened: a missing file, a folder, a
                 // FIFO or a device is refused without blocking.
                 if (!FileExists(file)) throw EFOpenError(file);
                 struct stat info;
                 if (stat(file.c_str(), &info) == 0) result.Bytes = static_cast<uint64_t>(info.st_size);
-                analysis.RunScan(file, TScratch::Memory);
+                analysis.RunScan(file, scratch);
             }
             if (options_.OccurrenceWord) {
                 const std::string& word = *options_.OccurrenceWord;
@@ -258,6 +264,7 @@ class TBatch {
     uint64_t bytesDone_ = 0;
     size_t filesDone_ = 0;
     bool allRead_ = true;
+    unsigned threadsPerFile_ = 1;
     bool firstReport_ = true;
     bool progressShown_ = false;
 };

@@ -36,7 +36,8 @@ std::string HelpText() {
            "                            output lists those above the target grade, hardest first)\n"
            "  --target N                the target grade of --sentences (default 8)\n"
            "  -r, --recursive           read the documents in the folders named, and below\n"
-           "  -j, --jobs N              analyse N files at a time (default: one per core)\n"
+           "  -j, --jobs N              use N threads: N files at a time, or the parts of a single\n"
+           "                            large text file (default: one per core)\n"
            "  --type TYPE               read standard input (FILE \"-\") as TYPE: " +
            types +
            "\n"

@@ -8,9 +8,12 @@
 
 #include <cstdio>
 #include <fstream>
+#include <random>
 
+#include "analysis/document_route.h"
 #include "analysis/errors.h"
 #include "analysis/line_list.h"
+#include "analysis/plain_pass.h"
 #include "temp_dir.h"
 
 namespace veltrana {
@@ -305,6 +308,15 @@ TEST_F(RunScanTest, SameResultsAsTheBuildingBlocks) {
         EXPECT_EQ(RawDoc(), expectedRaw);
         EXPECT_TRUE(analysis.DocText.empty());
 
+        // Keeping no text changes no number; only the occurrences are gone.
+        std::remove(analysis.RawDocPath().c_str());
+        analysis.RunScan(path, TScratch::None);
+        TResult numbersOnly = expected;
+        numbersOnly.occurrences.clear();
+        EXPECT_EQ(ResultOf(analysis), numbersOnly) << "keeping no text";
+        EXPECT_FALSE(ScratchFileExists()) << "keeping no text";
+        EXPECT_EQ(analysis.KeptText(), "");
+
         const std::string ext = ExtractFileExt(doc.file);
         analysis.RunScanBytes(doc.bytes, "-", ext, TScratch::Memory);
         TResult fromBytes = ResultOf(analysis);
@@ -312,6 +324,81 @@ TEST_F(RunScanTest, SameResultsAsTheBuildingBlocks) {
         fromBytes.docPath = path;
         fromBytes.docExt = expected.docExt;
         EXPECT_EQ(fromBytes, expected) << "from bytes";
+    }
+}
+
+// A text of lines of words, sentence marks, blanked characters, digits and
+// the letters the syllable rules look at, with the given line break.
+std::string GeneratedLines(size_t size, std::string_view lineBreak, uint32_t seed) {
+    static const char* const kPieces[] = {
+        "The",   "cat",  "sat.", "file,", "able", "tales",     "used",  "(x)", "42",  "7.5", "l",  "e",
+        "well!", "why?", "so;",  "then:", "Ease", "\xE9t\xE9", "don't", "--",  "YES", "a.b", "\t", "#tag"};
+    std::mt19937 random(seed);
+    std::string text;
+    while (text.size() < size) {
+        const size_t words = random() % 14;
+        for (size_t k = 0; k < words; ++k) {
+            text += std::string(1 + random() % 2, ' ');
+            text += kPieces[random() % std::size(kPieces)];
+        }
+        text += lineBreak;
+    }
+    return text;
+}
+
+TEST_F(RunScanTest, TextReadInPiecesGivesTheSameResults) {
+    // Texts large enough to be counted in parts. A part starts after the
+    // first line feed from its share of the file on, so a line feed at the
+    // middle of a text makes the byte after it the first of the second part.
+    const size_t kSize = 2 * kParallelPassSize + 4000;
+    auto withMiddle = [&](std::string_view second, std::string_view lineBreak = "\n") {
+        std::string text = GeneratedLines(kSize, lineBreak, 7);
+        text.resize(kSize);
+        for (size_t k = kSize / 2 - 2000; k < kSize / 2; ++k) {
+            if (text[k] == '\r' || text[k] == '\n') text[k] = ' ';
+        }
+        text[kSize / 2] = '\n';
+        return text.substr(0, kSize / 2 + 1) + std::string(second) + text.substr(kSize / 2 + 1);
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+    } kTexts[] = {
+        {"LF lines", GeneratedLines(kSize, "\n", 1)},
+        {"CR LF lines without a last break", GeneratedLines(kSize, "\r\n", 2) + " the end"},
+        {"CR lines", GeneratedLines(kSize, "\r", 3)},
+        {"mixed breaks and empty lines", GeneratedLines(kSize, "\n\r\n\r\r", 4)},
+        {"second part starts with a word", withMiddle("well then\n")},
+        {"second part starts with a space", withMiddle(" e l e\n")},
+        {"second part starts with a CR", withMiddle("\r\n", "\r")},
+        {"second part starts with a NUL", withMiddle(std::string_view("\0 gone gone\n", 12))},
+        // Beyond the head that decides whether a file is text.
+        {"a NUL in the first part", withMiddle("x\n").replace(kRouteHeadSize + 1000, 1, std::string_view("\0", 1))},
+        {"a NUL in the second part", withMiddle("x\n").replace(kSize - 1000, 1, std::string_view("\0", 1))},
+        {"one long line", std::string(kSize, 'a') + " b b\n"},
+        {"too large for word lists only as CR LF", std::string(kMaxWordListText - 200'000, '\n') + " a a\n"},
+        {"too large for word lists only with its parts together",
+         " a a\n" + std::string(kMaxWordListText / 2 + 100'000, '\n') + " b b\n"},
+        {"small", " a b a b\n"},
+    };
+    for (const auto& text : kTexts) {
+        SCOPED_TRACE(text.name);
+        const std::string path = docs.Write("big.txt", text.bytes);
+        for (bool isLBSentence : {true, false}) {
+            SCOPED_TRACE(isLBSentence ? "line breaks end sentences" : "line breaks do not end sentences");
+            analysis.IsLBSentence = isLBSentence;
+            analysis.RunScan(path, TScratch::Memory);
+            const TResult expected{analysis.Stats, analysis.WordsAtoZ, analysis.WordsByFrequency, path, ".txt", {}};
+            const bool tooLarge = analysis.FileTooLarge;
+            for (unsigned threads : {1u, 2u, 3u}) {
+                SCOPED_TRACE(threads);
+                analysis.Threads = threads;
+                analysis.RunScan(path, TScratch::None);
+                EXPECT_EQ(ResultOf(analysis), expected);
+                EXPECT_EQ(analysis.FileTooLarge, tooLarge);
+            }
+            analysis.Threads = 1;
+        }
     }
 }
 
@@ -344,7 +431,7 @@ TEST_F(RunScanTest, OnlyRegularFilesAreRead) {
     // Neither blocks nor reads on: a FIFO without a writer, a device.
     for (const std::string& path : {fifo, link, std::string("/dev/null")}) {
         SCOPED_TRACE(path);
-        for (TScratch scratch : {TScratch::File, TScratch::Memory}) {
+        for (TScratch scratch : {TScratch::File, TScratch::Memory, TScratch::None}) {
             try {
                 analysis.RunScan(path, scratch);
                 FAIL() << "no error";
@@ -394,11 +481,13 @@ TEST_F(RunScanTest, DocumentThatCannotBeHeldInMemory) {
     // Larger than any machine's memory: refused before anything is read.
     const std::string huge = docs.Write("huge.txt", "");
     ASSERT_EQ(truncate(huge.c_str(), static_cast<off_t>(100 * 1024 * kMiB)), 0);
-    try {
-        analysis.RunScan(huge, TScratch::Memory);
-        FAIL() << "no error";
-    } catch (const EReadError& e) {
-        EXPECT_EQ(std::string(e.what()), huge + ": too large to read (107374182400 bytes)");
+    for (TScratch scratch : {TScratch::Memory, TScratch::None}) {
+        try {
+            analysis.RunScan(huge, scratch);
+            FAIL() << "no error";
+        } catch (const EReadError& e) {
+            EXPECT_EQ(std::string(e.what()), huge + ": too large to read (107374182400 bytes)");
+        }
     }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -105,24 +105,28 @@ TEST(Program, FileBeyondMemoryIsReportedAndTheOthersGoOn) {
     text.clear();
     text.shrink_to_fit();
 
-    for (const char* jobs : {"-j1", "-j2"}) {
-        SCOPED_TRACE(jobs);
-        TLaunch launch({jobs, "--json", before, sparse, large, after});
-        launch.memoryLimit = 64ull << 20;
-        const TProgramRun run = Launch(launch);
-        ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status) << "\n" << run.err;
-        EXPECT_EQ(WEXITSTATUS(run.status), 1);
-        EXPECT_TRUE(std::regex_match(run.err, std::regex("veltrana-cli: " + sparse +
-                                                         ": (too large to read \\(107374182400 bytes\\)|not enough "
-                                                         "memory)\nveltrana-cli: " +
-                                                         large +
-                                                         ": (too large to read \\(\\d+ bytes\\)|not enough "
-                                                         "memory)\n")))
-            << run.err;
-        // The reports of the documents that fit, in their places.
-        EXPECT_EQ(run.out.find("{\"file\":\"" + before + "\""), 0u) << run.out.substr(0, 200);
-        EXPECT_NE(run.out.find("\n{\"file\":\"" + after + "\""), std::string::npos);
-        EXPECT_NE(run.out.find("\"epsilon - 2\""), std::string::npos);
+    // A plain text counted without keeping its text needs no memory of its
+    // size; the standard scores read the text again, so it is kept.
+    for (const bool kept : {false, true}) {
+        for (const char* jobs : {"-j1", "-j2"}) {
+            SCOPED_TRACE(std::string(jobs) + (kept ? " --scores" : ""));
+            TLaunch launch({jobs, "--json", before, sparse, large, after});
+            if (kept) launch.args.insert(launch.args.begin(), "--scores");
+            launch.memoryLimit = 64ull << 20;
+            const TProgramRun run = Launch(launch);
+            ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status) << "\n" << run.err;
+            EXPECT_EQ(WEXITSTATUS(run.status), 1);
+            std::string expected =
+                "veltrana-cli: " + sparse + ": (too large to read \\(107374182400 bytes\\)|not enough memory)\n";
+            if (kept)
+                expected += "veltrana-cli: " + large + ": (too large to read \\(\\d+ bytes\\)|not enough memory)\n";
+            EXPECT_TRUE(std::regex_match(run.err, std::regex(expected))) << run.err;
+            // The reports of the documents that could be read, in their places.
+            EXPECT_EQ(run.out.find("{\"file\":\"" + before + "\""), 0u) << run.out.substr(0, 200);
+            EXPECT_NE(run.out.find("\n{\"file\":\"" + after + "\""), std::string::npos);
+            EXPECT_NE(run.out.find("\"epsilon - 2\""), std::string::npos);
+            EXPECT_EQ(run.out.find("{\"file\":\"" + large + "\"") != std::string::npos, !kept);
+        }
     }
 }
 

@@ -1,0 +1,34 @@
+// The statistics and word counts of a plain text file in one pass over
+// pieces of its text, without a copy of the whole text in memory: for a
+// caller that needs only the numbers. A large file is split at line starts
+// and its parts are counted on several threads at once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "analysis/readability.h"
+#include "analysis/word_lists.h"
+
+namespace veltrana {
+
+struct TPlainPass {
+    // The size of the text as ReadFileNormalized gives it (0 for an empty
+    // text); the scan's text is ten bytes longer.
+    uint64_t TextSize = 0;
+    // The counts of ScanStatistics on that text with the ten-byte tail.
+    TScanCounts Counts;
+    // The words of the text, unless it is longer than wordLimit.
+    TWordCount Words;
+};
+
+// Below this file size a pass runs on one thread only: starting another
+// costs more than it saves.
+inline constexpr uint64_t kParallelPassSize = 512 * 1024;
+
+// The pass over the plain text of the file at path. Words are counted only
+// while the text is at most wordLimit bytes long. Throws what
+// TNormalizedFile throws.
+TPlainPass PassPlainFile(const std::string& path, bool isLBSentence, uint64_t wordLimit, unsigned threads);
+
+}  // namespace veltrana

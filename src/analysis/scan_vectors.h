@@ -10,32 +10,32 @@
 
 namespace veltrana::scan_vectors {
 
-inline __m128i Load(const unsigned char* p) {
+[[gnu::always_inline]] inline __m128i Load(const unsigned char* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
-inline __m128i Or(__m128i a, __m128i b) {
+[[gnu::always_inline]] inline __m128i Or(__m128i a, __m128i b) {
     return _mm_or_si128(a, b);
 }
-inline __m128i Eq(__m128i x, char c) {
+[[gnu::always_inline]] inline __m128i Eq(__m128i x, char c) {
     return _mm_cmpeq_epi8(x, _mm_set1_epi8(c));
 }
 // ASCII capitals folded; only used where the bytes compared with are
 // lower-case letters or the range of the curly brackets, which no other
 // byte reaches by the fold.
-inline __m128i Lower(__m128i x) {
+[[gnu::always_inline]] inline __m128i Lower(__m128i x) {
     return _mm_or_si128(x, _mm_set1_epi8(0x20));
 }
-inline __m128i InRange(__m128i x, char lo, char hi) {
+[[gnu::always_inline]] inline __m128i InRange(__m128i x, char lo, char hi) {
     const __m128i shifted = _mm_sub_epi8(x, _mm_set1_epi8(lo));
     return _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(static_cast<char>(hi - lo))), shifted);
 }
-inline __m128i Vowel(__m128i lower) {
+[[gnu::always_inline]] inline __m128i Vowel(__m128i lower) {
     return Or(Or(Or(Eq(lower, 'a'), Eq(lower, 'e')), Or(Eq(lower, 'i'), Eq(lower, 'o'))),
               Or(Eq(lower, 'u'), Eq(lower, 'y')));
 }
 // A space, or one of the characters that the scan blanks:
 // " # ( ) * + , / = @ [ \ ] ^ { | } ~
-inline __m128i SpaceOrBlanked(__m128i x) {
+[[gnu::always_inline]] inline __m128i SpaceOrBlanked(__m128i x) {
     return Or(Or(Or(Eq(x, ' '), InRange(x, '"', '#')), Or(InRange(x, '(', ','), Eq(x, '/'))),
               Or(Or(Eq(x, '='), Eq(x, '@')), InRange(Lower(x), '{', '~')));
 }
@@ -58,7 +58,7 @@ struct TScanMasks {
 // The masks of the positions whose characters are c, the characters after
 // them next and before them before; lfEndsSentence is all ones when line
 // feeds end sentences.
-inline TScanMasks ScanMasks(__m128i before, __m128i c, __m128i next, __m128i lfEndsSentence) {
+[[gnu::always_inline]] inline TScanMasks ScanMasks(__m128i before, __m128i c, __m128i next, __m128i lfEndsSentence) {
     const __m128i cl = Lower(c);
     const __m128i nextl = Lower(next);
     const __m128i nextSpace = SpaceOrBlanked(next);

@@ -244,37 +244,29 @@ class THardWordCounts {
   public:
     THardWordCounts() : bytes_(HardWordBytes()), slots_(kFirstSlots, kFree) {}
 
+    // The run is trimmed, folded and hashed at once, and its slot fetched
+    // ahead; the words are looked up a batch at a time, when their slots
+    // (and then their entries) are at hand rather than one cache miss after
+    // the other.
     void Add(const unsigned char* run, size_t length) {
+        const bool* punct = bytes_.Punct.data();
+        const unsigned char* fold = bytes_.Fold.data();
         size_t b = 0, e = length;
-        while (b < e && bytes_.Punct[run[b]]) ++b;
-        while (e > b && bytes_.Punct[run[e - 1]]) --e;
-        // Long words are rare: they are folded into a buffer of their own.
-        char shortWord[kShortWord];
-        if (e - b > kShortWord) longWord_.resize(e - b);
-        char* word = e - b > kShortWord ? longWord_.data() : shortWord;
-        for (size_t k = b; k < e; ++k) word[k - b] = static_cast<char>(bytes_.Fold[run[k]]);
-        const std::string_view key(word, e - b);
-        const uint64_t h = Hash(key);
-        const size_t mask = slots_.size() - 1;
-        for (size_t k = h >> kSlotShift & mask;; k = (k + 1) & mask) {
-            const uint32_t index = slots_[k];
-            if (index == kFree) {
-                slots_[k] = static_cast<uint32_t>(entries_.size());
-                entries_.push_back({h, words_.size(), key.size(), 1});
-                words_ += key;
-                if (entries_.size() * 2 > slots_.size()) Grow();
-                return;
-            }
-            TEntry& entry = entries_[index];
-            if (entry.Hash == h && Word(entry) == key) {
-                ++entry.Count;
-                return;
-            }
-        }
+        while (b < e && punct[run[b]]) ++b;
+        while (e > b && punct[run[e - 1]]) --e;
+        const size_t offset = pendingWords_.size();
+        pendingWords_.resize(offset + e - b);
+        char* word = pendingWords_.data() + offset;
+        for (size_t k = b; k < e; ++k) word[k - b] = static_cast<char>(fold[run[k]]);
+        const uint64_t h = Hash(std::string_view(word, e - b));
+        __builtin_prefetch(&slots_[Slot(h)]);
+        pending_.push_back({h, offset, e - b});
+        if (pending_.size() == kBatch) Flush();
     }
 
     // Most frequent first; equal counts in byte order of the words.
-    std::vector<THardWord> MostFrequentFirst() const {
+    std::vector<THardWord> MostFrequentFirst() {
+        Flush();
         struct TOrder {
             int64_t Count;
             uint64_t Prefix;  // the first eight bytes of the word, the first the most significant
@@ -303,8 +295,8 @@ class THardWordCounts {
 
   private:
     static constexpr size_t kFirstSlots = 4096;
+    static constexpr size_t kBatch = 16;
     static constexpr uint32_t kFree = UINT32_MAX;
-    static constexpr size_t kShortWord = 64;
     static constexpr int kSlotShift = 32;  // the slot from the high half of the hash
 
     struct TEntry {
@@ -312,6 +304,44 @@ class THardWordCounts {
         size_t Offset = 0, Length = 0;  // the word in words_
         int64_t Count = 0;
     };
+
+    struct TPending {
+        uint64_t Hash = 0;
+        size_t Offset = 0, Length = 0;  // the word in pendingWords_
+    };
+
+    size_t Slot(uint64_t hash) const { return hash >> kSlotShift & (slots_.size() - 1); }
+
+    void Flush() {
+        for (const TPending& w : pending_) {
+            const uint32_t index = slots_[Slot(w.Hash)];
+            if (index != kFree) __builtin_prefetch(&entries_[index]);
+        }
+        for (const TPending& w : pending_) {
+            Count(w.Hash, std::string_view(pendingWords_).substr(w.Offset, w.Length));
+        }
+        pending_.clear();
+        pendingWords_.clear();
+    }
+
+    void Count(uint64_t h, std::string_view key) {
+        const size_t mask = slots_.size() - 1;
+        for (size_t k = Slot(h);; k = (k + 1) & mask) {
+            const uint32_t index = slots_[k];
+            if (index == kFree) {
+                slots_[k] = static_cast<uint32_t>(entries_.size());
+                entries_.push_back({h, words_.size(), key.size(), 1});
+                words_ += key;
+                if (entries_.size() * 2 > slots_.size()) Grow();
+                return;
+            }
+            TEntry& entry = entries_[index];
+            if (entry.Hash == h && Word(entry) == key) {
+                ++entry.Count;
+                return;
+            }
+        }
+    }
 
     std::string_view Word(const TEntry& entry) const {
         return std::string_view(words_).substr(entry.Offset, entry.Length);
@@ -329,7 +359,9 @@ class THardWordCounts {
             h = (h ^ chunk) * kMultiplier;
         }
         uint64_t rest = 0;
-        std::memcpy(&rest, word.data() + k, word.size() - k);
+        for (size_t shift = 0; k < word.size(); ++k, shift += 8) {
+            rest |= uint64_t{static_cast<unsigned char>(word[k])} << shift;
+        }
         h = (h ^ rest) * kMultiplier;
         return (h ^ (h >> 31)) * kMultiplier;
     }
@@ -340,7 +372,7 @@ class THardWordCounts {
         const size_t mask = slots_.size() - 1;
         for (uint32_t index : old) {
             if (index == kFree) continue;
-            size_t k = entries_[index].Hash >> kSlotShift & mask;
+            size_t k = Slot(entries_[index].Hash);
             while (slots_[k] != kFree) k = (k + 1) & mask;
             slots_[k] = index;
         }
@@ -349,8 +381,9 @@ class THardWordCounts {
     const THardWordBytes& bytes_;
     std::vector<uint32_t> slots_;  // entry numbers
     std::vector<TEntry> entries_;
-    std::string words_;     // the words of the entries, one after the other
-    std::string longWord_;  // a long word being added
+    std::string words_;  // the words of the entries, one after the other
+    std::vector<TPending> pending_;
+    std::string pendingWords_;  // the words of pending_, one after the other
 };
 
 // Sentences from the sentence ends that the pass meets, each with the

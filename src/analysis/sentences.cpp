@@ -667,6 +667,12 @@ TStandardScores MakeStandardScores(int64_t words, int64_t sentences, int64_t syl
 TSentenceAnalysis AnalyseSentences(std::string_view rawDoc, bool isLBSentence) {
     TSentenceAnalysis result;
     const int64_t n = ScannedLength(rawDoc);
+    // Room for sentences of 32 bytes on average (a novel's are longer), so
+    // that the list rarely grows by copies: a fresh process would take a
+    // page fault for every page of every copy. Room never written is
+    // address space only.
+    constexpr int64_t kBytesPerSentence = 32;
+    result.Sentences.reserve(static_cast<size_t>(n / kBytesPerSentence));
     const auto* t = reinterpret_cast<const unsigned char*>(rawDoc.data());
     TSentenceSplit split(rawDoc, result.Sentences);
     THardWordCounts hardWords;

@@ -1,7 +1,8 @@
 // The sentence pass against the whole analysis of a long novel: reading,
 // extracting and scanning the document and building its word lists, then
-// the sentences, scores and hard words from rawdoc.txt. The sentence pass
-// should add well under a third to the whole. The novel is
+// the sentences, scores and hard words, from the text in memory as the
+// command line has it and from rawdoc.txt as the window reads it back. The
+// sentence pass should add well under a third to the whole. The novel is
 // VELTRANA_BENCH_DOCUMENT when set, else the shared corpus's 1.9 MB text,
 // else a generated text of that size.
 #include <benchmark/benchmark.h>
@@ -54,9 +55,21 @@ void BM_WholeAnalysis(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeAnalysis)->Unit(benchmark::kMillisecond);
 
-// What the sentence view and the command line's --scores and --sentences
-// add: reading rawdoc.txt back and the sentence pass.
+// What the command line's --scores and --sentences add: the sentence pass
+// over the text that the scan kept in memory.
 void BM_SentencePass(benchmark::State& state) {
+    veltrana::TAnalysis analysis(Files().dir);
+    analysis.RunScan(Files().document, veltrana::TScratch::Memory);
+    const std::string& text = analysis.KeptText();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(veltrana::AnalyseSentences(text, analysis.IsLBSentence));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_SentencePass)->Unit(benchmark::kMillisecond);
+
+// What the sentence view adds: reading rawdoc.txt back and the pass.
+void BM_SentencePassFromRawDoc(benchmark::State& state) {
     veltrana::TAnalysis analysis(Files().dir);
     analysis.ScanDocument(Files().document);
     for (auto _ : state) {
@@ -65,7 +78,7 @@ void BM_SentencePass(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * std::filesystem::file_size(Files().document)));
 }
-BENCHMARK(BM_SentencePass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SentencePassFromRawDoc)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "analysis/scan_rules.h"
+#include "analysis/scan_vectors.h"
 
 namespace veltrana {
 
@@ -151,69 +148,30 @@ class TVectorPass {
         while (chunks > 0) {
             // A byte counter grows by at most 2 a chunk.
             const int64_t batch = std::min<int64_t>(chunks, 127);
-            __m128i chars = _mm_setzero_si128(), words = chars, sentences = chars, plus = chars, minus = chars;
+            __m128i chars = _mm_setzero_si128(), words = chars, sentences = chars, syllables = chars;
             for (int64_t k = 0; k < batch; ++k, from += 16) {
-                const __m128i c = Load(t + from);
-                const __m128i next = Load(t + from + 1);
-                const __m128i before = Load(t + from - 1);
-                const __m128i cl = Lower(c);
-                const __m128i nextl = Lower(next);
-
-                const __m128i nextSpace = SpaceOrBlanked(next);
-                // The character as the rules see it: blanked characters,
-                // CR, LF without its sentence end, and a point before
-                // anything but a space all count as spaces.
-                const __m128i space =
-                    Or(Or(SpaceOrBlanked(c), Eq(c, '\r')),
-                       Or(_mm_andnot_si128(lfEndsSentence_, Eq(c, '\n')), _mm_andnot_si128(nextSpace, Eq(c, '.'))));
-                chars = Add(chars, _mm_xor_si128(space, _mm_set1_epi8(-1)));
-                words = Add(words, _mm_andnot_si128(nextSpace, space));
-                const __m128i mark = Or(Or(Eq(c, '.'), Eq(c, '!')), Or(Or(Eq(c, '?'), Eq(c, ';')), Eq(c, ':')));
-                sentences =
-                    Add(sentences, Or(_mm_and_si128(mark, nextSpace), _mm_and_si128(lfEndsSentence_, Eq(c, '\n'))));
-
-                plus = Add(plus, _mm_andnot_si128(Vowel(nextl), Vowel(cl)));
-                plus = Add(plus, InRange(c, '0', '9'));
-                plus = Add(plus, Or(Eq(c, '0'), Eq(c, '7')));
-                const __m128i e = Eq(cl, 'e');
-                minus = Add(minus, _mm_and_si128(e, Or(Eq(nextl, 's'), Eq(nextl, 'd'))));
-                minus = Add(minus, _mm_and_si128(e, _mm_andnot_si128(Eq(Lower(before), 'l'), nextSpace)));
+                const scan_vectors::TScanMasks m =
+                    scan_vectors::ScanMasks(scan_vectors::Load(t + from - 1), scan_vectors::Load(t + from),
+                                            scan_vectors::Load(t + from + 1), lfEndsSentence_);
+                chars = Add(chars, _mm_xor_si128(m.Space, _mm_set1_epi8(-1)));
+                words = Add(words, m.WordStart);
+                sentences = Add(sentences, m.SentenceEnd);
+                syllables = Add(Add(syllables, m.Syllable), m.SecondSyllable);
             }
             counts.Chars += Sum(chars);
             counts.Words += Sum(words);
             counts.Sentences += Sum(sentences);
-            counts.Syllables += Sum(plus) - Sum(minus);
+            counts.Syllables += Sum(syllables);
             chunks -= batch;
         }
     }
 
   private:
-    static __m128i Load(const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-    static __m128i Or(__m128i a, __m128i b) { return _mm_or_si128(a, b); }
-    static __m128i Eq(__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); }
     // A mask adds 1 where it is set (all ones is -1).
     static __m128i Add(__m128i counter, __m128i mask) { return _mm_sub_epi8(counter, mask); }
     static int64_t Sum(__m128i counter) {
         const __m128i sums = _mm_sad_epu8(counter, _mm_setzero_si128());
         return _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
-    }
-    // ASCII capitals folded; only used where the bytes compared with are
-    // lower-case letters or the range of the curly brackets, which no other
-    // byte reaches by the fold.
-    static __m128i Lower(__m128i x) { return _mm_or_si128(x, _mm_set1_epi8(0x20)); }
-    static __m128i InRange(__m128i x, char lo, char hi) {
-        const __m128i shifted = _mm_sub_epi8(x, _mm_set1_epi8(lo));
-        return _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(static_cast<char>(hi - lo))), shifted);
-    }
-    static __m128i Vowel(__m128i lower) {
-        return Or(Or(Or(Eq(lower, 'a'), Eq(lower, 'e')), Or(Eq(lower, 'i'), Eq(lower, 'o'))),
-                  Or(Eq(lower, 'u'), Eq(lower, 'y')));
-    }
-    // A space, or one of the characters that the scan blanks:
-    // " # ( ) * + , / = @ [ \ ] ^ { | } ~
-    static __m128i SpaceOrBlanked(__m128i x) {
-        return Or(Or(Or(Eq(x, ' '), InRange(x, '"', '#')), Or(InRange(x, '(', ','), Eq(x, '/'))),
-                  Or(Or(Eq(x, '='), Eq(x, '@')), InRange(Lower(x), '{', '~')));
     }
 
     __m128i lfEndsSentence_;

@@ -1,9 +1,14 @@
 // The analysis on a generated text of about 1.9 MB: the statistics scan,
-// the HTML conversion and the word lists.
+// the HTML conversion and the word lists; and the command line's pass over
+// a plain text file in pieces, on one thread and on two.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
 
 #include "analysis/html_to_text.h"
 #include "analysis/line_list.h"
+#include "analysis/plain_pass.h"
 #include "analysis/readability.h"
 #include "analysis/word_lists.h"
 #include "generated_text.h"
@@ -63,6 +68,24 @@ void BM_BuildWordListsManyDistinct(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size()));
 }
 BENCHMARK(BM_BuildWordListsManyDistinct)->Unit(benchmark::kMillisecond);
+
+// The pass that the command line makes over a plain text file when it keeps
+// no text: reading, statistics and word lists, with the file in the page
+// cache. Wall time, since the second thread's work counts too.
+void BM_PlainPass(benchmark::State& state) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "veltrana-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    const std::string path = pattern + "/novel.txt";
+    veltrana::WriteFileAtomic(path, veltrana::bench::GeneratedText(kSize));
+    const auto threads = static_cast<unsigned>(state.range(0));
+    for (auto _ : state) {
+        veltrana::TPlainPass pass = veltrana::PassPlainFile(path, true, 2'000'000, threads);
+        benchmark::DoNotOptimize(pass.Words.Lists());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSize));
+    std::filesystem::remove_all(pattern);
+}
+BENCHMARK(BM_PlainPass)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -56,6 +56,27 @@ inline uint32_t WordStarts(const char* t, size_t from) {
 #endif
 }
 
+// The length of the run of word characters at p, up to 16, as the number of
+// its bytes: the first 16 bytes at p must be readable.
+inline size_t WordRunOfSixteen(const char* p) {
+#if defined(__SSE2__)
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    auto inRange = [&](char lo, char hi) {
+        const __m128i shifted = _mm_sub_epi8(x, _mm_set1_epi8(lo));
+        return _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(static_cast<char>(hi - lo))), shifted);
+    };
+    // ' - 0-9 A-Z a-z and the grave accent.
+    const __m128i word = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(inRange('0', '9'), inRange('A', 'Z')), inRange('`', 'z')),
+        _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\'')), _mm_cmpeq_epi8(x, _mm_set1_epi8('-'))));
+    return static_cast<size_t>(std::countr_one(static_cast<uint32_t>(_mm_movemask_epi8(word))));
+#else
+    size_t k = 0;
+    while (k < 16 && IsWordChar(p[k])) ++k;
+    return k;
+#endif
+}
+
 // Calls fn(start, length) with each collected word as it stands in the text
 // (letter case not yet folded), in text order. A word counts only with a
 // space right before it and an ender right after it; the end of the text is
@@ -67,6 +88,12 @@ void ForEachWord(std::string_view text, Fn&& fn) {
     const char* t = text.data();
     auto visit = [&](size_t i) {
         size_t e = i + 1;
+        // Sixteen bytes at a time while they lie in the text.
+        while (e + 16 <= n) {
+            const size_t run = WordRunOfSixteen(t + e);
+            e += run;
+            if (run < 16) break;
+        }
         while (e < n && IsWordChar(t[e])) ++e;
         if (e > i + 1 && e < n && IsWordEnder(t[e])) fn(t + i + 1, e - i - 1);
     };

@@ -5,6 +5,7 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <stdexcept>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -132,9 +133,9 @@ namespace {
 
 // Counts words in a hash table with open addressing. The table holds, per
 // slot, part of the word's hash and the number of its entry (0 for a free
-// slot); an entry holds the word's first eight bytes, its length, where it
+// slot); an entry holds the word's first sixteen bytes, its length, where it
 // is, and its count. The words themselves live one after another in one
-// text. A word of at most eight bytes is compared by one 64-bit value.
+// text. A word of at most sixteen bytes is compared by two 64-bit values.
 class TWordCounter {
   public:
     // Sized for the words that a text of textSize bytes is likely to hold,
@@ -152,29 +153,37 @@ class TWordCounter {
     // Counts the word of length bytes at start (letter case not yet folded);
     // end is the end of the text that holds it.
     void Add(const char* start, size_t length, const char* end) {
-        uint64_t head = 0;
-        if (end - start >= 8) {
+        uint64_t head = 0, tail = 0;
+        if (end - start >= 16) {
             std::memcpy(&head, start, 8);
+            std::memcpy(&tail, start + 8, 8);
         } else {
-            std::memcpy(&head, start, static_cast<size_t>(end - start));
+            char bytes[16] = {};
+            std::memcpy(bytes, start, std::min<size_t>(16, static_cast<size_t>(end - start)));
+            std::memcpy(&head, bytes, 8);
+            std::memcpy(&tail, bytes + 8, 8);
         }
-        if (length < 8) head &= KeepBytes(length);
-        head = LowerEight(head);
-        if (length <= 8) {
-            Count(head, length, std::string_view(reinterpret_cast<const char*>(&head), length), Mix(head, length));
+        head = LowerEight(KeepBytes(head, length));
+        tail = length > 8 ? LowerEight(KeepBytes(tail, length - 8)) : 0;
+        if (length <= kInlineBytes) {
+            char word[kInlineBytes];
+            std::memcpy(word, &head, 8);
+            std::memcpy(word + 8, &tail, 8);
+            Count(head, tail, std::string_view(word, length), ShortHash(head, tail, length));
             return;
         }
         long_.resize(length);
         for (size_t k = 0; k < length; ++k) long_[k] = AsciiLower(start[k]);
-        Count(head, length, long_, Hash(long_));
+        Count(head, tail, long_, Hash(long_));
     }
 
     // Adds the counts of the words of other.
     void Merge(const TWordCounter& other) {
         for (const TEntry& entry : other.entries_) {
             const std::string_view word = std::string_view(other.words_).substr(entry.Offset, entry.Length);
-            const uint64_t hash = entry.Length <= 8 ? Mix(entry.Head, entry.Length) : Hash(word);
-            Count(entry.Head, entry.Length, word, hash, entry.Count);
+            const uint64_t hash =
+                entry.Length <= kInlineBytes ? ShortHash(entry.Head, entry.Tail, entry.Length) : Hash(word);
+            Count(entry.Head, entry.Tail, word, hash, entry.Count);
         }
     }
 
@@ -189,22 +198,28 @@ class TWordCounter {
     }
 
   private:
+    // A word of up to this many bytes is held in its entry's Head and Tail
+    // and compared by them alone.
+    static constexpr size_t kInlineBytes = 16;
+
     struct TSlot {
         uint32_t Tag;    // the upper half of the word's hash
         uint32_t Entry;  // 1 + the index of the word's entry; 0 when free
     };
     struct TEntry {
         uint64_t Head;  // the first eight bytes, zeros after a shorter word
-        size_t Offset;  // where the word is in words_
-        uint64_t Length;
+        uint64_t Tail;  // the next eight, the same way
         int64_t Count;
+        uint32_t Offset;  // where the word is in words_
+        uint32_t Length;
     };
 
-    // A mask of the first bytes in memory order.
-    static uint64_t KeepBytes(size_t bytes) {
+    // The first bytes of x in memory order, zeros after them.
+    static uint64_t KeepBytes(uint64_t x, size_t bytes) {
+        if (bytes >= 8) return x;
         const uint64_t low = (uint64_t{1} << (8 * bytes)) - 1;
-        if constexpr (std::endian::native == std::endian::little) return low;
-        return ~(~uint64_t{0} >> (8 * bytes));
+        if constexpr (std::endian::native == std::endian::little) return x & low;
+        return x & ~(~uint64_t{0} >> (8 * bytes));
     }
 
     // Every input bit reaches the low bits, which choose the slot: one
@@ -213,6 +228,10 @@ class TWordCounter {
         h = (h ^ (length * 0xC2B2AE3D27D4EB4Full)) * 0x9E3779B97F4A7C15ull;
         h = (h ^ (h >> 32)) * 0xD6E8FEB86659FD93ull;
         return h ^ (h >> 32);
+    }
+
+    static uint64_t ShortHash(uint64_t head, uint64_t tail, uint64_t length) {
+        return Mix(head ^ (tail * 0xFF51AFD7ED558CCDull), length);
     }
 
     static uint64_t Hash(std::string_view word) {
@@ -225,13 +244,18 @@ class TWordCounter {
         return h;
     }
 
-    void Count(uint64_t head, size_t length, std::string_view word, uint64_t hash, int64_t times = 1) {
+    void Count(uint64_t head, uint64_t tail, std::string_view word, uint64_t hash, int64_t times = 1) {
         const size_t mask = slots_.size() - 1;
         const auto tag = static_cast<uint32_t>(hash >> 32);
+        const size_t length = word.size();
         for (size_t i = static_cast<size_t>(hash) & mask;; i = (i + 1) & mask) {
             TSlot& slot = slots_[i];
             if (slot.Entry == 0) {
-                entries_.push_back({head, words_.size(), length, times});
+                // Offsets and lengths are held in 32 bits: more text than
+                // that would not fit in the memory of the lists anyway.
+                if (words_.size() + length > UINT32_MAX) throw std::length_error("word list");
+                entries_.push_back(
+                    {head, tail, times, static_cast<uint32_t>(words_.size()), static_cast<uint32_t>(length)});
                 words_.append(word);
                 slot = {tag, static_cast<uint32_t>(entries_.size())};
                 if (entries_.size() * 2 > slots_.size()) Grow();
@@ -239,8 +263,9 @@ class TWordCounter {
             }
             if (slot.Tag != tag) continue;
             TEntry& entry = entries_[slot.Entry - 1];
-            if (entry.Head == head && entry.Length == length &&
-                (length <= 8 || std::memcmp(words_.data() + entry.Offset + 8, word.data() + 8, length - 8) == 0)) {
+            if (entry.Head == head && entry.Tail == tail && entry.Length == length &&
+                (length <= kInlineBytes || std::memcmp(words_.data() + entry.Offset + kInlineBytes,
+                                                       word.data() + kInlineBytes, length - kInlineBytes) == 0)) {
                 entry.Count += times;
                 return;
             }
@@ -254,8 +279,9 @@ class TWordCounter {
         for (const TSlot& slot : old) {
             if (slot.Entry == 0) continue;
             const TEntry& entry = entries_[slot.Entry - 1];
-            const uint64_t hash = entry.Length <= 8 ? Mix(entry.Head, entry.Length)
-                                                    : Hash(std::string_view(words_).substr(entry.Offset, entry.Length));
+            const uint64_t hash = entry.Length <= kInlineBytes
+                                      ? ShortHash(entry.Head, entry.Tail, entry.Length)
+                                      : Hash(std::string_view(words_).substr(entry.Offset, entry.Length));
             size_t i = static_cast<size_t>(hash) & mask;
             while (slots_[i].Entry != 0) i = (i + 1) & mask;
             slots_[i] = slot;

@@ -142,7 +142,11 @@ class TWordCounter {
     // so that the table seldom grows.
     explicit TWordCounter(size_t textSize) {
         slots_.resize(std::max<size_t>(4096, std::bit_ceil(textSize / 64 + 1)));
-        entries_.reserve(std::min<size_t>(slots_.size() / 2, size_t{1} << 20));
+        // Room that is reserved but never written costs no memory; growing
+        // costs a copy and fresh pages, which cost more than the counting
+        // on a virtual machine.
+        entries_.reserve(std::min<size_t>(MaxEntries(), size_t{1} << 20));
+        words_.reserve(std::min<size_t>(textSize / 8, size_t{1} << 20));
     }
 
     struct TWord {
@@ -214,6 +218,10 @@ class TWordCounter {
         uint32_t Length;
     };
 
+    // The table grows when more than seven slots in ten are taken: the
+    // slots are small and the tags make a probe cheap.
+    size_t MaxEntries() const { return slots_.size() / 10 * 7; }
+
     // The first bytes of x in memory order, zeros after them.
     static uint64_t KeepBytes(uint64_t x, size_t bytes) {
         if (bytes >= 8) return x;
@@ -258,7 +266,7 @@ class TWordCounter {
                     {head, tail, times, static_cast<uint32_t>(words_.size()), static_cast<uint32_t>(length)});
                 words_.append(word);
                 slot = {tag, static_cast<uint32_t>(entries_.size())};
-                if (entries_.size() * 2 > slots_.size()) Grow();
+                if (entries_.size() > MaxEntries()) Grow();
                 return;
             }
             if (slot.Tag != tag) continue;

@@ -1,21 +1,21 @@
 // libFuzzer target for the ZIP documents: arbitrary bytes read as a .docx,
 // .odt or .epub (the archive decides which), through the ZIP limits and the
-// XML readers. A refusal is the user's error; anything else escaping, a
+// XML readers. A refusal (EDocumentFault) is the user's error; anything else escaping, a
 // crash, a sanitizer report or a misshapen text is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "analysis/document_route.h"
-#include "analysis/errors.h"
+#include "analysis/zip_document.h"
+#include "analysis/zip_xml.h"
 #include "text_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     try {
-        CheckReaderText(veltrana::DocumentToText(veltrana::TDocumentRoute::Docx, bytes, "fuzz"));
-    } catch (const veltrana::EVeltranaError&) {
+        CheckReaderText(veltrana::ZipDocumentToText(bytes));
+    } catch (const veltrana::EDocumentFault&) {
     }
     return 0;
 }

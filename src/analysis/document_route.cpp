@@ -1,14 +1,14 @@
 #include "analysis/document_route.h"
 
-#include "analysis/docx_to_text.h"
-#include "analysis/epub_to_text.h"
+#include <new>
+#include <stdexcept>
+
+#include "analysis/document_signatures.h"
 #include "analysis/errors.h"
 #include "analysis/line_list.h"
-#include "analysis/markdown_to_text.h"
-#include "analysis/odt_to_text.h"
-#include "analysis/pdf_to_text.h"
+#include "analysis/readers_abi.h"
+#include "analysis/readers_loader.h"
 #include "analysis/rtf_to_text.h"
-#include "analysis/zip_xml.h"
 
 namespace veltrana {
 
@@ -55,14 +55,38 @@ TDocumentRoute ZipRoute(std::string_view head) {
     return TDocumentRoute::Binary;
 }
 
-std::string ZipDocumentToText(std::string_view bytes) {
-    TZipReader zip(bytes);
-    if (auto type = zip.Read("mimetype")) {
-        if (*type == kOdtMimeType) return OdtToText(zip);
-        if (*type == kEpubMimeType) return EpubToText(zip);
+int ReaderRouteCode(TDocumentRoute route) {
+    switch (route) {
+        case TDocumentRoute::Docx:
+            return VELTRANA_ROUTE_DOCX;
+        case TDocumentRoute::Odt:
+            return VELTRANA_ROUTE_ODT;
+        case TDocumentRoute::Epub:
+            return VELTRANA_ROUTE_EPUB;
+        case TDocumentRoute::Markdown:
+            return VELTRANA_ROUTE_MARKDOWN;
+        case TDocumentRoute::Pdf:
+            return VELTRANA_ROUTE_PDF;
+        default:
+            return 0;
     }
-    if (IsDocxPackage(zip)) return DocxToText(zip);
-    throw EDocumentFault(EDocumentFault::TKind::NotText, "ZIP archive without a text document");
+}
+
+// What the module's sink received.
+struct TReaderAnswer {
+    std::string Text;
+    bool OutOfMemory = false;
+};
+
+void TakeAnswer(void* context, const char* bytes, size_t size) {
+    auto* answer = static_cast<TReaderAnswer*>(context);
+    try {
+        answer->Text.assign(bytes, size);
+    } catch (const std::bad_alloc&) {
+        answer->OutOfMemory = true;
+    } catch (const std::length_error&) {
+        answer->OutOfMemory = true;
+    }
 }
 
 }  // namespace
@@ -95,28 +119,28 @@ bool IsReaderRoute(TDocumentRoute route) {
 }
 
 std::string DocumentToText(TDocumentRoute route, std::string_view bytes, const std::string& name) {
-    try {
-        switch (route) {
-            case TDocumentRoute::Docx:
-            case TDocumentRoute::Odt:
-            case TDocumentRoute::Epub:
-                return ZipDocumentToText(bytes);
-            case TDocumentRoute::Markdown:
-                return MarkdownToText(bytes);
-            case TDocumentRoute::Pdf:
-                return PdfToText(bytes);
-            default:
-                throw ENotTextDocument(name);
-        }
-    } catch (const EDocumentFault& fault) {
-        switch (fault.Kind) {
-            case EDocumentFault::TKind::NotText:
-                throw ENotTextDocument(name);
-            case EDocumentFault::TKind::Locked:
-                throw EFOpenError(name);
-            default:
-                throw EDamagedDocument(name);
-        }
+    if (!IsReaderRoute(route)) throw ENotTextDocument(name);
+    std::string problem;
+    const VeltranaReadDocument read = ReadersEntryPoint(problem);
+    if (read == nullptr) throw EReaderUnavailable(name, problem);
+    TReaderAnswer answer;
+    const int status = read(ReaderRouteCode(route), bytes.data(), bytes.size(), TakeAnswer, &answer);
+    if (answer.OutOfMemory) throw std::bad_alloc();
+    switch (status) {
+        case VELTRANA_READ_OK:
+            return std::move(answer.Text);
+        case VELTRANA_READ_NOT_TEXT:
+            throw ENotTextDocument(name);
+        case VELTRANA_READ_LOCKED:
+            throw EFOpenError(name);
+        case VELTRANA_READ_DAMAGED:
+            throw EDamagedDocument(name);
+        case VELTRANA_READ_OUT_OF_MEMORY:
+            throw std::bad_alloc();
+        case VELTRANA_READ_LENGTH_ERROR:
+            throw std::length_error(answer.Text);
+        default:
+            throw std::runtime_error(answer.Text);
     }
 }
 

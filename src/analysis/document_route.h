@@ -38,9 +38,11 @@ bool IsReaderRoute(TDocumentRoute route);
 // The analysis text of a document on a reader route: Windows-1252, CR LF
 // lines, TAB-separated cells. A ZIP document is read as what its archive
 // holds, whichever of the three ZIP routes the head suggested. name is the
-// document's path for the messages. Throws EDamagedDocument, ENotTextDocument
-// (also for the Binary route), or EFOpenError for a PDF that needs a
-// password.
+// document's path for the messages. The readers live in a module of their
+// own (see readers_loader.h), loaded on the first call. Throws
+// EDamagedDocument, ENotTextDocument (also for the Binary route), EFOpenError
+// for a PDF that needs a password, or EReaderUnavailable when the module
+// cannot be loaded.
 std::string DocumentToText(TDocumentRoute route, std::string_view bytes, const std::string& name);
 
 // The first kRouteHeadSize bytes of the file. Throws EFOpenError.

@@ -13,9 +13,6 @@ namespace veltrana {
 
 class TZipReader;
 
-// The "mimetype" entry of an EPUB.
-inline constexpr std::string_view kEpubMimeType = "application/epub+zip";
-
 // The text of the book in bytes. Throws EDocumentFault.
 std::string EpubToText(std::string_view bytes);
 std::string EpubToText(const TZipReader& zip);

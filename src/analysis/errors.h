@@ -53,4 +53,13 @@ class ENotTextDocument : public EVeltranaError {
     explicit ENotTextDocument(const std::string& path) : EVeltranaError(path + ": not a text document") {}
 };
 
+// A document on a reader's route (.docx, .odt, .epub, Markdown, PDF) whose
+// reader, a module of its own beside the program, cannot be loaded; why says
+// what the loader found.
+class EReaderUnavailable : public EVeltranaError {
+  public:
+    EReaderUnavailable(const std::string& path, const std::string& why)
+        : EVeltranaError(path + ": the reader for this document could not be loaded (" + why + ")") {}
+};
+
 }  // namespace veltrana

@@ -13,9 +13,6 @@ namespace veltrana {
 
 class TZipReader;
 
-// The "mimetype" entry of an OpenDocument text document.
-inline constexpr std::string_view kOdtMimeType = "application/vnd.oasis.opendocument.text";
-
 // The text of the document in bytes. Throws EDocumentFault.
 std::string OdtToText(std::string_view bytes);
 std::string OdtToText(const TZipReader& zip);

@@ -18,10 +18,6 @@ void Quiet(const std::string&, void*) {}
 
 }  // namespace
 
-bool LooksLikePdf(std::string_view bytes) {
-    return bytes.starts_with("%PDF-");
-}
-
 std::string PdfToText(std::string_view bytes) {
     // poppler writes its complaints about damaged files to the standard
     // error; the user sees the program's own message instead.

@@ -8,9 +8,6 @@
 
 namespace veltrana {
 
-// True when the bytes start with "%PDF-".
-bool LooksLikePdf(std::string_view bytes);
-
 // Throws EDocumentFault: NotText when poppler cannot load the bytes, Locked
 // when the document needs a password.
 std::string PdfToText(std::string_view bytes);

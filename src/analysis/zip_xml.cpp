@@ -12,10 +12,6 @@ void ThrowDamaged(const char* what) {
     throw EDocumentFault(EDocumentFault::TKind::Damaged, what);
 }
 
-bool LooksLikeZip(std::string_view bytes) {
-    return bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4);
-}
-
 namespace {
 
 bool ClimbsOut(std::string_view name) {

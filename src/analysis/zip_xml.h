@@ -43,9 +43,6 @@ class EDocumentFault : public std::runtime_error {
 
 [[noreturn]] void ThrowDamaged(const char* what);
 
-// True when bytes start with a ZIP local file header.
-bool LooksLikeZip(std::string_view bytes);
-
 class TZipReader {
   public:
     // bytes must outlive the reader. Throws EDocumentFault (Damaged) when

@@ -1,7 +1,7 @@
 // libFuzzer target for the ZIP documents: arbitrary bytes read as a .docx,
 // .odt or .epub (the archive decides which), through the ZIP limits and the
-// XML readers. A refusal (EDocumentFault) is the user's error; anything else escaping, a
-// crash, a sanitizer report or a misshapen text is a finding.
+// XML readers. A refusal (EDocumentFault) is the user's error; anything else
+// escaping, a crash, a sanitizer report or a misshapen text is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <string>

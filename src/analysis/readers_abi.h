@@ -43,8 +43,7 @@ typedef void (*VeltranaReaderSink)(void* context, const char* bytes, size_t size
 
 // The entry point: reads the document of size bytes on the route and gives a
 // VeltranaReaderStatus.
-typedef int (*VeltranaReadDocument)(int route, const char* bytes, size_t size, VeltranaReaderSink sink,
-                                    void* context);
+typedef int (*VeltranaReadDocument)(int route, const char* bytes, size_t size, VeltranaReaderSink sink, void* context);
 
 }  // extern "C"
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <climits>
+#include <filesystem>
 #include <mutex>
 
 namespace veltrana {
@@ -17,6 +18,16 @@ constexpr const char* kModuleFromProgram = VELTRANA_READERS_MODULE;
 
 std::mutex loadMutex;
 std::atomic<VeltranaReadDocument> entryPoint{nullptr};
+
+// Where the module of this program lives; empty when the running program
+// cannot be found.
+std::string ReadersModulePath() {
+    char exe[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe);
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof exe) return "";
+    const std::filesystem::path program(std::string(exe, static_cast<size_t>(length)));
+    return (program.parent_path() / kModuleFromProgram).lexically_normal().string();
+}
 
 std::string LastDlError(const char* fallback) {
     const char* error = dlerror();
@@ -56,15 +67,6 @@ VeltranaReadDocument Load(std::string& problem) {
 }
 
 }  // namespace
-
-std::string ReadersModulePath() {
-    char exe[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe);
-    if (length <= 0 || static_cast<size_t>(length) >= sizeof exe) return "";
-    std::string path(exe, static_cast<size_t>(length));
-    path.resize(path.rfind('/') + 1);
-    return path + kModuleFromProgram;
-}
 
 VeltranaReadDocument ReadersEntryPoint(std::string& problem) {
     if (VeltranaReadDocument read = entryPoint.load(std::memory_order_acquire)) return read;

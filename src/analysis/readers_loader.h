@@ -15,8 +15,4 @@ namespace veltrana {
 // failed load is tried again on the next call.
 VeltranaReadDocument ReadersEntryPoint(std::string& problem);
 
-// Where the module of this program lives; empty when the running program
-// cannot be found.
-std::string ReadersModulePath();
-
 }  // namespace veltrana

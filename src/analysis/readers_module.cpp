@@ -2,9 +2,9 @@
 // module holds is hidden but the two names below.
 #include <new>
 #include <stdexcept>
-#include <type_traits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "analysis/markdown_to_text.h"
 #include "analysis/pdf_to_text.h"

@@ -511,6 +511,15 @@ TEST_F(RunScanTest, DocumentThatCannotBeHeldInMemory) {
     EXPECT_EQ(ErrorUnderMemoryLimit(
                   160 * kMiB, [&] { analysis.RunScanBytes(std::string(64 * kMiB, '\n'), "-", "", TScratch::Memory); }),
               "-: not enough memory");
+
+    // The same when memory runs out inside a reader: the readers' module is
+    // loaded first, as by an earlier document, then a Markdown text outgrows
+    // the limit as it is read.
+    EXPECT_EQ(DocumentToText(TDocumentRoute::Markdown, "Loaded.", "-"), "Loaded.\r\n");
+    std::string markdown(64 * kMiB, 'a');
+    EXPECT_EQ(ErrorUnderMemoryLimit(32 * kMiB,
+                                    [&] { analysis.RunScanBytes(std::move(markdown), "-", ".md", TScratch::Memory); }),
+              "-: not enough memory");
 }
 
 }  // namespace

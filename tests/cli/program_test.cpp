@@ -1,6 +1,6 @@
 // The real veltrana-cli program under conditions a test process cannot give
 // RunCli: a memory limit, a reader that goes away, a full disk, standard
-// input from a pipe.
+// input from a pipe, a program without its readers' module.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -26,6 +27,7 @@ struct TProgramRun {
 struct TLaunch {
     explicit TLaunch(std::vector<std::string> arguments) : args(std::move(arguments)) {}
     std::vector<std::string> args;
+    std::string program = VELTRANA_CLI_PATH;
     std::string stdinFile = "/dev/null";
     std::string stdoutFile;  // empty: captured
     rlim_t memoryLimit = RLIM_INFINITY;
@@ -66,7 +68,7 @@ TProgramRun Launch(const TLaunch& launch) {
             setenv("TMPDIR", launch.tmpDir.c_str(), 1);
             if (chdir(launch.tmpDir.c_str()) != 0) _exit(126);
         }
-        std::vector<char*> argv{const_cast<char*>(VELTRANA_CLI_PATH)};
+        std::vector<char*> argv{const_cast<char*>(launch.program.c_str())};
         for (const std::string& arg : launch.args) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
         execv(argv[0], argv.data());
@@ -186,6 +188,57 @@ TEST(Program, StandardInputGivesTheStatsOfTheFile) {
     const TProgramRun fromPipe = Launch(piped);
     ASSERT_EQ(fromPipe.status, 0) << fromPipe.err;
     EXPECT_EQ(fromPipe.out.substr(fromPipe.out.find("\"stats\"")), fromFile.out.substr(fromFile.out.find("\"stats\"")));
+}
+
+TEST(Program, ReaderRouteWithoutAUsableModuleFailsThatDocumentOnly) {
+    // A copy of the program in a folder of its own, with the module's place
+    // beside it empty, filled with a file that is no module, or with a module
+    // of another version (whose reader would answer "stale text").
+    const std::filesystem::path cli = VELTRANA_CLI_PATH;
+    const std::filesystem::path moduleFromProgram =
+        std::filesystem::path(VELTRANA_READERS_PATH).lexically_relative(cli.parent_path());
+    struct TCase {
+        const char* name;
+        std::string module;  // the file put in the module's place; empty: none
+        const char* why;     // in the message
+    };
+    const TCase cases[] = {
+        {"missing", "", "cannot open shared object file"},
+        {"no module", "#!/bin/sh\n", "veltrana-readers.so: "},
+        {"another version", ReadWhole(VELTRANA_STALE_READERS_PATH), "veltrana-readers.so: version "},
+    };
+    TTempDir docs;
+    const std::string txt = docs.Write("plain.txt", "alpha beta beta gamma.\n");
+    const std::string docx = std::string(VELTRANA_TEST_DATA) + "/docs/pango_readme.docx";
+    const std::string md = std::string(VELTRANA_TEST_DATA) + "/docs/pango_readme.md";
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTempDir install;
+        const std::filesystem::path program = std::filesystem::path(install.Path()) / "bin" / cli.filename();
+        std::filesystem::create_directories(program.parent_path());
+        std::filesystem::copy_file(cli, program);
+        const std::filesystem::path module = program.parent_path() / moduleFromProgram;
+        if (!c.module.empty()) {
+            std::filesystem::create_directories(module.parent_path());
+            install.Write(module.lexically_relative(install.Path()).string(), c.module);
+        }
+        // Two jobs: both reader documents ask for the module at once.
+        TLaunch launch({"-j2", "--json", docx, txt, md});
+        launch.program = program.string();
+        const TProgramRun run = Launch(launch);
+        ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status) << "\n" << run.err;
+        EXPECT_EQ(WEXITSTATUS(run.status), 1);
+        for (const std::string& doc : {docx, md}) {
+            const std::string message = "veltrana-cli: " + doc + ": the reader for this document could not be loaded (";
+            const size_t at = run.err.find(message);
+            ASSERT_NE(at, std::string::npos) << run.err;
+            EXPECT_NE(run.err.find(c.why, at + message.size()), std::string::npos) << run.err;
+        }
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
+        // The plain document needs no module and is analysed as ever.
+        EXPECT_EQ(run.out.find("{\"file\":\"" + txt + "\""), 0u) << run.out.substr(0, 200);
+        EXPECT_NE(run.out.find("\"beta - 2\""), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ struct TReaderAnswer {
     bool OutOfMemory = false;
 };
 
-void TakeAnswer(void* context, const char* bytes, size_t size) {
+void TakeAnswer(void* context, const char* bytes, size_t size) noexcept {
     auto* answer = static_cast<TReaderAnswer*>(context);
     try {
         answer->Text.assign(bytes, size);

@@ -16,6 +16,7 @@
 #include <new>
 
 #include "analysis/errors.h"
+#include "analysis/huge_pages.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -108,28 +109,6 @@ class TLineBreakNormalizer {
     bool afterBreak_ = false;
     bool stopped_ = false;
 };
-
-// Memory of this size and more is made ready for the text in one go.
-constexpr size_t kLargeBuffer = 1024 * 1024;
-
-// Fresh memory costs a page fault for every page on its first touch, which
-// on a virtual machine costs more than reading the text into it. A large
-// buffer asks for huge pages where it spans them and has its pages made
-// ready by one call. Both are hints: where the kernel lacks them nothing
-// changes.
-void PrepareLargeBuffer(char* data, size_t size) {
-    if (size < kLargeBuffer) return;
-    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const uintptr_t start = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(page - 1);
-    if (end <= start) return;
-    void* const at = reinterpret_cast<void*>(start);
-    ::madvise(at, end - start, MADV_HUGEPAGE);
-#ifndef MADV_POPULATE_WRITE
-    constexpr int MADV_POPULATE_WRITE = 23;
-#endif
-    ::madvise(at, end - start, MADV_POPULATE_WRITE);
-}
 
 // Opens path for reading when it is a regular file and sets size to its
 // size. The open does not block, so a FIFO without a writer is refused like

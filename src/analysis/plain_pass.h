@@ -22,9 +22,12 @@ struct TPlainPass {
     TWordCount Words;
 };
 
-// Below this file size a pass runs on one thread only: starting another
-// costs more than it saves.
-inline constexpr uint64_t kParallelPassSize = 512 * 1024;
+// Below this file size a pass runs on one thread only. Measured on two
+// virtual cores: the pass over the 20 MB text, which is too large for word
+// lists, takes 13.2 ms on two threads against 18.6 ms on one, but the word
+// counting of a smaller text gains nothing (the 1.9 MB novel: 7.7 ms on two,
+// 6.4 ms on one), since each part's tables cost fresh pages of their own.
+inline constexpr uint64_t kParallelPassSize = 4 * 1024 * 1024;
 
 // The pass over the plain text of the file at path. Words are counted only
 // while the text is at most wordLimit bytes long. Throws what

@@ -5,12 +5,14 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <memory_resource>
 #include <stdexcept>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "analysis/huge_pages.h"
 #include "analysis/text_search.h"
 
 namespace veltrana {
@@ -140,14 +142,8 @@ class TWordCounter {
   public:
     // Sized for the words that a text of textSize bytes is likely to hold,
     // so that the table seldom grows.
-    explicit TWordCounter(size_t textSize) {
-        slots_.resize(std::max<size_t>(4096, std::bit_ceil(textSize / 64 + 1)));
-        // Room that is reserved but never written costs no memory; growing
-        // costs a copy and fresh pages, which cost more than the counting
-        // on a virtual machine.
-        entries_.reserve(std::min<size_t>(MaxEntries(), size_t{1} << 20));
-        words_.reserve(std::min<size_t>(textSize / 8, size_t{1} << 20));
-    }
+    explicit TWordCounter(size_t textSize) : TWordCounter(TSizes(textSize)) {}
+
 
     struct TWord {
         std::string_view Word;
@@ -202,6 +198,27 @@ class TWordCounter {
     }
 
   private:
+    // The first sizes of the tables. Room that is reserved but never written
+    // costs no memory; growing costs a copy and fresh pages, which cost more
+    // than the counting on a virtual machine.
+    struct TSizes {
+        explicit TSizes(size_t textSize)
+            : Slots(std::max<size_t>(4096, std::bit_ceil(textSize / 64 + 1))),
+              Entries(std::min<size_t>(MaxEntriesOf(Slots), size_t{1} << 20)),
+              WordBytes(std::min<size_t>(textSize / 8, size_t{1} << 20)) {}
+        size_t Bytes() const { return Slots * sizeof(TSlot) + Entries * sizeof(TEntry) + WordBytes; }
+        size_t Slots, Entries, WordBytes;
+    };
+
+    explicit TWordCounter(const TSizes& sizes)
+        : tables_(sizes.Bytes()),
+          slots_(sizes.Slots, TSlot{}, tables_.Resource()),
+          entries_(tables_.Resource()),
+          words_(tables_.Resource()) {
+        entries_.reserve(sizes.Entries);
+        words_.reserve(sizes.WordBytes);
+    }
+
     // A word of up to this many bytes is held in its entry's Head and Tail
     // and compared by them alone.
     static constexpr size_t kInlineBytes = 16;
@@ -220,7 +237,8 @@ class TWordCounter {
 
     // The table grows when more than seven slots in ten are taken: the
     // slots are small and the tags make a probe cheap.
-    size_t MaxEntries() const { return slots_.size() / 10 * 7; }
+    static size_t MaxEntriesOf(size_t slots) { return slots / 10 * 7; }
+    size_t MaxEntries() const { return MaxEntriesOf(slots_.size()); }
 
     // The first bytes of x in memory order, zeros after them.
     static uint64_t KeepBytes(uint64_t x, size_t bytes) {
@@ -281,7 +299,7 @@ class TWordCounter {
     }
 
     void Grow() {
-        std::vector<TSlot> old(slots_.size() * 2);
+        std::pmr::vector<TSlot> old(slots_.size() * 2, TSlot{}, slots_.get_allocator());
         old.swap(slots_);
         const size_t mask = slots_.size() - 1;
         for (const TSlot& slot : old) {
@@ -296,9 +314,10 @@ class TWordCounter {
         }
     }
 
-    std::vector<TSlot> slots_;
-    std::vector<TEntry> entries_;
-    std::string words_;
+    THugePageArena tables_;
+    std::pmr::vector<TSlot> slots_;
+    std::pmr::vector<TEntry> entries_;
+    std::pmr::string words_;
     std::string long_;  // the lower-cased copy of a word longer than eight bytes
 };
 

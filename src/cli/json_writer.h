@@ -11,6 +11,13 @@ namespace veltrana {
 
 class TJsonWriter {
   public:
+    // Writes into a text of its own.
+    TJsonWriter() : text_(own_) {}
+    // Appends to out, which then holds what Text() gives.
+    explicit TJsonWriter(std::string& out) : text_(out) {}
+    TJsonWriter(const TJsonWriter&) = delete;
+    TJsonWriter& operator=(const TJsonWriter&) = delete;
+
     void BeginObject();
     void EndObject();
     void BeginArray();
@@ -28,7 +35,8 @@ class TJsonWriter {
     void BeforeValue();
     void Escaped(std::string_view utf8);
 
-    std::string text_;
+    std::string own_;
+    std::string& text_;
     bool needComma_ = false;
 };
 

@@ -162,7 +162,12 @@ void AppendTextReport(std::string& out, const TFileReport& report) {
 void AppendJsonReport(std::string& out, const TFileReport& report) {
     const TAnalysis& a = report.Analysis;
     const TReadibility& s = a.Stats;
-    TJsonWriter json;
+    // The report is written straight into out, whose room is made once: a
+    // list's line takes about as many bytes in JSON as in the list.
+    constexpr size_t kFewKeys = 4096;
+    out.reserve(out.size() + kFewKeys + a.WordsAtoZ.size() + a.WordsByFrequency.size() +
+                2 * a.OccurrenceText.size() + (report.Sentences ? 2 * a.KeptText().size() : 0));
+    TJsonWriter json(out);
     json.BeginObject();
     json.Key("file");
     json.String(DisplayTextUtf8(report.File));
@@ -209,7 +214,6 @@ void AppendJsonReport(std::string& out, const TFileReport& report) {
         if (report.Options.Sentences) WriteSentencesJson(json, a.KeptText(), *report.Sentences);
     }
     json.EndObject();
-    out += json.Text();
     out += '\n';
 }
 

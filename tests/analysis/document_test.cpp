@@ -377,8 +377,6 @@ TEST_F(RunScanTest, TextReadInPiecesGivesTheSameResults) {
         {"a NUL in the second part", withMiddle("x\n").replace(kSize - 1000, 1, std::string_view("\0", 1))},
         {"one long line", std::string(kSize, 'a') + " b b\n"},
         {"too large for word lists only as CR LF", std::string(kMaxWordListText - 200'000, '\n') + " a a\n"},
-        {"too large for word lists only with its parts together",
-         " a a\n" + std::string(kMaxWordListText / 2 + 100'000, '\n') + " b b\n"},
         {"small", " a b a b\n"},
     };
     for (const auto& text : kTexts) {

@@ -1,0 +1,39 @@
+// Fresh memory costs a page fault for every 4 KiB page on its first touch,
+// which on a virtual machine costs more than reading or counting the text
+// that goes into it. Large buffers and tables therefore ask for transparent
+// huge pages. Both helpers only give hints: where the kernel has no huge
+// pages, memory behaves as it always does.
+#pragma once
+
+#include <cstddef>
+#include <memory_resource>
+#include <optional>
+
+namespace veltrana {
+
+// Asks for huge pages where the buffer of size bytes at data spans them,
+// and has its pages made ready by one call, when it is large enough to pay.
+void PrepareLargeBuffer(char* data, size_t size);
+
+// Memory for the tables of one task. When they need at least kHugeTables
+// bytes it comes from a region of their own that asks for huge pages, and
+// is given back only when the object ends (what outgrows the region comes
+// from the heap the same way); otherwise it is the heap's.
+class THugePageArena {
+  public:
+    static constexpr size_t kHugeTables = 256 * 1024;
+
+    explicit THugePageArena(size_t bytes);
+    ~THugePageArena();
+    THugePageArena(const THugePageArena&) = delete;
+    THugePageArena& operator=(const THugePageArena&) = delete;
+
+    std::pmr::memory_resource* Resource();
+
+  private:
+    void* map_ = nullptr;
+    size_t mapSize_ = 0;
+    std::optional<std::pmr::monotonic_buffer_resource> arena_;
+};
+
+}  // namespace veltrana

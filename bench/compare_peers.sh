@@ -13,10 +13,11 @@
 # The programs are started directly by a small timer (posix_spawn and
 # wait4, no shell in between), every peer runs with LC_ALL=C, and the runs
 # of the commands on a file are interleaved (one run of each in turn), so
-# that a busy neighbour slows all of them alike. Each figure is the median
+# that a busy neighbour slows all of them alike. Each time is the median
 # of RUNS runs (default 11) after one warm-up run, as wall time and as CPU
 # time (user + system of every program of the command), which a loaded
-# machine disturbs less.
+# machine disturbs less; each ratio is the median of the ratios of the two
+# programs' times in the same round.
 #
 # Uses build-release/bin/veltrana-cli (built here in Release mode when
 # missing) unless VELTRANA_CLI names another one. BATCH=0 skips the batch.
@@ -89,7 +90,9 @@ def peak_rss_kib(argv):
 
 def compare(path, candidates):
     """Interleaved runs of every candidate on path; the median wall and CPU
-    seconds of each."""
+    seconds of each, and for each candidate the median over the rounds of its
+    time divided by veltrana's in the same round (a busy neighbour slows both
+    runs of a round alike, so the ratio varies less than the times do)."""
     times = {name: [] for name in candidates}
     cpus = {name: [] for name in candidates}
     for name, commands in candidates.items():
@@ -100,7 +103,9 @@ def compare(path, candidates):
             times[name].append(seconds)
             cpus[name].append(cpu)
     median = lambda table: {name: statistics.median(t) for name, t in table.items()}
-    return median(times), median(cpus)
+    paired = lambda table: {name: statistics.median(a / b for a, b in zip(t, table["veltrana"]))
+                            for name, t in table.items()}
+    return median(times), median(cpus), paired(times), paired(cpus)
 
 
 def make_big_text(size):
@@ -171,16 +176,16 @@ for path in files:
     }
     if have_style:
         candidates["style"] = [["style"]]
-    wall, cpu = compare(path, candidates)
+    wall, cpu, wall_ratio, cpu_ratio = compare(path, candidates)
     peak = peak_rss_kib(candidates["veltrana"][0]) if os.access("/usr/bin/time", os.X_OK) else 0
     size_kib = os.path.getsize(path) / 1024
-    for label, median in (("wall", wall), ("cpu", cpu)):
+    for label, median, paired in (("wall", wall, wall_ratio), ("cpu", cpu, cpu_ratio)):
         style = median.get("style", 0)
         print("%-26s %7.1fms %7.1fms %7s %7.1fms %8s %9s %9s %9s" % (
             (os.path.basename(path)[:21] + " " + label), median["veltrana"] * 1e3, median["wc"] * 1e3,
             "%.1fms" % (style * 1e3) if style else "-", median["pipeline"] * 1e3,
-            ratio(median["veltrana"], median["wc"]), ratio(style, median["veltrana"]) if style else "-",
-            ratio(median["pipeline"], median["veltrana"]), ratio(peak, size_kib) if label == "wall" and peak else ""))
+            "%.2f" % (1 / paired["wc"]), "%.2f" % paired["style"] if style else "-",
+            "%.2f" % paired["pipeline"], ratio(peak, size_kib) if label == "wall" and peak else ""))
 
 if batch:
     folder = make_batch(1000)
@@ -197,5 +202,6 @@ if batch:
           "throughput -j2/-j1 %s" % (total / 1e6, one * 1e3, statistics.median(cpus["-j1"]) * 1e3, two * 1e3,
                                      statistics.median(cpus["-j2"]) * 1e3, ratio(one, two)))
 
+print("Ratios are medians over the rounds of the two programs' times in the same round.")
 print("Targets: vel/wc at most 1.2, style/vel at least 15, peak/size under 4, batch -j2/-j1 at least 1.6.")
 PY

@@ -69,9 +69,9 @@ inline size_t WordRunOfSixteen(const char* p) {
         return _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(static_cast<char>(hi - lo))), shifted);
     };
     // ' - 0-9 A-Z a-z and the grave accent.
-    const __m128i word = _mm_or_si128(
-        _mm_or_si128(_mm_or_si128(inRange('0', '9'), inRange('A', 'Z')), inRange('`', 'z')),
-        _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\'')), _mm_cmpeq_epi8(x, _mm_set1_epi8('-'))));
+    const __m128i word =
+        _mm_or_si128(_mm_or_si128(_mm_or_si128(inRange('0', '9'), inRange('A', 'Z')), inRange('`', 'z')),
+                     _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\'')), _mm_cmpeq_epi8(x, _mm_set1_epi8('-'))));
     return static_cast<size_t>(std::countr_one(static_cast<uint32_t>(_mm_movemask_epi8(word))));
 #else
     size_t k = 0;
@@ -144,7 +144,6 @@ class TWordCounter {
     // so that the table seldom grows.
     explicit TWordCounter(size_t textSize) : TWordCounter(TSizes(textSize)) {}
 
-
     struct TWord {
         std::string_view Word;
         int64_t Count;
@@ -187,9 +186,10 @@ class TWordCounter {
         }
     }
 
-    // The words counted at least min times, in no particular order.
-    std::vector<TWord> Words(int64_t min) const {
-        std::vector<TWord> words;
+    // The words counted at least min times, in no particular order, in the
+    // counter's memory.
+    std::pmr::vector<TWord> Words(int64_t min) {
+        std::pmr::vector<TWord> words(tables_.Resource());
         for (const TEntry& entry : entries_) {
             if (entry.Count >= min)
                 words.push_back({std::string_view(words_).substr(entry.Offset, entry.Length), entry.Count});
@@ -350,7 +350,7 @@ void TWordCount::Merge(const TWordCount& other) {
 }
 
 TWordLists TWordCount::Lists() const {
-    std::vector<TWordCounter::TWord> entries = counter_->Words(2);
+    std::pmr::vector<TWordCounter::TWord> entries = counter_->Words(2);
     size_t size = 0;
     for (const auto& entry : entries) size += entry.Word.size() + 3 + 20 + 2;
 

@@ -1,8 +1,11 @@
 // The sentence pass against the whole analysis of a long novel: reading,
 // extracting and scanning the document and building its word lists, then
 // the sentences, scores and hard words, from the text in memory as the
-// command line has it and from rawdoc.txt as the window reads it back. The
-// sentence pass should add well under a third to the whole. The novel is
+// command line has it and from rawdoc.txt as the window reads it back; and
+// the scan that the command line makes with and without the sentences,
+// which then run beside the word lists. The sentence pass should add well
+// under a third to the whole (wall time, BM_ScanInMemory/1 against
+// BM_ScanInMemory/0). The novel is
 // VELTRANA_BENCH_DOCUMENT when set, else the shared corpus's 1.9 MB text,
 // else a generated text of that size.
 #include <benchmark/benchmark.h>
@@ -55,8 +58,20 @@ void BM_WholeAnalysis(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeAnalysis)->Unit(benchmark::kMillisecond);
 
-// What the command line's --scores and --sentences add: the sentence pass
-// over the text that the scan kept in memory.
+// The command line's scan of the novel, keeping its text in memory, without
+// (0) and with (1) the sentences, which --scores and --sentences ask for.
+void BM_ScanInMemory(benchmark::State& state) {
+    veltrana::TAnalysis analysis(Files().dir);
+    analysis.WantSentences = state.range(0) != 0;
+    for (auto _ : state) {
+        analysis.RunScan(Files().document, veltrana::TScratch::Memory);
+        benchmark::DoNotOptimize(analysis.Sentences);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * std::filesystem::file_size(Files().document)));
+}
+BENCHMARK(BM_ScanInMemory)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The sentence pass alone over the text that the scan kept in memory.
 void BM_SentencePass(benchmark::State& state) {
     veltrana::TAnalysis analysis(Files().dir);
     analysis.RunScan(Files().document, veltrana::TScratch::Memory);

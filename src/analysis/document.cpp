@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <future>
 #include <new>
 
 #include "analysis/document_route.h"
@@ -129,6 +130,7 @@ void TAnalysis::ScanUnguarded(const std::string& name, const std::string& ext, s
     if (keptText_.capacity() > DocText.capacity()) DocText.swap(keptText_);
     keptText_.clear();
 
+    Sentences.reset();
     const bool ansi = ReadDocumentText(name, bytes, reader ? &readerText : nullptr);
     const bool plainFromFile = !ansi && !bytes && DocExt != ".rtf" && route != TDocumentRoute::Html;
     DocIsAnsi = ansi;
@@ -142,6 +144,7 @@ void TAnalysis::ScanUnguarded(const std::string& name, const std::string& ext, s
             WordsAtoZ.clear();
             WordsByFrequency.clear();
         }
+        if (WantSentences && buildLists && scratch != TScratch::None) Sentences = AnalyseSentences("", IsLBSentence);
         return;
     }
     // RTF text and the readers' text get the tail as well: it ends the last
@@ -171,6 +174,17 @@ void TAnalysis::ScanUnguarded(const std::string& name, const std::string& ext, s
         } else {
             NormalizeLineBreaksInPlace(DocText);
         }
+        // The sentence pass reads the text on a thread of its own beside the
+        // word lists, which leave the text as it is; the future waits for it
+        // also when the word lists fail. Without a thread to spare it runs
+        // when asked for.
+        std::future<TSentenceAnalysis> sentences;
+        if (WantSentences && buildLists && scratch != TScratch::None) {
+            sentences = std::async(std::launch::async | std::launch::deferred,
+                                   [text = std::string_view(DocText), isLBSentence = IsLBSentence] {
+                                       return AnalyseSentences(text, isLBSentence);
+                                   });
+        }
         if (buildLists) {
             if (FileTooLarge) {
                 WordsAtoZ.clear();
@@ -181,6 +195,7 @@ void TAnalysis::ScanUnguarded(const std::string& name, const std::string& ext, s
                 WordsByFrequency = std::move(lists.WordsByFrequency);
             }
         }
+        if (sentences.valid()) Sentences = sentences.get();
         if (scratch == TScratch::Memory) keptText_.swap(DocText);
     }
     // The working text is empty after a scan; its memory stays for the next.
@@ -194,6 +209,7 @@ void TAnalysis::ScanPlainFileInPieces(const std::string& path, std::string lower
     DocExt = std::move(lowerExt);
     scratch_ = TScratch::None;
     std::string().swap(keptText_);
+    Sentences.reset();
     DocIsAnsi = false;
     DocPath = path;
     WordsAtoZ.clear();

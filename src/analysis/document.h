@@ -15,9 +15,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "analysis/readability.h"
+#include "analysis/sentences.h"
 
 namespace veltrana {
 
@@ -45,6 +47,11 @@ class TAnalysis {
     // The threads on which a scan with TScratch::None may count a large
     // plain text file.
     unsigned Threads = 1;
+    // Whether RunScan and RunScanBytes also analyse the sentences of the
+    // text (not with TScratch::None, which keeps no text). The pass runs on
+    // a thread of its own beside the word lists.
+    bool WantSentences = false;
+    std::optional<TSentenceAnalysis> Sentences;  // of the last scan that wanted them
 
     std::string DocText;        // working text of the current document; empty after a scan
     std::string DocExt;         // extension of the last document, lower case, dot included

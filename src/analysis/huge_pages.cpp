@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <new>
+#include <utility>
 
 namespace veltrana {
 
@@ -21,15 +23,25 @@ constexpr int MADV_POPULATE_WRITE = 23;
 
 }  // namespace
 
-void PrepareLargeBuffer(char* data, size_t size) {
-    if (size < kLargeBuffer) return;
+namespace {
+
+// The whole pages of the size bytes at data, or an empty range.
+std::pair<void*, size_t> WholePages(void* data, size_t size) {
     const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
     const uintptr_t start = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
     const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(page - 1);
-    if (end <= start) return;
-    void* const at = reinterpret_cast<void*>(start);
-    ::madvise(at, end - start, MADV_HUGEPAGE);
-    ::madvise(at, end - start, MADV_POPULATE_WRITE);
+    if (end <= start) return {nullptr, 0};
+    return {reinterpret_cast<void*>(start), end - start};
+}
+
+}  // namespace
+
+void PrepareLargeBuffer(char* data, size_t size) {
+    if (size < kLargeBuffer) return;
+    const auto [at, bytes] = WholePages(data, size);
+    if (bytes == 0) return;
+    ::madvise(at, bytes, MADV_HUGEPAGE);
+    ::madvise(at, bytes, MADV_POPULATE_WRITE);
 }
 
 THugePageArena::THugePageArena(size_t bytes) {
@@ -51,6 +63,37 @@ THugePageArena::THugePageArena(size_t bytes) {
 THugePageArena::~THugePageArena() {
     arena_.reset();
     if (map_) ::munmap(map_, mapSize_);
+}
+
+namespace {
+
+size_t WholeHugePages(size_t bytes) {
+    return (bytes + kHugePage - 1) & ~(kHugePage - 1);
+}
+
+}  // namespace
+
+void* AllocateLarge(size_t bytes) {
+    if (bytes < kHugeBlock) return ::operator new(bytes);
+    // Mapped with a huge page of room, whose parts before the first
+    // boundary and after the block are given back.
+    const size_t size = WholeHugePages(bytes);
+    void* const map = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map == MAP_FAILED) throw std::bad_alloc();
+    const auto base = reinterpret_cast<uintptr_t>(map);
+    const uintptr_t start = (base + kHugePage - 1) & ~(kHugePage - 1);
+    if (start > base) ::munmap(map, start - base);
+    if (base + kHugePage > start) ::munmap(reinterpret_cast<void*>(start + size), base + kHugePage - start);
+    ::madvise(reinterpret_cast<void*>(start), size, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(start);
+}
+
+void FreeLarge(void* block, size_t bytes) {
+    if (bytes < kHugeBlock) {
+        ::operator delete(block);
+        return;
+    }
+    ::munmap(block, WholeHugePages(bytes));
 }
 
 std::pmr::memory_resource* THugePageArena::Resource() {

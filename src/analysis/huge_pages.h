@@ -36,4 +36,27 @@ class THugePageArena {
     std::optional<std::pmr::monotonic_buffer_resource> arena_;
 };
 
+// Memory for a large array that is written once and read in order (a list
+// of results): from kHugeBlock bytes on it comes from a mapping of its own
+// that starts on a huge page and asks for huge pages; below that from the
+// heap.
+void* AllocateLarge(size_t bytes);
+void FreeLarge(void* block, size_t bytes);
+inline constexpr size_t kHugeBlock = 2 * 1024 * 1024;
+
+// An allocator for containers of such arrays.
+template <typename T>
+struct THugePageAllocator {
+    using value_type = T;
+    THugePageAllocator() = default;
+    template <typename U>
+    THugePageAllocator(const THugePageAllocator<U>&) {}
+    T* allocate(size_t n) { return static_cast<T*>(AllocateLarge(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) { FreeLarge(p, n * sizeof(T)); }
+    template <typename U>
+    bool operator==(const THugePageAllocator<U>&) const {
+        return true;
+    }
+};
+
 }  // namespace veltrana

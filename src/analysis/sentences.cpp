@@ -395,7 +395,7 @@ class THardWordCounts {
 // so that its counts are not lost.
 class TSentenceSplit {
   public:
-    TSentenceSplit(std::string_view text, std::vector<TSentence>& sentences)
+    TSentenceSplit(std::string_view text, TSentenceList& sentences)
         : t_(reinterpret_cast<const unsigned char*>(text.data())),
           size_(static_cast<int64_t>(text.size())),
           sentences_(sentences) {}
@@ -457,7 +457,7 @@ class TSentenceSplit {
 
     const unsigned char* t_;
     int64_t size_;
-    std::vector<TSentence>& sentences_;
+    TSentenceList& sentences_;
     TMark closed_;  // where the last sentence ended, with the counts up to there
     int64_t ends_ = 0;
 };

@@ -25,6 +25,8 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/huge_pages.h"
+
 namespace veltrana {
 
 // The grade above which a sentence is tinted or listed as difficult, unless
@@ -41,7 +43,13 @@ struct TSentence {
     int64_t Syllables = 0;
     int64_t Polysyllables = 0;
     double Grade = 0;  // 0.39 x words + 11.8 x syllables / words - 15.59
+
+    bool operator==(const TSentence&) const = default;
 };
+
+// The sentences of a text, in memory that asks for huge pages when the list
+// is large: a novel has tens of thousands.
+using TSentenceList = std::vector<TSentence, THugePageAllocator<TSentence>>;
 
 // The scores of a whole text. Each score is absent when Words or Sentences is
 // 0.
@@ -57,20 +65,26 @@ struct TStandardScores {
     std::optional<double> Smog;
     std::optional<double> ColemanLiau;
     std::optional<double> AutomatedReadabilityIndex;
+
+    bool operator==(const TStandardScores&) const = default;
 };
 
 struct THardWord {
     std::string Word;  // in lower case (ASCII letters only)
     int64_t Count = 0;
+
+    bool operator==(const THardWord&) const = default;
 };
 
 struct TSentenceAnalysis {
     // The sentences, each with at least one word, in text order. There is at
     // most one more of them than sentence ends: the text after the last end.
-    std::vector<TSentence> Sentences;
+    TSentenceList Sentences;
     TStandardScores Scores;
     // Most frequent first; equal counts in byte order of the words.
     std::vector<THardWord> HardWords;
+
+    bool operator==(const TSentenceAnalysis&) const = default;
 };
 
 // The length of the text that the scan saw, given the text as rawdoc.txt

@@ -137,6 +137,7 @@ class TBatch {
             if (!input.Error.empty()) throw EVeltranaError(input.Error);
             analysis.IsLBSentence = options_.IsLBSentence;
             analysis.Threads = threadsPerFile_;
+            analysis.WantSentences = options_.Scores || options_.Sentences;
             // The text is kept only for the passes that read it again.
             const TScratch scratch =
                 options_.OccurrenceWord || options_.Scores || options_.Sentences ? TScratch::Memory : TScratch::None;
@@ -160,12 +161,15 @@ class TBatch {
                 const std::string& word = *options_.OccurrenceWord;
                 analysis.FindOccurrences(word, OccurrenceLimit(analysis.WordsAtoZ, word));
             }
-            // Only asked for: the sentences take a pass of their own.
-            std::optional<TSentenceAnalysis> sentences;
-            if (options_.Scores || options_.Sentences) {
-                sentences = AnalyseSentences(analysis.KeptText(), analysis.IsLBSentence);
+            // Only asked for: the scan ran the sentence pass beside the word
+            // lists.
+            const TSentenceAnalysis* sentences = nullptr;
+            if (analysis.WantSentences) {
+                if (!analysis.Sentences)
+                    analysis.Sentences = AnalyseSentences(analysis.KeptText(), analysis.IsLBSentence);
+                sentences = &*analysis.Sentences;
             }
-            const TFileReport report{file, analysis, options_, sentences ? &*sentences : nullptr};
+            const TFileReport report{file, analysis, options_, sentences};
             switch (options_.Format) {
                 case TOutputFormat::Text:
                     AppendTextReport(result.Report, report);

@@ -14,6 +14,7 @@
 #include "analysis/errors.h"
 #include "analysis/line_list.h"
 #include "analysis/plain_pass.h"
+#include "analysis/sentences.h"
 #include "temp_dir.h"
 
 namespace veltrana {
@@ -396,6 +397,26 @@ TEST_F(RunScanTest, TextReadInPiecesGivesTheSameResults) {
                 EXPECT_EQ(analysis.FileTooLarge, tooLarge);
             }
             analysis.Threads = 1;
+        }
+    }
+}
+
+TEST_F(RunScanTest, SentencesBesideTheWordLists) {
+    analysis.WantSentences = true;
+    for (const TDoc& doc : kDocs) {
+        SCOPED_TRACE(doc.name);
+        const std::string path = docs.Write(doc.file, doc.bytes);
+        for (bool isLBSentence : {true, false}) {
+            analysis.IsLBSentence = isLBSentence;
+            analysis.RunScan(path, TScratch::Memory);
+            ASSERT_TRUE(analysis.Sentences.has_value());
+            EXPECT_EQ(*analysis.Sentences, AnalyseSentences(analysis.KeptText(), isLBSentence));
+            analysis.RunScan(path, TScratch::File);
+            ASSERT_TRUE(analysis.Sentences.has_value());
+            EXPECT_EQ(*analysis.Sentences, AnalyseSentences(ReadFileBytes(analysis.RawDocPath()), isLBSentence));
+            // Without a text kept there is nothing to split.
+            analysis.RunScan(path, TScratch::None);
+            EXPECT_FALSE(analysis.Sentences.has_value());
         }
     }
 }

@@ -198,9 +198,10 @@ if batch:
             times[jobs].append(seconds)
             cpus[jobs].append(cpu)
     one, two = statistics.median(times["-j1"]), statistics.median(times["-j2"])
+    paired = statistics.median(a / b for a, b in zip(times["-j1"], times["-j2"]))
     print("batch of 1000 documents (%.1f MB): -j1 %.0f ms (cpu %.0f ms), -j2 %.0f ms (cpu %.0f ms), "
-          "throughput -j2/-j1 %s" % (total / 1e6, one * 1e3, statistics.median(cpus["-j1"]) * 1e3, two * 1e3,
-                                     statistics.median(cpus["-j2"]) * 1e3, ratio(one, two)))
+          "throughput -j2/-j1 %.2f" % (total / 1e6, one * 1e3, statistics.median(cpus["-j1"]) * 1e3, two * 1e3,
+                                       statistics.median(cpus["-j2"]) * 1e3, paired))
 
 print("Ratios are medians over the rounds of the two programs' times in the same round.")
 print("Targets: vel/wc at most 1.2, style/vel at least 15, peak/size under 4, batch -j2/-j1 at least 1.6.")

@@ -81,27 +81,52 @@ class TBatch {
   private:
     // Jobs take the files in order; a file is started only when fewer than
     // window reports wait to be written, so a slow file holds up at most
-    // that many finished ones.
+    // that many finished ones. Whoever finds the next report in order ready
+    // writes it and those after it that are ready too, one writer at a
+    // time: a job that finishes it, or this thread, which otherwise only
+    // shows the progress. Handing every report to a writer thread would
+    // cost two switches of threads per file.
     void RunParallel(unsigned jobs) {
         const size_t window = 4 * size_t{jobs};
         std::vector<std::optional<TResult>> done(files_.size());
         std::mutex mutex;
-        std::condition_variable changed;
+        std::condition_variable room;   // for the jobs: room in the window, or the end
+        std::condition_variable ended;  // for this thread: all written, or the run stopped
         size_t next = 0, written = 0;
-        bool stop = false;
+        bool stop = false, writing = false;
+
+        // Writes the reports that are ready in order; called and left with
+        // the lock held.
+        auto writeReady = [&](std::unique_lock<std::mutex>& lock) {
+            if (writing) return;
+            writing = true;
+            while (!stop && written < files_.size() && done[written].has_value()) {
+                TResult result = std::move(*done[written]);
+                done[written].reset();
+                lock.unlock();
+                Write(written, std::move(result));
+                lock.lock();
+                const bool windowWasFull = next >= written + window;
+                ++written;
+                if (!io_.Out) stop = true;
+                if (windowWasFull || stop) room.notify_all();
+                if (written >= files_.size() || stop) ended.notify_all();
+            }
+            writing = false;
+        };
 
         auto job = [&] {
             TAnalysis analysis("");
             std::unique_lock lock(mutex);
             for (;;) {
-                changed.wait(lock, [&] { return stop || next >= files_.size() || next < written + window; });
+                room.wait(lock, [&] { return stop || next >= files_.size() || next < written + window; });
                 if (stop || next >= files_.size()) return;
                 const size_t k = next++;
                 lock.unlock();
                 TResult result = Analyse(analysis, files_[k]);
                 lock.lock();
                 done[k] = std::move(result);
-                changed.notify_all();
+                if (k == written) writeReady(lock);
             }
         };
         std::vector<std::thread> threads;
@@ -109,23 +134,23 @@ class TBatch {
 
         std::unique_lock lock(mutex);
         while (written < files_.size() && !stop) {
-            if (!changed.wait_for(lock, std::chrono::milliseconds(200), [&] { return done[written].has_value(); })) {
+            if (ended.wait_for(lock, std::chrono::milliseconds(200),
+                               [&] { return written >= files_.size() || stop; })) {
+                break;
+            }
+            // The progress is shown by the one writer, here when no job is
+            // writing.
+            if (!writing) {
+                writing = true;
                 lock.unlock();
                 ShowProgress();
                 lock.lock();
-                continue;
+                writing = false;
+                writeReady(lock);
             }
-            TResult result = std::move(*done[written]);
-            done[written].reset();
-            lock.unlock();
-            Write(written, std::move(result));
-            lock.lock();
-            ++written;
-            if (!io_.Out) stop = true;
-            changed.notify_all();
         }
         stop = true;
-        changed.notify_all();
+        room.notify_all();
         lock.unlock();
         for (std::thread& thread : threads) thread.join();
     }

@@ -75,7 +75,7 @@ BENCHMARK(BM_ScanInMemory)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMill
 void BM_SentencePass(benchmark::State& state) {
     veltrana::TAnalysis analysis(Files().dir);
     analysis.RunScan(Files().document, veltrana::TScratch::Memory);
-    const std::string& text = analysis.KeptText();
+    const std::string_view text = analysis.KeptText();
     for (auto _ : state) {
         benchmark::DoNotOptimize(veltrana::AnalyseSentences(text, analysis.IsLBSentence));
     }

@@ -63,6 +63,7 @@ void TAnalysis::Scan(const std::string& name, const std::string& ext, std::strin
         // Give the memory back before the message is made.
         std::string().swap(DocText);
         std::string().swap(keptText_);
+        TLargeText().swap(keptPieces_);
         if (bytes) std::string().swap(*bytes);
         throw EReadError::OutOfMemory(name);
     }
@@ -116,8 +117,10 @@ void TAnalysis::ScanUnguarded(const std::string& name, const std::string& ext, s
     const TDocumentRoute route =
         ChooseRoute(bytes ? std::string_view(*bytes).substr(0, kRouteHeadSize) : std::string_view(fileHead), lowerExt);
     if (route == TDocumentRoute::Binary) throw ENotTextDocument(name);
-    if (scratch == TScratch::None && !bytes && route == TDocumentRoute::Plain && lowerExt != ".rtf" && buildLists) {
-        ScanPlainFileInPieces(name, std::move(lowerExt));
+    // A plain text file is counted as it is read, and kept, when asked
+    // for, as it comes.
+    if (scratch != TScratch::File && !bytes && route == TDocumentRoute::Plain && lowerExt != ".rtf" && buildLists) {
+        ScanPlainFileInPieces(name, std::move(lowerExt), scratch);
         return;
     }
     std::string readerText;
@@ -129,6 +132,7 @@ void TAnalysis::ScanUnguarded(const std::string& name, const std::string& ext, s
     // The memory of the text kept from the last scan takes this one.
     if (keptText_.capacity() > DocText.capacity()) DocText.swap(keptText_);
     keptText_.clear();
+    TLargeText().swap(keptPieces_);
 
     Sentences.reset();
     const bool ansi = ReadDocumentText(name, bytes, reader ? &readerText : nullptr);
@@ -204,27 +208,37 @@ void TAnalysis::ScanUnguarded(const std::string& name, const std::string& ext, s
 
 // The scan of a plain text file for a caller that keeps no text: the same
 // statistics and word lists as the scan of the whole text in memory.
-void TAnalysis::ScanPlainFileInPieces(const std::string& path, std::string lowerExt) {
-    TPlainPass pass = PassPlainFile(path, IsLBSentence, kMaxWordListText - kTail.size(), std::max(1u, Threads));
+void TAnalysis::ScanPlainFileInPieces(const std::string& path, std::string lowerExt, TScratch scratch) {
+    // The text is kept in memory of its own until the pass has succeeded.
+    TLargeText kept;
+    TPlainPass pass = PassPlainFile(path, IsLBSentence, kMaxWordListText - kTail.size(), std::max(1u, Threads),
+                                    scratch == TScratch::Memory ? &kept : nullptr);
     DocExt = std::move(lowerExt);
-    scratch_ = TScratch::None;
+    scratch_ = scratch;
     std::string().swap(keptText_);
+    // As rawdoc.txt would hold it: the scan's tail and the break of saving.
+    if (!kept.empty()) kept.append(kTail).append("\r\n");
+    keptPieces_.swap(kept);
     Sentences.reset();
     DocIsAnsi = false;
     DocPath = path;
     WordsAtoZ.clear();
     WordsByFrequency.clear();
-    if (pass.TextSize == 0) {
-        Stats = ResetStats();
-        return;
-    }
+    Stats = pass.TextSize == 0 ? ResetStats() : RateCounts(pass.Counts);
     if (pass.TextSize + kTail.size() > kMaxWordListText) FileTooLarge = true;
-    Stats = RateCounts(pass.Counts);
-    if (!FileTooLarge) {
+    // The sentence pass reads the kept text beside the word lists.
+    std::future<TSentenceAnalysis> sentences;
+    if (WantSentences && scratch == TScratch::Memory) {
+        sentences = std::async(
+            std::launch::async | std::launch::deferred,
+            [text = KeptText(), isLBSentence = IsLBSentence] { return AnalyseSentences(text, isLBSentence); });
+    }
+    if (pass.TextSize > 0 && !FileTooLarge) {
         TWordLists lists = pass.Words.Lists();
         WordsAtoZ = std::move(lists.WordsAtoZ);
         WordsByFrequency = std::move(lists.WordsByFrequency);
     }
+    if (sentences.valid()) Sentences = sentences.get();
 }
 
 void TAnalysis::BuildWordLists() {
@@ -247,7 +261,7 @@ bool TAnalysis::FindOccurrences(const std::string& word, int64_t limit, const st
     if (scratch_ == TScratch::None) return true;
     if (scratch_ == TScratch::Memory) {
         bool cancelled = false;
-        OccurrenceText = FindOccurrencesInText(keptText_, word, limit, keepGoing, &cancelled);
+        OccurrenceText = FindOccurrencesInText(KeptText(), word, limit, keepGoing, &cancelled);
         return !cancelled;
     }
     if (!FileExists(RawDocPath())) return true;

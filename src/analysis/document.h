@@ -17,7 +17,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "analysis/huge_pages.h"
 #include "analysis/readability.h"
 #include "analysis/sentences.h"
 
@@ -33,7 +35,8 @@ enum class TScratch {
     File,
     Memory,
     // Not kept: the occurrence search finds nothing. A plain text file is
-    // then read in pieces and never held in memory as a whole.
+    // then read in pieces and never held in memory as a whole. (With
+    // TScratch::Memory it is read in pieces too, and kept as they come.)
     None,
 };
 
@@ -97,7 +100,7 @@ class TAnalysis {
 
     // The text of the last scan with TScratch::Memory, as rawdoc.txt would
     // hold it; empty after a scan with TScratch::File or TScratch::None.
-    const std::string& KeptText() const { return keptText_; }
+    std::string_view KeptText() const { return keptPieces_.empty() ? std::string_view(keptText_) : keptPieces_; }
 
     // Sets OccurrenceText to the blocks of the lines of the last scan's text
     // that hold word, at most limit blocks: after a scan with TScratch::Memory
@@ -112,10 +115,11 @@ class TAnalysis {
     void ScanUnguarded(const std::string& name, const std::string& ext, std::string* bytes, TScratch scratch,
                        bool buildLists);
     bool ReadDocumentText(const std::string& name, std::string* bytes, std::string* readerText);
-    void ScanPlainFileInPieces(const std::string& path, std::string lowerExt);
+    void ScanPlainFileInPieces(const std::string& path, std::string lowerExt, TScratch scratch);
 
     TScratch scratch_ = TScratch::File;  // where the last scan kept its text
     std::string keptText_;               // that text, as rawdoc.txt would hold it, with TScratch::Memory
+    TLargeText keptPieces_;              // or that text as a plain text file's pieces gave it
 };
 
 }  // namespace veltrana

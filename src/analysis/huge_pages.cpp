@@ -14,9 +14,6 @@ namespace {
 // Memory of this size and more is made ready for the text in one go.
 constexpr size_t kLargeBuffer = 1024 * 1024;
 
-// The size of a huge page on x86-64 and most other machines.
-constexpr uintptr_t kHugePage = 2 * 1024 * 1024;
-
 #ifndef MADV_POPULATE_WRITE
 constexpr int MADV_POPULATE_WRITE = 23;
 #endif
@@ -47,13 +44,14 @@ void PrepareLargeBuffer(char* data, size_t size) {
 THugePageArena::THugePageArena(size_t bytes) {
     if (bytes >= kHugeTables) {
         // Whole huge pages, and room to start at the boundary of one.
-        const size_t size = (bytes + kHugePage - 1) & ~(kHugePage - 1);
-        void* const map = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        const size_t size = (bytes + kHugeBlock - 1) & ~(kHugeBlock - 1);
+        void* const map =
+            ::mmap(nullptr, size + kHugeBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (map != MAP_FAILED) {
             map_ = map;
-            mapSize_ = size + kHugePage;
+            mapSize_ = size + kHugeBlock;
             void* const start =
-                reinterpret_cast<void*>((reinterpret_cast<uintptr_t>(map) + kHugePage - 1) & ~(kHugePage - 1));
+                reinterpret_cast<void*>((reinterpret_cast<uintptr_t>(map) + kHugeBlock - 1) & ~(kHugeBlock - 1));
             ::madvise(start, size, MADV_HUGEPAGE);
             arena_.emplace(start, size);
         }
@@ -68,28 +66,28 @@ THugePageArena::~THugePageArena() {
 namespace {
 
 size_t WholeHugePages(size_t bytes) {
-    return (bytes + kHugePage - 1) & ~(kHugePage - 1);
+    return (bytes + kHugeBlock - 1) & ~(kHugeBlock - 1);
 }
 
 }  // namespace
 
 void* AllocateLarge(size_t bytes) {
-    if (bytes < kHugeBlock) return ::operator new(bytes);
+    if (bytes < kLargeArray) return ::operator new(bytes);
     // Mapped with a huge page of room, whose parts before the first
     // boundary and after the block are given back.
     const size_t size = WholeHugePages(bytes);
-    void* const map = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* const map = ::mmap(nullptr, size + kHugeBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (map == MAP_FAILED) throw std::bad_alloc();
     const auto base = reinterpret_cast<uintptr_t>(map);
-    const uintptr_t start = (base + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t start = (base + kHugeBlock - 1) & ~(kHugeBlock - 1);
     if (start > base) ::munmap(map, start - base);
-    if (base + kHugePage > start) ::munmap(reinterpret_cast<void*>(start + size), base + kHugePage - start);
+    if (base + kHugeBlock > start) ::munmap(reinterpret_cast<void*>(start + size), base + kHugeBlock - start);
     ::madvise(reinterpret_cast<void*>(start), size, MADV_HUGEPAGE);
     return reinterpret_cast<void*>(start);
 }
 
 void FreeLarge(void* block, size_t bytes) {
-    if (bytes < kHugeBlock) {
+    if (bytes < kLargeArray) {
         ::operator delete(block);
         return;
     }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory_resource>
 #include <optional>
+#include <string>
 
 namespace veltrana {
 
@@ -36,13 +37,16 @@ class THugePageArena {
     std::optional<std::pmr::monotonic_buffer_resource> arena_;
 };
 
+// The size of a huge page on x86-64 and most other machines.
+inline constexpr size_t kHugeBlock = 2 * 1024 * 1024;
+
 // Memory for a large array that is written once and read in order (a list
-// of results): from kHugeBlock bytes on it comes from a mapping of its own
-// that starts on a huge page and asks for huge pages; below that from the
-// heap.
+// of results, a text): from kLargeArray bytes on it comes from a mapping of
+// its own, in whole huge pages, that asks for huge pages; below that from
+// the heap.
+inline constexpr size_t kLargeArray = kHugeBlock / 2;
 void* AllocateLarge(size_t bytes);
 void FreeLarge(void* block, size_t bytes);
-inline constexpr size_t kHugeBlock = 2 * 1024 * 1024;
 
 // An allocator for containers of such arrays.
 template <typename T>
@@ -58,5 +62,8 @@ struct THugePageAllocator {
         return true;
     }
 };
+
+// A large text kept in such memory.
+using TLargeText = std::basic_string<char, std::char_traits<char>, THugePageAllocator<char>>;
 
 }  // namespace veltrana

@@ -15,6 +15,10 @@ namespace {
 // file with longer lines is not split there.
 constexpr uint64_t kSplitSearch = 1024 * 1024;
 
+// The bytes that a caller appends to a kept text: the scan's tail and a
+// line break.
+constexpr size_t kKeptRoom = 16;
+
 // What one thread found in its part of the file.
 struct TPart {
     uint64_t From = 0, To = 0;  // the bytes of the file it reads
@@ -33,7 +37,7 @@ TScanCounts LineFeedBefore(char next, bool isLBSentence) {
     return CountScanPositions(std::string_view(pair, 2), isLBSentence);
 }
 
-void PassPart(const TNormalizedFile& file, TPart& part, bool isLBSentence, uint64_t wordLimit) {
+void PassPart(const TNormalizedFile& file, TPart& part, bool isLBSentence, uint64_t wordLimit, TLargeText* keep) {
     try {
         part.Words = TWordCount(std::min(std::min(part.To, file.Size()) - part.From, wordLimit));
         bool lineFeedWaits = false;  // the line feed that ended the last piece
@@ -48,6 +52,7 @@ void PassPart(const TNormalizedFile& file, TPart& part, bool isLBSentence, uint6
             lineFeedWaits = true;
             part.TextSize += piece.size();
             if (part.TextSize <= wordLimit) part.Words.Add(piece);
+            if (keep) keep->append(piece);
         });
     } catch (...) {
         part.Error = std::current_exception();
@@ -56,8 +61,16 @@ void PassPart(const TNormalizedFile& file, TPart& part, bool isLBSentence, uint6
 
 }  // namespace
 
-TPlainPass PassPlainFile(const std::string& path, bool isLBSentence, uint64_t wordLimit, unsigned threads) {
+TPlainPass PassPlainFile(const std::string& path, bool isLBSentence, uint64_t wordLimit, unsigned threads,
+                         TLargeText* keep) {
     const TNormalizedFile file(path);
+    if (keep) {
+        // Room for the text with its breaks as CR LF; more only when lone
+        // breaks are many.
+        keep->clear();
+        keep->reserve(file.Size() + file.Size() / 16 + kKeptRoom);
+        threads = 1;
+    }
 
     // The parts start at line starts, so that no line, and so no word, is
     // split; each thread reads one.
@@ -73,9 +86,9 @@ TPlainPass PassPlainFile(const std::string& path, bool isLBSentence, uint64_t wo
 
     std::vector<std::thread> helpers;
     for (size_t k = 1; k < parts.size(); ++k) {
-        helpers.emplace_back([&, k] { PassPart(file, parts[k], isLBSentence, wordLimit); });
+        helpers.emplace_back([&, k] { PassPart(file, parts[k], isLBSentence, wordLimit, nullptr); });
     }
-    PassPart(file, parts[0], isLBSentence, wordLimit);
+    PassPart(file, parts[0], isLBSentence, wordLimit, keep);
     for (std::thread& helper : helpers) helper.join();
 
     // The parts join in file order up to the first that ended at a NUL; the

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "analysis/huge_pages.h"
 #include "analysis/readability.h"
 #include "analysis/word_lists.h"
 
@@ -30,8 +31,10 @@ struct TPlainPass {
 inline constexpr uint64_t kParallelPassSize = 4 * 1024 * 1024;
 
 // The pass over the plain text of the file at path. Words are counted only
-// while the text is at most wordLimit bytes long. Throws what
-// TNormalizedFile throws.
-TPlainPass PassPlainFile(const std::string& path, bool isLBSentence, uint64_t wordLimit, unsigned threads);
+// while the text is at most wordLimit bytes long. keep, when given, gets the
+// text (and the pass then runs on one thread). Throws what TNormalizedFile
+// throws, and std::bad_alloc when the text cannot be kept.
+TPlainPass PassPlainFile(const std::string& path, bool isLBSentence, uint64_t wordLimit, unsigned threads,
+                         TLargeText* keep = nullptr);
 
 }  // namespace veltrana

@@ -386,9 +386,24 @@ TEST_F(RunScanTest, TextReadInPiecesGivesTheSameResults) {
         for (bool isLBSentence : {true, false}) {
             SCOPED_TRACE(isLBSentence ? "line breaks end sentences" : "line breaks do not end sentences");
             analysis.IsLBSentence = isLBSentence;
-            analysis.RunScan(path, TScratch::Memory);
+            // The whole text in memory at once, as the window reads it.
+            analysis.RunScan(path, TScratch::File);
             const TResult expected{analysis.Stats, analysis.WordsAtoZ, analysis.WordsByFrequency, path, ".txt", {}};
             const bool tooLarge = analysis.FileTooLarge;
+            const std::string rawDoc = RawDoc();
+            std::remove(analysis.RawDocPath().c_str());
+            // Kept as the pieces come: the same text as rawdoc.txt.
+            analysis.RunScan(path, TScratch::Memory);
+            EXPECT_TRUE(analysis.KeptText() == rawDoc) << "kept text";
+            EXPECT_EQ(analysis.FileTooLarge, tooLarge);
+            EXPECT_EQ((TResult{analysis.Stats,
+                               analysis.WordsAtoZ,
+                               analysis.WordsByFrequency,
+                               analysis.DocPath,
+                               analysis.DocExt,
+                               {}}),
+                      expected)
+                << "kept text";
             for (unsigned threads : {1u, 2u, 3u}) {
                 SCOPED_TRACE(threads);
                 analysis.Threads = threads;

@@ -330,11 +330,11 @@ TEST_F(RunScanTest, SameResultsAsTheBuildingBlocks) {
 
 // A text of lines of words, sentence marks, blanked characters, digits and
 // the letters the syllable rules look at, with the given line break.
-std::string GeneratedLines(size_t size, std::string_view lineBreak, uint32_t seed) {
+std::string GeneratedLines(size_t size, std::string_view lineBreak, uint32_t start) {
     static const char* const kPieces[] = {
         "The",   "cat",  "sat.", "file,", "able", "tales",     "used",  "(x)", "42",  "7.5", "l",  "e",
         "well!", "why?", "so;",  "then:", "Ease", "\xE9t\xE9", "don't", "--",  "YES", "a.b", "\t", "#tag"};
-    std::mt19937 random(seed);
+    std::mt19937 random(start);
     std::string text;
     while (text.size() < size) {
         const size_t words = random() % 14;

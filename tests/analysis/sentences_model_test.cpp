@@ -59,7 +59,7 @@ void ExpectSameAnalysis(std::string_view rawDoc, bool isLBSentence) {
 // Texts made of the pieces that the rules single out.
 class TTextGenerator {
   public:
-    explicit TTextGenerator(uint32_t seed) : random_(seed) {}
+    explicit TTextGenerator(uint32_t start) : random_(start) {}
 
     std::string Text(size_t length) {
         std::string text;

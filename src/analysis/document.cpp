@@ -206,8 +206,9 @@ void TAnalysis::ScanUnguarded(const std::string& name, const std::string& ext, s
     DocText.clear();
 }
 
-// The scan of a plain text file for a caller that keeps no text: the same
-// statistics and word lists as the scan of the whole text in memory.
+// The scan of a plain text file read in pieces: the same statistics and
+// word lists as the scan of the whole text, and with TScratch::Memory the
+// same text kept.
 void TAnalysis::ScanPlainFileInPieces(const std::string& path, std::string lowerExt, TScratch scratch) {
     // The text is kept in memory of its own until the pass has succeeded.
     TLargeText kept;

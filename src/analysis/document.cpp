@@ -118,8 +118,11 @@ void TAnalysis::ScanUnguarded(const std::string& name, const std::string& ext, s
         ChooseRoute(bytes ? std::string_view(*bytes).substr(0, kRouteHeadSize) : std::string_view(fileHead), lowerExt);
     if (route == TDocumentRoute::Binary) throw ENotTextDocument(name);
     // A plain text file is counted as it is read, and kept, when asked
-    // for, as it comes.
-    if (scratch != TScratch::File && !bytes && route == TDocumentRoute::Plain && lowerExt != ".rtf" && buildLists) {
+    // for, as it comes. When the sentences are wanted the whole text is
+    // read first, so that their pass can run beside the word counting.
+    const bool keepsText = scratch == TScratch::Memory;
+    if (scratch != TScratch::File && !(keepsText && WantSentences) && !bytes && route == TDocumentRoute::Plain &&
+        lowerExt != ".rtf" && buildLists) {
         ScanPlainFileInPieces(name, std::move(lowerExt), scratch);
         return;
     }
@@ -227,19 +230,11 @@ void TAnalysis::ScanPlainFileInPieces(const std::string& path, std::string lower
     WordsByFrequency.clear();
     Stats = pass.TextSize == 0 ? ResetStats() : RateCounts(pass.Counts);
     if (pass.TextSize + kTail.size() > kMaxWordListText) FileTooLarge = true;
-    // The sentence pass reads the kept text beside the word lists.
-    std::future<TSentenceAnalysis> sentences;
-    if (WantSentences && scratch == TScratch::Memory) {
-        sentences = std::async(
-            std::launch::async | std::launch::deferred,
-            [text = KeptText(), isLBSentence = IsLBSentence] { return AnalyseSentences(text, isLBSentence); });
-    }
     if (pass.TextSize > 0 && !FileTooLarge) {
         TWordLists lists = pass.Words.Lists();
         WordsAtoZ = std::move(lists.WordsAtoZ);
         WordsByFrequency = std::move(lists.WordsByFrequency);
     }
-    if (sentences.valid()) Sentences = sentences.get();
 }
 
 void TAnalysis::BuildWordLists() {

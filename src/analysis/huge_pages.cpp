@@ -18,10 +18,6 @@ constexpr size_t kLargeBuffer = 1024 * 1024;
 constexpr int MADV_POPULATE_WRITE = 23;
 #endif
 
-}  // namespace
-
-namespace {
-
 // The whole pages of the size bytes at data, or an empty range.
 std::pair<void*, size_t> WholePages(void* data, size_t size) {
     const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
@@ -29,6 +25,25 @@ std::pair<void*, size_t> WholePages(void* data, size_t size) {
     const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(page - 1);
     if (end <= start) return {nullptr, 0};
     return {reinterpret_cast<void*>(start), end - start};
+}
+
+size_t WholeHugePages(size_t bytes) {
+    return (bytes + kHugeBlock - 1) & ~(kHugeBlock - 1);
+}
+
+// A mapping of WholeHugePages(bytes) that starts on a huge page and asks for
+// huge pages, or nullptr. It is mapped with a huge page of room, whose parts
+// before the first boundary and after the block are given back.
+void* MapHugePages(size_t bytes) {
+    const size_t size = WholeHugePages(bytes);
+    void* const map = ::mmap(nullptr, size + kHugeBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map == MAP_FAILED) return nullptr;
+    const auto base = reinterpret_cast<uintptr_t>(map);
+    const uintptr_t start = (base + kHugeBlock - 1) & ~(kHugeBlock - 1);
+    if (start > base) ::munmap(map, start - base);
+    if (base + kHugeBlock > start) ::munmap(reinterpret_cast<void*>(start + size), base + kHugeBlock - start);
+    ::madvise(reinterpret_cast<void*>(start), size, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(start);
 }
 
 }  // namespace
@@ -42,19 +57,11 @@ void PrepareLargeBuffer(char* data, size_t size) {
 }
 
 THugePageArena::THugePageArena(size_t bytes) {
-    if (bytes >= kHugeTables) {
-        // Whole huge pages, and room to start at the boundary of one.
-        const size_t size = (bytes + kHugeBlock - 1) & ~(kHugeBlock - 1);
-        void* const map =
-            ::mmap(nullptr, size + kHugeBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (map != MAP_FAILED) {
-            map_ = map;
-            mapSize_ = size + kHugeBlock;
-            void* const start =
-                reinterpret_cast<void*>((reinterpret_cast<uintptr_t>(map) + kHugeBlock - 1) & ~(kHugeBlock - 1));
-            ::madvise(start, size, MADV_HUGEPAGE);
-            arena_.emplace(start, size);
-        }
+    if (bytes < kHugeTables) return;
+    if (void* const start = MapHugePages(bytes)) {
+        map_ = start;
+        mapSize_ = WholeHugePages(bytes);
+        arena_.emplace(start, mapSize_);
     }
 }
 
@@ -63,27 +70,15 @@ THugePageArena::~THugePageArena() {
     if (map_) ::munmap(map_, mapSize_);
 }
 
-namespace {
-
-size_t WholeHugePages(size_t bytes) {
-    return (bytes + kHugeBlock - 1) & ~(kHugeBlock - 1);
+std::pmr::memory_resource* THugePageArena::Resource() {
+    return arena_ ? &*arena_ : std::pmr::new_delete_resource();
 }
-
-}  // namespace
 
 void* AllocateLarge(size_t bytes) {
     if (bytes < kLargeArray) return ::operator new(bytes);
-    // Mapped with a huge page of room, whose parts before the first
-    // boundary and after the block are given back.
-    const size_t size = WholeHugePages(bytes);
-    void* const map = ::mmap(nullptr, size + kHugeBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (map == MAP_FAILED) throw std::bad_alloc();
-    const auto base = reinterpret_cast<uintptr_t>(map);
-    const uintptr_t start = (base + kHugeBlock - 1) & ~(kHugeBlock - 1);
-    if (start > base) ::munmap(map, start - base);
-    if (base + kHugeBlock > start) ::munmap(reinterpret_cast<void*>(start + size), base + kHugeBlock - start);
-    ::madvise(reinterpret_cast<void*>(start), size, MADV_HUGEPAGE);
-    return reinterpret_cast<void*>(start);
+    void* const block = MapHugePages(bytes);
+    if (!block) throw std::bad_alloc();
+    return block;
 }
 
 void FreeLarge(void* block, size_t bytes) {
@@ -92,10 +87,6 @@ void FreeLarge(void* block, size_t bytes) {
         return;
     }
     ::munmap(block, WholeHugePages(bytes));
-}
-
-std::pmr::memory_resource* THugePageArena::Resource() {
-    return arena_ ? &*arena_ : std::pmr::new_delete_resource();
 }
 
 }  // namespace veltrana

@@ -13,6 +13,7 @@
 #endif
 
 #include "analysis/huge_pages.h"
+#include "analysis/scan_vectors.h"
 #include "analysis/text_search.h"
 
 namespace veltrana {
@@ -63,15 +64,11 @@ inline uint32_t WordStarts(const char* t, size_t from) {
 // its bytes: the first 16 bytes at p must be readable.
 inline size_t WordRunOfSixteen(const char* p) {
 #if defined(__SSE2__)
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    auto inRange = [&](char lo, char hi) {
-        const __m128i shifted = _mm_sub_epi8(x, _mm_set1_epi8(lo));
-        return _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(static_cast<char>(hi - lo))), shifted);
-    };
+    using namespace scan_vectors;
+    const __m128i x = Load(reinterpret_cast<const unsigned char*>(p));
     // ' - 0-9 A-Z a-z and the grave accent.
     const __m128i word =
-        _mm_or_si128(_mm_or_si128(_mm_or_si128(inRange('0', '9'), inRange('A', 'Z')), inRange('`', 'z')),
-                     _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\'')), _mm_cmpeq_epi8(x, _mm_set1_epi8('-'))));
+        Or(Or(Or(InRange(x, '0', '9'), InRange(x, 'A', 'Z')), InRange(x, '`', 'z')), Or(Eq(x, '\''), Eq(x, '-')));
     return static_cast<size_t>(std::countr_one(static_cast<uint32_t>(_mm_movemask_epi8(word))));
 #else
     size_t k = 0;
@@ -179,10 +176,7 @@ class TWordCounter {
     // Adds the counts of the words of other.
     void Merge(const TWordCounter& other) {
         for (const TEntry& entry : other.entries_) {
-            const std::string_view word = std::string_view(other.words_).substr(entry.Offset, entry.Length);
-            const uint64_t hash =
-                entry.Length <= kInlineBytes ? ShortHash(entry.Head, entry.Tail, entry.Length) : Hash(word);
-            Count(entry.Head, entry.Tail, word, hash, entry.Count);
+            Count(entry.Head, entry.Tail, other.WordOf(entry), other.HashOf(entry), entry.Count);
         }
     }
 
@@ -191,8 +185,7 @@ class TWordCounter {
     std::pmr::vector<TWord> Words(int64_t min) {
         std::pmr::vector<TWord> words(tables_.Resource());
         for (const TEntry& entry : entries_) {
-            if (entry.Count >= min)
-                words.push_back({std::string_view(words_).substr(entry.Offset, entry.Length), entry.Count});
+            if (entry.Count >= min) words.push_back({WordOf(entry), entry.Count});
         }
         return words;
     }
@@ -260,6 +253,15 @@ class TWordCounter {
         return Mix(head ^ (tail * 0xFF51AFD7ED558CCDull), length);
     }
 
+    std::string_view WordOf(const TEntry& entry) const {
+        return std::string_view(words_).substr(entry.Offset, entry.Length);
+    }
+
+    // The hash that Add gave the entry's word.
+    uint64_t HashOf(const TEntry& entry) const {
+        return entry.Length <= kInlineBytes ? ShortHash(entry.Head, entry.Tail, entry.Length) : Hash(WordOf(entry));
+    }
+
     static uint64_t Hash(std::string_view word) {
         uint64_t h = 0;
         for (size_t k = 0; k < word.size(); k += 8) {
@@ -305,9 +307,7 @@ class TWordCounter {
         for (const TSlot& slot : old) {
             if (slot.Entry == 0) continue;
             const TEntry& entry = entries_[slot.Entry - 1];
-            const uint64_t hash = entry.Length <= kInlineBytes
-                                      ? ShortHash(entry.Head, entry.Tail, entry.Length)
-                                      : Hash(std::string_view(words_).substr(entry.Offset, entry.Length));
+            const uint64_t hash = HashOf(entry);
             size_t i = static_cast<size_t>(hash) & mask;
             while (slots_[i].Entry != 0) i = (i + 1) & mask;
             slots_[i] = slot;
@@ -318,7 +318,7 @@ class TWordCounter {
     std::pmr::vector<TSlot> slots_;
     std::pmr::vector<TEntry> entries_;
     std::pmr::string words_;
-    std::string long_;  // the lower-cased copy of a word longer than eight bytes
+    std::string long_;  // the lower-cased copy of a word longer than kInlineBytes
 };
 
 void AppendLine(std::string& out, std::string_view word, int64_t count) {

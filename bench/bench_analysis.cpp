@@ -6,11 +6,11 @@
 
 #include <filesystem>
 
-#include "analysis/html_to_text.h"
-#include "analysis/line_list.h"
-#include "analysis/plain_pass.h"
-#include "analysis/readability.h"
-#include "analysis/word_lists.h"
+#include "readers/html_to_text.h"
+#include "base/file_io.h"
+#include "scan/plain_pass.h"
+#include "scan/statistics.h"
+#include "scan/word_lists.h"
 #include "generated_text.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include <iterator>
 #include <string>
 
-#include "analysis/line_list.h"
-#include "analysis/occurrences.h"
+#include "base/file_io.h"
+#include "scan/occurrences.h"
 #include "ui/occurrences_window.h"
 
 namespace {
@@ -71,7 +71,7 @@ void BM_HighlightOneLine(benchmark::State& state) {
     if (!HaveNovel(state)) return;
     const std::string text = veltrana::FindOccurrencesInLines(OneLine(), kWord, 99);
     for (auto _ : state) {
-        veltrana::TForm2 form;
+        veltrana::TOccurrencesWindow form;
         benchmark::DoNotOptimize(form.ShowText(kWord, 1, text));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
@@ -84,13 +84,13 @@ void BM_FoundHighlightedAndLaidOut(benchmark::State& state) {
     if (!HaveNovel(state)) return;
     for (auto _ : state) {
         const std::string text = veltrana::FindOccurrencesInLines(OneLine(), kWord, 99);
-        veltrana::TForm2 form;
+        veltrana::TOccurrencesWindow form;
         form.ShowText(kWord, 1, text);
         // Shown, the text box wraps the line at its width; the first paint
         // needs the whole line laid out.
         form.show();
-        benchmark::DoNotOptimize(form.RichEdit1->document()->documentLayout()->documentSize());
-        form.RichEdit1->viewport()->repaint();
+        benchmark::DoNotOptimize(form.occurrencesText->document()->documentLayout()->documentSize());
+        form.occurrencesText->viewport()->repaint();
     }
 }
 BENCHMARK(BM_FoundHighlightedAndLaidOut)->Unit(benchmark::kMillisecond);

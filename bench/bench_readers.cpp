@@ -5,7 +5,7 @@
 // the Windows-1252 text.
 #include <benchmark/benchmark.h>
 
-#include "analysis/document_route.h"
+#include "readers/document_route.h"
 #include "doc_fixtures.h"
 #include "generated_text.h"
 

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "analysis/rtf_to_text.h"
+#include "readers/rtf_to_text.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "analysis/document.h"
-#include "analysis/line_list.h"
-#include "analysis/word_lists.h"
+#include "base/file_io.h"
+#include "scan/word_lists.h"
 #include "generated_text.h"
 
 namespace {

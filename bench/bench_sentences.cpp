@@ -14,8 +14,8 @@
 #include <filesystem>
 
 #include "analysis/document.h"
-#include "analysis/line_list.h"
-#include "analysis/sentences.h"
+#include "base/file_io.h"
+#include "scan/sentences.h"
 #include "generated_text.h"
 
 namespace {
@@ -30,7 +30,7 @@ struct TBenchFiles {
         if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         dir = pattern;
         const char* chosen = getenv("VELTRANA_BENCH_DOCUMENT");
-        document = chosen ? chosen : "/work/shared/corpus/text/big_1.9MB.txt";
+        document = chosen ? chosen : VELTRANA_CORPUS "/text/big_1.9MB.txt";
         if (!std::filesystem::exists(document)) {
             document = dir + "/novel.txt";
             veltrana::WriteFileAtomic(document, {veltrana::bench::GeneratedText(1'900'000)});

@@ -31,7 +31,6 @@ if [ ! -x "$cli" ]; then
     cmake --build build-release --target veltrana-cli >/dev/null
 fi
 novel=${VELTRANA_NOVEL:-../shared/corpus/text/big_1.9MB.txt}
-[ -f "$novel" ] || novel=/work/shared/corpus/text/big_1.9MB.txt
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "analysis/document.h"
-#include "analysis/line_list.h"
+#include "base/file_io.h"
 #include "generated_text.h"
 #include "ui/difficult_sentences_window.h"
 
@@ -32,7 +32,7 @@ struct TBenchSetup {
         dir = (std::filesystem::temp_directory_path() / "veltrana-bench-XXXXXX").string();
         if (!mkdtemp(dir.data())) throw std::runtime_error("mkdtemp failed");
         const char* chosen = getenv("VELTRANA_BENCH_DOCUMENT");
-        std::string document = chosen ? chosen : "/work/shared/corpus/text/big_1.9MB.txt";
+        std::string document = chosen ? chosen : VELTRANA_CORPUS "/text/big_1.9MB.txt";
         if (!std::filesystem::exists(document)) {
             document = dir + "/novel.txt";
             veltrana::WriteFileAtomic(document, veltrana::bench::GeneratedText(1'900'000));

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "analysis/docx_to_text.h"
-#include "analysis/epub_to_text.h"
-#include "analysis/odt_to_text.h"
-#include "analysis/zip_xml.h"
+#include "readers/module/docx_to_text.h"
+#include "readers/module/epub_to_text.h"
+#include "readers/module/odt_to_text.h"
+#include "readers/module/zip_xml.h"
 #include "text_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

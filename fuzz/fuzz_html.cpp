@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/html_to_text.h"
-#include "analysis/line_list.h"
-#include "analysis/occurrences.h"
-#include "analysis/readability.h"
-#include "analysis/word_lists.h"
+#include "readers/html_to_text.h"
+#include "base/file_io.h"
+#include "scan/occurrences.h"
+#include "scan/statistics.h"
+#include "scan/word_lists.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text = veltrana::NormalizeLineBreaks(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/rtf_to_text.h"
+#include "readers/rtf_to_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/zip_document.h"
-#include "analysis/zip_xml.h"
+#include "readers/module/zip_document.h"
+#include "readers/module/zip_xml.h"
 #include "text_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -6,15 +6,16 @@
 #include <future>
 #include <new>
 
-#include "analysis/document_route.h"
-#include "analysis/errors.h"
-#include "analysis/html_to_text.h"
-#include "analysis/line_list.h"
-#include "analysis/occurrences.h"
-#include "analysis/plain_pass.h"
-#include "analysis/rtf_to_text.h"
-#include "analysis/text_search.h"
-#include "analysis/word_lists.h"
+#include "readers/document_route.h"
+#include "base/errors.h"
+#include "readers/html_to_text.h"
+#include "base/file_io.h"
+#include "base/paths.h"
+#include "scan/occurrences.h"
+#include "scan/plain_pass.h"
+#include "readers/rtf_to_text.h"
+#include "base/text_search.h"
+#include "scan/word_lists.h"
 
 namespace veltrana {
 

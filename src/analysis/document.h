@@ -19,9 +19,9 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/huge_pages.h"
-#include "analysis/readability.h"
-#include "analysis/sentences.h"
+#include "base/huge_pages.h"
+#include "scan/statistics.h"
+#include "scan/sentences.h"
 
 namespace veltrana {
 
@@ -61,7 +61,7 @@ class TAnalysis {
     std::string DocPath;        // full path of the document read last
     bool FileTooLarge = false;  // set by a scan whose text exceeds kMaxWordListText
     bool DocIsAnsi = false;     // the extracted text is Windows-1252 as written by a reader, not to be guessed
-    TReadibility Stats;         // statistics of the last scan
+    TStatistics Stats;         // statistics of the last scan
     std::string WordsAtoZ;
     std::string WordsByFrequency;
     std::string OccurrenceWord;   // the word chosen for the occurrence view

@@ -103,7 +103,7 @@ long long RoundHalfEven(double value) {
     return static_cast<long long>(std::nearbyint(value));
 }
 
-std::string StatisticsText(const TReadibility& stats, const TNumberSeparators& sep) {
+std::string StatisticsText(const TStatistics& stats, const TNumberSeparators& sep) {
     std::string text;
     text.append("Chars: ").append(std::to_string(stats.Chars)).append("\r\n");
     text.append("Words: ").append(std::to_string(stats.Words)).append("\r\n");
@@ -115,7 +115,7 @@ std::string StatisticsText(const TReadibility& stats, const TNumberSeparators& s
     return text;
 }
 
-std::string ReadabilityText(const TReadibility& stats) {
+std::string ReadabilityText(const TStatistics& stats) {
     std::string text;
     text.append("Reading age: ").append(std::to_string(RoundHalfEven(stats.ReadingAge))).append("\r\n");
     text.append("Grade level: ").append(std::to_string(RoundHalfEven(stats.GradeLevel))).append("\r\n");

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "analysis/readability.h"
+#include "scan/statistics.h"
 
 namespace veltrana {
 
@@ -24,9 +24,9 @@ std::string FormatNumber2(double value, const TNumberSeparators& sep = {});
 long long RoundHalfEven(double value);
 
 // "Chars: n" ... "Syllables per word: x.xx", seven lines joined by CR LF.
-std::string StatisticsText(const TReadibility& stats, const TNumberSeparators& sep = {});
+std::string StatisticsText(const TStatistics& stats, const TNumberSeparators& sep = {});
 
 // "Reading age: n", "Grade level: n", "Readability: category", joined by CR LF.
-std::string ReadabilityText(const TReadibility& stats);
+std::string ReadabilityText(const TStatistics& stats);
 
 }  // namespace veltrana

@@ -83,22 +83,22 @@ int main(int argc, char** argv) {
     const QString exeDir = QCoreApplication::applicationDirPath();
     const QString appDir = veltrana::ResolveAppDir(exeDir);
     veltrana::TAnalysis analysis(QFile::encodeName(appDir).toStdString());
-    veltrana::TForm1 form1(analysis, veltrana::FirstStartFolder(exeDir, appDir));
-    guard.SetCallback([&form1, &guard] {
-        veltrana::BringToFrontHandler(&form1);
+    veltrana::TMainWindow mainWindow(analysis, veltrana::FirstStartFolder(exeDir, appDir));
+    guard.SetCallback([&mainWindow, &guard] {
+        veltrana::BringToFrontHandler(&mainWindow);
         // Opened after the guard has finished with the message.
         const QString file = veltrana::SignalledFile(guard.LastSignal());
-        if (!file.isEmpty()) QTimer::singleShot(0, &form1, [&form1, file] { form1.OpenDocument(file); });
+        if (!file.isEmpty()) QTimer::singleShot(0, &mainWindow, [&mainWindow, file] { mainWindow.OpenDocument(file); });
     });
     // A signal that came while an error box of the start was open has
     // closed it already: no window, straight to the end.
     if (!signalClose.Received()) {
-        form1.show();
-        if (!start.File.isEmpty()) QTimer::singleShot(0, &form1, [&form1, &start] { form1.OpenDocument(start.File); });
+        mainWindow.show();
+        if (!start.File.isEmpty()) QTimer::singleShot(0, &mainWindow, [&mainWindow, &start] { mainWindow.OpenDocument(start.File); });
         app.exec();
     }
     try {
-        form1.FormDestroy();
+        mainWindow.FormDestroy();
     } catch (const std::exception& error) {
         veltrana::ReportException(error);
     }

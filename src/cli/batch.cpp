@@ -16,9 +16,10 @@
 #include <thread>
 
 #include "analysis/document.h"
-#include "analysis/encoding.h"
-#include "analysis/errors.h"
-#include "analysis/line_list.h"
+#include "base/encoding.h"
+#include "base/errors.h"
+#include "base/file_io.h"
+#include "base/paths.h"
 #include "cli/report_writers.h"
 
 namespace veltrana {

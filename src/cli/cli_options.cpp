@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "analysis/document_types.h"
+#include "readers/document_formats.h"
 #include "veltrana_version.h"
 
 namespace veltrana {

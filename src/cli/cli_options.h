@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/sentences.h"
+#include "scan/sentences.h"
 
 namespace veltrana {
 

@@ -8,7 +8,7 @@
 #include <set>
 #include <utility>
 
-#include "analysis/document_types.h"
+#include "readers/document_formats.h"
 
 namespace veltrana {
 

@@ -4,9 +4,9 @@
 #include <limits>
 #include <string_view>
 
-#include "analysis/encoding.h"
+#include "base/encoding.h"
 #include "analysis/number_format.h"
-#include "analysis/text_search.h"
+#include "base/text_search.h"
 #include "cli/json_writer.h"
 #include "cli/scores_output.h"
 
@@ -161,7 +161,7 @@ void AppendTextReport(std::string& out, const TFileReport& report) {
 
 void AppendJsonReport(std::string& out, const TFileReport& report) {
     const TAnalysis& a = report.Analysis;
-    const TReadibility& s = a.Stats;
+    const TStatistics& s = a.Stats;
     // The report is written straight into out, whose room is made once: a
     // list's line takes about as many bytes in JSON as in the list.
     constexpr size_t kFewKeys = 4096;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "analysis/document.h"
-#include "analysis/sentences.h"
+#include "scan/sentences.h"
 #include "cli/cli_options.h"
 
 namespace veltrana {

@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "analysis/encoding.h"
+#include "base/encoding.h"
 #include "analysis/number_format.h"
 
 namespace veltrana {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/sentences.h"
+#include "scan/sentences.h"
 #include "cli/json_writer.h"
 
 namespace veltrana {

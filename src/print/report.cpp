@@ -1,6 +1,6 @@
 #include "print/report.h"
 
-#include "analysis/encoding.h"
+#include "base/encoding.h"
 #include "print/print_lines.h"
 #include "print/print_progress.h"
 #include "print/qt_printer.h"

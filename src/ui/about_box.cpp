@@ -76,14 +76,14 @@ TAboutBox::TAboutBox(QWidget* parent, const QByteArray& pictureJpeg)
     dialogFont.setPixelSize(11);
     setFont(dialogFont);
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(0, 0, 100, 191);
+    pictureLabel = new QLabel(this);
+    pictureLabel->setObjectName(QStringLiteral("pictureLabel"));
+    pictureLabel->setGeometry(0, 0, 100, 191);
     const QImage picture = DecodeJpeg(pictureJpeg);
     if (!picture.isNull()) {
-        Image1->setPixmap(QPixmap::fromImage(picture));
+        pictureLabel->setPixmap(QPixmap::fromImage(picture));
         // Sized to its picture, as the stored picture is.
-        Image1->resize(picture.size());
+        pictureLabel->resize(picture.size());
     }
 
     // Created first so it comes first in the tab order, as the control that

@@ -41,15 +41,15 @@ QByteArray AboutPictureJpeg();
 class TAboutBox : public QDialog {
     Q_OBJECT
   public:
-    // pictureJpeg is decoded for Image1; a picture that cannot be decoded
-    // leaves Image1 empty.
+    // pictureJpeg is decoded for pictureLabel; a picture that cannot be decoded
+    // leaves pictureLabel empty.
     explicit TAboutBox(QWidget* parent = nullptr, const QByteArray& pictureJpeg = AboutPictureJpeg());
 
     // Caption "About " + title; reProduct shows the title, the description,
     // a blank line, the notice, a blank line and the freeware line.
     void SetTexts(const QString& title, const QString& description, const QString& notice);
 
-    QLabel* Image1;
+    QLabel* pictureLabel;
     QPlainTextEdit* reProduct;
     QLineEdit* ebDummy;
     QPushButton* btnWebpage;

@@ -22,8 +22,8 @@
 #include <algorithm>
 
 #include "analysis/document.h"
-#include "analysis/encoding.h"
-#include "analysis/line_list.h"
+#include "base/encoding.h"
+#include "base/file_io.h"
 #include "analysis/number_format.h"
 #include "print/report.h"
 #include "ui/key_preview.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/sentences.h"
+#include "scan/sentences.h"
 
 class QEvent;
 class QLabel;

@@ -30,8 +30,9 @@
 #include <QUrl>
 
 #include "analysis/document.h"
-#include "analysis/errors.h"
-#include "analysis/line_list.h"
+#include "base/errors.h"
+#include "base/file_io.h"
+#include "base/paths.h"
 #include "analysis/number_format.h"
 #include "controls/hand_cursor.h"
 #include "controls/hot_label.h"
@@ -168,9 +169,9 @@ class TWaitCursor {
 
 }  // namespace
 
-TForm1::TForm1(TAnalysis& analysis, const QString& firstStartFolder, QWidget* parent)
+TMainWindow::TMainWindow(TAnalysis& analysis, const QString& firstStartFolder, QWidget* parent)
     : QWidget(parent), analysis_(analysis), firstStartFolder_(firstStartFolder) {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QString::fromLatin1(kWindowTitle));
     setAcceptDrops(true);
     // The window font stands in for the classic 8-point dialog font at its
@@ -182,7 +183,7 @@ TForm1::TForm1(TAnalysis& analysis, const QString& firstStartFolder, QWidget* pa
     resize(478, 297);
     move(208, 165);
 
-    FontDialog1 = InitialPrintFont();
+    printFont = InitialPrintFont();
     CreateControls();
     ConnectHandlers();
     try {
@@ -194,192 +195,192 @@ TForm1::TForm1(TAnalysis& analysis, const QString& firstStartFolder, QWidget* pa
     }
 }
 
-TForm1::~TForm1() = default;
+TMainWindow::~TMainWindow() = default;
 
-QString TForm1::AppDir() const {
+QString TMainWindow::AppDir() const {
     return WithSlash(QFile::decodeName(QByteArray::fromStdString(analysis_.AppDir)));
 }
 
-void TForm1::CreateControls() {
-    lsDir = new TFolderPicker(this);
-    lsDir->setObjectName(QStringLiteral("lsDir"));
-    lsDir->setGeometry(8, 12, 257, 21);
+void TMainWindow::CreateControls() {
+    folderPicker = new TFolderPicker(this);
+    folderPicker->setObjectName(QStringLiteral("folderPicker"));
+    folderPicker->setGeometry(8, 12, 257, 21);
 
-    lbFiles = new TFileListBox(this);
-    lbFiles->setObjectName(QStringLiteral("lbFiles"));
-    lbFiles->setGeometry(8, 36, 257, 178);
-    lbFiles->SetMask(QString::fromLatin1(kFilterEntries[0].Patterns));
+    fileList = new TFileListBox(this);
+    fileList->setObjectName(QStringLiteral("fileList"));
+    fileList->setGeometry(8, 36, 257, 178);
+    fileList->SetMask(QString::fromLatin1(kFilterEntries[0].Patterns));
 
-    FilterComboBox1 = new QComboBox(this);
-    FilterComboBox1->setObjectName(QStringLiteral("FilterComboBox1"));
-    FilterComboBox1->setGeometry(8, 218, 257, 21);
+    filterCombo = new QComboBox(this);
+    filterCombo->setObjectName(QStringLiteral("filterCombo"));
+    filterCombo->setGeometry(8, 218, 257, 21);
     for (const TFilterEntry& entry : kFilterEntries)
-        FilterComboBox1->addItem(QString::fromLatin1(entry.Description), QString::fromLatin1(entry.Patterns));
-    FilterComboBox1->setCurrentIndex(0);
+        filterCombo->addItem(QString::fromLatin1(entry.Description), QString::fromLatin1(entry.Patterns));
+    filterCombo->setCurrentIndex(0);
     // The first caption names every type and is wider than the box: the
     // open list is made wide enough to show it whole.
-    FilterComboBox1->view()->setMinimumWidth(FilterComboBox1->view()->sizeHintForColumn(0) +
-                                             2 * FilterComboBox1->view()->frameWidth());
+    filterCombo->view()->setMinimumWidth(filterCombo->view()->sizeHintForColumn(0) +
+                                             2 * filterCombo->view()->frameWidth());
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setGeometry(272, 12, 197, 229);
+    tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("tabs"));
+    tabs->setGeometry(272, 12, 197, 229);
 
-    tsStats = new QWidget;
-    tsStats->setObjectName(QStringLiteral("tsStats"));
-    PageControl1->addTab(tsStats, QStringLiteral("Document"));
+    documentTab = new QWidget;
+    documentTab->setObjectName(QStringLiteral("documentTab"));
+    tabs->addTab(documentTab, QStringLiteral("Document"));
     QFont bold = font();
     bold.setBold(true);
-    Label2 = NewLabel(tsStats, "Label2", {8, 4, 53, 13}, QStringLiteral("Statistics"));
-    Label2->setFont(bold);
-    FitWidth(Label2);
+    statisticsHeading = NewLabel(documentTab, "statisticsHeading", {8, 4, 53, 13}, QStringLiteral("Statistics"));
+    statisticsHeading->setFont(bold);
+    FitWidth(statisticsHeading);
     // The result labels are wider than designed (149) so that the longest
     // lines ("Readability: Young adult fiction", an average in the millions)
     // are not cut off; the sheet has room up to its right margin.
-    lblStats = NewLabel(tsStats, "lblStats", {8, 20, 181, 93});
-    Label1 = NewLabel(tsStats, "Label1", {8, 120, 151, 13}, QStringLiteral("Flesch-Kincaid Readability"));
-    Label1->setFont(bold);
-    FitWidth(Label1);
-    lblReadability = NewLabel(tsStats, "lblReadability", {8, 136, 181, 45});
+    statisticsLabel = NewLabel(documentTab, "statisticsLabel", {8, 20, 181, 93});
+    readabilityHeading = NewLabel(documentTab, "readabilityHeading", {8, 120, 151, 13}, QStringLiteral("Flesch-Kincaid Readability"));
+    readabilityHeading->setFont(bold);
+    FitWidth(readabilityHeading);
+    readabilityLabel = NewLabel(documentTab, "readabilityLabel", {8, 136, 181, 45});
     // Below the rating, where the sheet has room.
-    hbDifficultSentences =
-        NewLink(tsStats, "hbDifficultSentences", {8, 184, 121, 14}, QStringLiteral("Show difficult sentences"));
-    hbDifficultSentences->setEnabled(false);
+    difficultSentencesLink =
+        NewLink(documentTab, "difficultSentencesLink", {8, 184, 121, 14}, QStringLiteral("Show difficult sentences"));
+    difficultSentencesLink->setEnabled(false);
 
-    tsFrequency = new QWidget;
-    tsFrequency->setObjectName(QStringLiteral("tsFrequency"));
-    PageControl1->addTab(tsFrequency, QStringLiteral("Word Frequency"));
-    rbAtoZ = new QRadioButton(QStringLiteral("A to Z"), tsFrequency);
-    rbAtoZ->setObjectName(QStringLiteral("rbAtoZ"));
-    rbAtoZ->setGeometry(16, 12, 57, 17);
-    rbAtoZ->setChecked(true);
-    FitWidth(rbAtoZ);
-    RadioButton1 = new QRadioButton(QStringLiteral("Frequency"), tsFrequency);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton1->setGeometry(96, 12, 77, 17);
-    FitWidth(RadioButton1);
-    lbWords = new QListWidget(tsFrequency);
-    lbWords->setObjectName(QStringLiteral("lbWords"));
-    lbWords->setGeometry(4, 36, 181, 145);
-    lbWords->setSelectionMode(QAbstractItemView::SingleSelection);
-    lbWords->setUniformItemSizes(true);
-    lbWords->setItemDelegate(new TFixedRowHeightDelegate(kItemHeight, lbWords));
-    hbViewOccurrences =
-        NewLink(tsFrequency, "hbViewOccurrences", {28, 184, 133, 14}, QStringLiteral("View all word occurrences"));
-    PageControl1->setCurrentWidget(tsStats);
+    frequencyTab = new QWidget;
+    frequencyTab->setObjectName(QStringLiteral("frequencyTab"));
+    tabs->addTab(frequencyTab, QStringLiteral("Word Frequency"));
+    aToZRadio = new QRadioButton(QStringLiteral("A to Z"), frequencyTab);
+    aToZRadio->setObjectName(QStringLiteral("aToZRadio"));
+    aToZRadio->setGeometry(16, 12, 57, 17);
+    aToZRadio->setChecked(true);
+    FitWidth(aToZRadio);
+    byFrequencyRadio = new QRadioButton(QStringLiteral("Frequency"), frequencyTab);
+    byFrequencyRadio->setObjectName(QStringLiteral("byFrequencyRadio"));
+    byFrequencyRadio->setGeometry(96, 12, 77, 17);
+    FitWidth(byFrequencyRadio);
+    wordList = new QListWidget(frequencyTab);
+    wordList->setObjectName(QStringLiteral("wordList"));
+    wordList->setGeometry(4, 36, 181, 145);
+    wordList->setSelectionMode(QAbstractItemView::SingleSelection);
+    wordList->setUniformItemSizes(true);
+    wordList->setItemDelegate(new TFixedRowHeightDelegate(kItemHeight, wordList));
+    viewOccurrencesLink =
+        NewLink(frequencyTab, "viewOccurrencesLink", {28, 184, 133, 14}, QStringLiteral("View all word occurrences"));
+    tabs->setCurrentWidget(documentTab);
 
-    cbIsLBSentence = new QCheckBox(QStringLiteral("linebreaks are sentences."), this);
-    cbIsLBSentence->setObjectName(QStringLiteral("cbIsLBSentence"));
-    cbIsLBSentence->setGeometry(12, 256, 169, 17);
-    FitWidth(cbIsLBSentence);
+    lineBreaksCheck = new QCheckBox(QStringLiteral("linebreaks are sentences."), this);
+    lineBreaksCheck->setObjectName(QStringLiteral("lineBreaksCheck"));
+    lineBreaksCheck->setGeometry(12, 256, 169, 17);
+    FitWidth(lineBreaksCheck);
     // The box shows the option the analysis runs with, also when the
     // settings file cannot be read.
-    cbIsLBSentence->setChecked(analysis_.IsLBSentence);
+    lineBreaksCheck->setChecked(analysis_.IsLBSentence);
 
-    hbPrintVeltrana = NewLink(this, "hbPrintVeltrana", {200, 256, 71, 14}, QStringLiteral("Print Veltrana"));
-    hbPrintVeltrana->setEnabled(false);
-    hbPrintVeltrana->hide();
-    hbPrinterFont = NewLink(this, "hbPrinterFont", {279, 256, 55, 14}, QStringLiteral("Printer Font"));
-    hbPrinterFont->setEnabled(false);
-    hbPrinterFont->hide();
-    hbViewOccurrences->setEnabled(false);
-    hbViewOccurrences->hide();
-    HotLabel1 = NewLink(this, "HotLabel1", {436, 256, 29, 14}, QStringLiteral("About"));
+    printLink = NewLink(this, "printLink", {200, 256, 71, 14}, QStringLiteral("Print Veltrana"));
+    printLink->setEnabled(false);
+    printLink->hide();
+    printerFontLink = NewLink(this, "printerFontLink", {279, 256, 55, 14}, QStringLiteral("Printer Font"));
+    printerFontLink->setEnabled(false);
+    printerFontLink->hide();
+    viewOccurrencesLink->setEnabled(false);
+    viewOccurrencesLink->hide();
+    aboutLink = NewLink(this, "aboutLink", {436, 256, 29, 14}, QStringLiteral("About"));
 
-    Bevel1 = new TTopLineBevel(this);
-    Bevel1->setObjectName(QStringLiteral("Bevel1"));
-    Bevel1->setGeometry(4, 248, 465, 9);
+    footerLine = new TTopLineBevel(this);
+    footerLine->setObjectName(QStringLiteral("footerLine"));
+    footerLine->setGeometry(4, 248, 465, 9);
     // The bevel's rectangle overlaps the links below its line; it must not
     // hide them from the mouse.
-    Bevel1->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Bevel1->lower();
+    footerLine->setAttribute(Qt::WA_TransparentForMouseEvents);
+    footerLine->lower();
 
-    Shape1 = new QFrame(this);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape1->setGeometry(0, 280, 478, 16);
-    QPalette black = Shape1->palette();
+    footerBar = new QFrame(this);
+    footerBar->setObjectName(QStringLiteral("footerBar"));
+    footerBar->setGeometry(0, 280, 478, 16);
+    QPalette black = footerBar->palette();
     black.setColor(QPalette::Window, Qt::black);
-    Shape1->setPalette(black);
-    Shape1->setAutoFillBackground(true);
+    footerBar->setPalette(black);
+    footerBar->setAutoFillBackground(true);
 
-    hbGoSiteURL = NewLink(this, "hbGoSiteURL", {154, 282, 169, 14}, MakerNotice());
-    hbGoSiteURL->SetColorLink(Qt::white);
-    hbGoSiteURL->SetColorALink(Qt::white);
-    hbGoSiteURL->SetFontColor(Qt::white);
-    hbGoSiteURL->raise();
+    siteLink = NewLink(this, "siteLink", {154, 282, 169, 14}, MakerNotice());
+    siteLink->SetColorLink(Qt::white);
+    siteLink->SetColorALink(Qt::white);
+    siteLink->SetFontColor(Qt::white);
+    siteLink->raise();
 
     // The tab order of the window; the controls of the visible tab follow the
     // tabs themselves.
-    QWidget::setTabOrder(lsDir, lbFiles);
-    QWidget::setTabOrder(lbFiles, PageControl1);
-    QWidget::setTabOrder(PageControl1, lbWords);
-    QWidget::setTabOrder(lbWords, rbAtoZ);
-    QWidget::setTabOrder(rbAtoZ, RadioButton1);
-    QWidget::setTabOrder(RadioButton1, hbViewOccurrences);
-    QWidget::setTabOrder(hbViewOccurrences, FilterComboBox1);
-    QWidget::setTabOrder(FilterComboBox1, cbIsLBSentence);
+    QWidget::setTabOrder(folderPicker, fileList);
+    QWidget::setTabOrder(fileList, tabs);
+    QWidget::setTabOrder(tabs, wordList);
+    QWidget::setTabOrder(wordList, aToZRadio);
+    QWidget::setTabOrder(aToZRadio, byFrequencyRadio);
+    QWidget::setTabOrder(byFrequencyRadio, viewOccurrencesLink);
+    QWidget::setTabOrder(viewOccurrencesLink, filterCombo);
+    QWidget::setTabOrder(filterCombo, lineBreaksCheck);
     // The links below the tabs from left to right, the footer last.
-    QWidget::setTabOrder(cbIsLBSentence, hbPrintVeltrana);
-    QWidget::setTabOrder(hbPrintVeltrana, hbPrinterFont);
-    QWidget::setTabOrder(hbPrinterFont, HotLabel1);
-    QWidget::setTabOrder(HotLabel1, hbGoSiteURL);
+    QWidget::setTabOrder(lineBreaksCheck, printLink);
+    QWidget::setTabOrder(printLink, printerFontLink);
+    QWidget::setTabOrder(printerFontLink, aboutLink);
+    QWidget::setTabOrder(aboutLink, siteLink);
 
     // A shortcut, not a menu, so the window keeps its layout.
-    scOpen = new QShortcut(QKeySequence::Open, this);
-    scOpen->setObjectName(QStringLiteral("scOpen"));
+    openShortcut = new QShortcut(QKeySequence::Open, this);
+    openShortcut->setObjectName(QStringLiteral("openShortcut"));
 }
 
-void TForm1::ConnectHandlers() {
-    connect(lsDir, &TFolderPicker::changed, this, &TForm1::lsDirChange);
-    connect(lbFiles, &TFileListBox::fileClicked, this, &TForm1::lbFilesClick);
-    connect(FilterComboBox1, &QComboBox::activated, this, &TForm1::FilterComboBox1Change);
-    connect(rbAtoZ, &QRadioButton::clicked, this, &TForm1::rbAtoZClick);
-    connect(RadioButton1, &QRadioButton::clicked, this, &TForm1::rbAtoZClick);
-    connect(cbIsLBSentence, &QCheckBox::toggled, this, &TForm1::cbIsLBSentenceClick);
-    connect(hbViewOccurrences, &THotLabel::clicked, this, &TForm1::hbViewOccurrencesClick);
-    connect(hbDifficultSentences, &THotLabel::clicked, this, &TForm1::hbDifficultSentencesClick);
-    connect(hbPrintVeltrana, &THotLabel::clicked, this, &TForm1::hbPrintVeltranaClick);
-    connect(hbPrinterFont, &THotLabel::clicked, this, &TForm1::hbPrinterFontClick);
-    connect(HotLabel1, &THotLabel::clicked, this, &TForm1::HotLabel1Click);
-    connect(hbGoSiteURL, &THotLabel::clicked, this, &TForm1::hbGoSiteURLClick);
-    connect(scOpen, &QShortcut::activated, this, &TForm1::scOpenActivated);
-    connect(lbWords, &QListWidget::itemDoubleClicked, this, &TForm1::lbWordsActivate);
-    lbWords->installEventFilter(this);
+void TMainWindow::ConnectHandlers() {
+    connect(folderPicker, &TFolderPicker::changed, this, &TMainWindow::FolderChanged);
+    connect(fileList, &TFileListBox::fileClicked, this, &TMainWindow::FileClicked);
+    connect(filterCombo, &QComboBox::activated, this, &TMainWindow::FilterChanged);
+    connect(aToZRadio, &QRadioButton::clicked, this, &TMainWindow::WordOrderClicked);
+    connect(byFrequencyRadio, &QRadioButton::clicked, this, &TMainWindow::WordOrderClicked);
+    connect(lineBreaksCheck, &QCheckBox::toggled, this, &TMainWindow::LineBreaksClicked);
+    connect(viewOccurrencesLink, &THotLabel::clicked, this, &TMainWindow::ViewOccurrencesClicked);
+    connect(difficultSentencesLink, &THotLabel::clicked, this, &TMainWindow::DifficultSentencesClicked);
+    connect(printLink, &THotLabel::clicked, this, &TMainWindow::PrintClicked);
+    connect(printerFontLink, &THotLabel::clicked, this, &TMainWindow::PrinterFontClicked);
+    connect(aboutLink, &THotLabel::clicked, this, &TMainWindow::AboutClicked);
+    connect(siteLink, &THotLabel::clicked, this, &TMainWindow::SiteClicked);
+    connect(openShortcut, &QShortcut::activated, this, &TMainWindow::OpenShortcutActivated);
+    connect(wordList, &QListWidget::itemDoubleClicked, this, &TMainWindow::WordActivated);
+    wordList->installEventFilter(this);
 }
 
-void TForm1::FormCreate() {
+void TMainWindow::FormCreate() {
     // The single-instance guard's callback is installed by the program's
     // entry, which owns the guard.
     HandCursor();  // loaded once, here, for every link
     // AppDir came with the analysis object.
     OpenDir = firstStartFolder_.isEmpty() ? AppDir() : WithSlash(firstStartFolder_);
     ReadSettingsFile();
-    hbPrintVeltrana->hide();
-    hbPrinterFont->hide();
-    hbViewOccurrences->hide();
+    printLink->hide();
+    printerFontLink->hide();
+    viewOccurrencesLink->hide();
     CheckPrintSettings(Settings);
     // Reports print in the stored font from the start, not only once
     // "Printer Font" has been opened.
-    FontDialog1 =
-        PresetPrintFont(FontDialog1, Settings.PrintFont, Settings.PrintSize, Settings.PrintBold, Settings.PrintItalic);
-    lbFiles->SetDirectory(QDir::homePath());
-    lsDir->SetSelectedPath(OpenDir);
-    lsDir->OpenTreeAtPath(OpenDir);
+    printFont =
+        PresetPrintFont(printFont, Settings.PrintFont, Settings.PrintSize, Settings.PrintBold, Settings.PrintItalic);
+    fileList->SetDirectory(QDir::homePath());
+    folderPicker->SetSelectedPath(OpenDir);
+    folderPicker->OpenTreeAtPath(OpenDir);
     // A start folder that no longer exists leaves the home folder listed.
     if (QFileInfo(OpenDir).isDir()) ListFolder(OpenDir);
-    if (lbFiles->Count() > 0) RemoveDuplicateEntries();
+    if (fileList->Count() > 0) RemoveDuplicateEntries();
 }
 
-void TForm1::ReadSettingsFile() {
+void TMainWindow::ReadSettingsFile() {
     Settings.IsLBSentence = analysis_.IsLBSentence;
     Settings.OpenDir = OpenDir;
     ReadSettings(AppDir(), Settings);
     analysis_.IsLBSentence = Settings.IsLBSentence;
-    cbIsLBSentence->setChecked(Settings.IsLBSentence);
+    lineBreaksCheck->setChecked(Settings.IsLBSentence);
     OpenDir = Settings.OpenDir;
 }
 
-void TForm1::setVisible(bool visible) {
+void TMainWindow::setVisible(bool visible) {
     // Only the first showing: a window shown again keeps where the user put
     // it.
     if (visible && !placementLoaded_) {
@@ -393,18 +394,18 @@ void TForm1::setVisible(bool visible) {
     QWidget::setVisible(visible);
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lbWords && event->type() == QEvent::KeyPress) {
+bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == wordList && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            lbWordsActivate();
+            WordActivated();
             return true;
         }
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void TForm1::FormDestroy() {
+void TMainWindow::FormDestroy() {
     QFile::remove(QFile::decodeName(QByteArray::fromStdString(analysis_.RawDocPath())));
     Settings.IsLBSentence = analysis_.IsLBSentence;
     Settings.OpenDir = OpenDir;
@@ -412,81 +413,81 @@ void TForm1::FormDestroy() {
     SaveFormPlacement(this, SettingsFilePath(AppDir()), QStringLiteral("Form"));
 }
 
-void TForm1::ListFolder(const QString& folder) {
-    if (QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) == lbFiles->Directory()) {
-        lbFiles->Update();
+void TMainWindow::ListFolder(const QString& folder) {
+    if (QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) == fileList->Directory()) {
+        fileList->Update();
     } else {
-        lbFiles->SetDirectory(folder);
+        fileList->SetDirectory(folder);
     }
 }
 
-void TForm1::RemoveDuplicateEntries() {
-    for (int i = lbFiles->Count() - 2; i >= 0; --i) {
-        if (lbFiles->Item(i) == lbFiles->Item(i + 1)) lbFiles->DeleteItem(i + 1);
+void TMainWindow::RemoveDuplicateEntries() {
+    for (int i = fileList->Count() - 2; i >= 0; --i) {
+        if (fileList->Item(i) == fileList->Item(i + 1)) fileList->DeleteItem(i + 1);
     }
 }
 
-void TForm1::SetLinksEnabled(bool enabled) {
-    hbPrintVeltrana->setEnabled(enabled);
-    hbPrinterFont->setEnabled(enabled);
-    hbViewOccurrences->setEnabled(enabled);
+void TMainWindow::SetLinksEnabled(bool enabled) {
+    printLink->setEnabled(enabled);
+    printerFontLink->setEnabled(enabled);
+    viewOccurrencesLink->setEnabled(enabled);
 }
 
-void TForm1::SetWordList(const std::string& text) {
-    lbWords->clear();
+void TMainWindow::SetWordList(const std::string& text) {
+    wordList->clear();
     QString all = AnalysisText(text, analysis_.DocIsAnsi);
     all.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     all.replace(u'\r', u'\n');
     QStringList lines = all.split(u'\n');
     // The line break after the last line starts no further line.
     if (lines.last().isEmpty()) lines.removeLast();
-    lbWords->addItems(lines);
+    wordList->addItems(lines);
 }
 
-void TForm1::lsDirChange() {
-    const QString path = lsDir->SelectedPath();
-    lbFiles->Clear();
+void TMainWindow::FolderChanged() {
+    const QString path = folderPicker->SelectedPath();
+    fileList->Clear();
     if (path.isEmpty() || !QFileInfo(path).isDir()) return;
     // Picking the folder that is listed already lists it again.
     ListFolder(path);
-    if (lbFiles->Count() > 0) {
+    if (fileList->Count() > 0) {
         RemoveDuplicateEntries();
         OpenDir = WithSlash(path);
     }
 }
 
-void TForm1::FilterComboBox1Change() {
-    lbFiles->SetMask(FilterComboBox1->currentData().toString());
-    if (lbFiles->Count() > 0) RemoveDuplicateEntries();
+void TMainWindow::FilterChanged() {
+    fileList->SetMask(filterCombo->currentData().toString());
+    if (fileList->Count() > 0) RemoveDuplicateEntries();
 }
 
-void TForm1::lbFilesClick() {
+void TMainWindow::FileClicked() {
     // The path's own bytes: a name need not be UTF-8.
-    ScanFile(lbFiles->FilePath());
+    ScanFile(fileList->FilePath());
 }
 
-void TForm1::ScanFile(const QByteArray& path) {
+void TMainWindow::ScanFile(const QByteArray& path) {
     // The pending events processed below may hold another click on the list.
     if (scanning_) return;
     QScopedValueRollback<bool> scanning(scanning_, true);
-    TWaitCursor wait(this, lbFiles);
+    TWaitCursor wait(this, fileList);
 
     analysis_.FileTooLarge = false;
-    hbPrintVeltrana->show();
-    hbPrinterFont->show();
+    printLink->show();
+    printerFontLink->show();
     // The occurrences window is reachable only through this link.
-    hbViewOccurrences->show();
-    PageControl1->setCurrentWidget(tsStats);
-    rbAtoZ->setChecked(true);
-    lblStats->clear();
-    lblReadability->clear();
-    lbWords->clear();
+    viewOccurrencesLink->show();
+    tabs->setCurrentWidget(documentTab);
+    aToZRadio->setChecked(true);
+    statisticsLabel->clear();
+    readabilityLabel->clear();
+    wordList->clear();
     setWindowTitle(QString::fromLatin1(kWindowTitle));
     SetLinksEnabled(false);
-    hbDifficultSentences->setEnabled(false);
+    difficultSentencesLink->setEnabled(false);
     // Show the cleared results while the scan runs.
-    lblStats->repaint();
-    lblReadability->repaint();
+    statisticsLabel->repaint();
+    readabilityLabel->repaint();
     QCoreApplication::processEvents();
 
     if (path.isEmpty() || !FileExists(path.toStdString())) {
@@ -495,54 +496,54 @@ void TForm1::ScanFile(const QByteArray& path) {
         // would show its word lists again), and a fresh listing.
         analysis_.WordsAtoZ.clear();
         analysis_.WordsByFrequency.clear();
-        lbFiles->Update();
-        if (lbFiles->Count() > 0) RemoveDuplicateEntries();
+        fileList->Update();
+        if (fileList->Count() > 0) RemoveDuplicateEntries();
         return;
     }
     analysis_.RunScan(path.toStdString(), TScratch::File);
-    hbDifficultSentences->setEnabled(analysis_.Stats.Words > 0);
-    lblStats->setText(AnalysisText(StatisticsText(analysis_.Stats)));
-    lblReadability->setText(AnalysisText(ReadabilityText(analysis_.Stats)));
+    difficultSentencesLink->setEnabled(analysis_.Stats.Words > 0);
+    statisticsLabel->setText(AnalysisText(StatisticsText(analysis_.Stats)));
+    readabilityLabel->setText(AnalysisText(ReadabilityText(analysis_.Stats)));
     setWindowTitle(QFileInfo(QFile::decodeName(path)).fileName() + QStringLiteral(" - ") +
                    QString::fromLatin1(kWindowTitle));
     if (analysis_.FileTooLarge) SetWordList("(file too large)");
-    if (lbWords->count() == 0 && !analysis_.FileTooLarge) {
+    if (wordList->count() == 0 && !analysis_.FileTooLarge) {
         if (!analysis_.WordsAtoZ.empty()) SetLinksEnabled(true);
-        SetWordList(rbAtoZ->isChecked() ? analysis_.WordsAtoZ : analysis_.WordsByFrequency);
+        SetWordList(aToZRadio->isChecked() ? analysis_.WordsAtoZ : analysis_.WordsByFrequency);
     }
 }
 
-bool TForm1::ShowInFilter(const QString& name) {
+bool TMainWindow::ShowInFilter(const QString& name) {
     const auto shows = [&](int index) {
-        return QDir::match(FilterPatterns(FilterComboBox1->itemData(index).toString()), name);
+        return QDir::match(FilterPatterns(filterCombo->itemData(index).toString()), name);
     };
-    if (FilterComboBox1->currentIndex() >= 0 && shows(FilterComboBox1->currentIndex())) return true;
-    for (int index = 0; index < FilterComboBox1->count(); ++index) {
+    if (filterCombo->currentIndex() >= 0 && shows(filterCombo->currentIndex())) return true;
+    for (int index = 0; index < filterCombo->count(); ++index) {
         if (!shows(index)) continue;
-        FilterComboBox1->setCurrentIndex(index);
-        lbFiles->SetMask(FilterComboBox1->itemData(index).toString());
+        filterCombo->setCurrentIndex(index);
+        fileList->SetMask(filterCombo->itemData(index).toString());
         return true;
     }
     return false;
 }
 
-void TForm1::OpenDocument(const QString& path) {
+void TMainWindow::OpenDocument(const QString& path) {
     // A scan in progress or a dialog (a print run, the occurrences of the
     // document on display) works on the current results: they stay until it
     // ends. Only the last path asked for is opened then.
     if (scanning_ || QApplication::activeModalWidget() != nullptr) {
         const bool waiting = !pendingOpen_.isEmpty();
         pendingOpen_ = path;
-        if (!waiting) QTimer::singleShot(200, this, &TForm1::OpenPendingDocument);
+        if (!waiting) QTimer::singleShot(200, this, &TMainWindow::OpenPendingDocument);
         return;
     }
     try {
         const QFileInfo info(path);
         if (info.isDir()) {
             const QString folder = WithSlash(QDir::cleanPath(info.absoluteFilePath()));
-            lsDir->OpenTreeAtPath(folder);
-            lsDir->SetSelectedPath(folder);
-            lsDirChange();
+            folderPicker->OpenTreeAtPath(folder);
+            folderPicker->SetSelectedPath(folder);
+            FolderChanged();
             return;
         }
         // Checked before anything changes, so a failure leaves the window
@@ -555,21 +556,21 @@ void TForm1::OpenDocument(const QString& path) {
         const QString folder = WithSlash(QDir::cleanPath(info.absolutePath()));
         const QString name = info.fileName();
         ShowInFilter(name);
-        lsDir->OpenTreeAtPath(folder);
-        lsDir->SetSelectedPath(folder);
+        folderPicker->OpenTreeAtPath(folder);
+        folderPicker->SetSelectedPath(folder);
         ListFolder(folder);
-        if (lbFiles->Count() > 0) {
+        if (fileList->Count() > 0) {
             RemoveDuplicateEntries();
             OpenDir = folder;
         }
         // A document that no filter entry shows (or a hidden one) is scanned
         // all the same, with nothing selected in the list.
-        const QList<QListWidgetItem*> found = lbFiles->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        const QList<QListWidgetItem*> found = fileList->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (found.isEmpty()) {
-            lbFiles->setCurrentRow(-1);
+            fileList->setCurrentRow(-1);
         } else {
-            lbFiles->setCurrentItem(found.first());
-            lbFiles->scrollToItem(found.first());
+            fileList->setCurrentItem(found.first());
+            fileList->scrollToItem(found.first());
         }
         ScanFile(QFile::encodeName(folder + name));
     } catch (const std::exception& error) {
@@ -577,10 +578,10 @@ void TForm1::OpenDocument(const QString& path) {
     }
 }
 
-void TForm1::OpenPendingDocument() {
+void TMainWindow::OpenPendingDocument() {
     if (pendingOpen_.isEmpty()) return;
     if (scanning_ || QApplication::activeModalWidget() != nullptr) {
-        QTimer::singleShot(200, this, &TForm1::OpenPendingDocument);
+        QTimer::singleShot(200, this, &TMainWindow::OpenPendingDocument);
         return;
     }
     const QString path = pendingOpen_;
@@ -588,31 +589,31 @@ void TForm1::OpenPendingDocument() {
     OpenDocument(path);
 }
 
-void TForm1::scOpenActivated() {
+void TMainWindow::OpenShortcutActivated() {
     if (scanning_) return;
     QStringList filters;
-    for (int index = 0; index < FilterComboBox1->count(); ++index) {
+    for (int index = 0; index < filterCombo->count(); ++index) {
         // The dialog reads the patterns from the parentheses at the end,
         // separated by spaces; the entries list theirs with commas.
-        QString description = FilterComboBox1->itemText(index);
+        QString description = filterCombo->itemText(index);
         const qsizetype open = description.lastIndexOf(QStringLiteral(" ("));
         if (open > 0 && description.endsWith(u')')) description.truncate(open);
         filters << description + QStringLiteral(" (") +
-                       FilterPatterns(FilterComboBox1->itemData(index).toString()).join(u' ') + u')';
+                       FilterPatterns(filterCombo->itemData(index).toString()).join(u' ') + u')';
     }
     filters << QStringLiteral("All files (*)");
-    QFileDialog OpenDialog1(this, QStringLiteral("Open Document"), OpenDir);
-    OpenDialog1.setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1.setFileMode(QFileDialog::ExistingFile);
-    OpenDialog1.setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1.setNameFilters(filters);
-    if (FilterComboBox1->currentIndex() >= 0) OpenDialog1.selectNameFilter(filters[FilterComboBox1->currentIndex()]);
-    if (OpenDialog1.exec() != QDialog::Accepted) return;
-    const QStringList chosen = OpenDialog1.selectedFiles();
+    QFileDialog openDialog(this, QStringLiteral("Open Document"), OpenDir);
+    openDialog.setObjectName(QStringLiteral("openDialog"));
+    openDialog.setFileMode(QFileDialog::ExistingFile);
+    openDialog.setAcceptMode(QFileDialog::AcceptOpen);
+    openDialog.setNameFilters(filters);
+    if (filterCombo->currentIndex() >= 0) openDialog.selectNameFilter(filters[filterCombo->currentIndex()]);
+    if (openDialog.exec() != QDialog::Accepted) return;
+    const QStringList chosen = openDialog.selectedFiles();
     if (!chosen.isEmpty()) OpenDocument(chosen.first());
 }
 
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+void TMainWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (DraggedPath(event->mimeData()).isEmpty()) {
         event->ignore();
     } else {
@@ -620,7 +621,7 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event) {
     }
 }
 
-void TForm1::dragMoveEvent(QDragMoveEvent* event) {
+void TMainWindow::dragMoveEvent(QDragMoveEvent* event) {
     if (DraggedPath(event->mimeData()).isEmpty()) {
         event->ignore();
     } else {
@@ -628,7 +629,7 @@ void TForm1::dragMoveEvent(QDragMoveEvent* event) {
     }
 }
 
-void TForm1::dropEvent(QDropEvent* event) {
+void TMainWindow::dropEvent(QDropEvent* event) {
     const QString path = DraggedPath(event->mimeData());
     if (path.isEmpty()) {
         event->ignore();
@@ -640,35 +641,35 @@ void TForm1::dropEvent(QDropEvent* event) {
     QTimer::singleShot(0, this, [this, path] { OpenDocument(path); });
 }
 
-void TForm1::rbAtoZClick() {
+void TMainWindow::WordOrderClicked() {
     if (analysis_.FileTooLarge) {
         SetWordList("(file too large)");
     } else {
-        SetWordList(rbAtoZ->isChecked() ? analysis_.WordsAtoZ : analysis_.WordsByFrequency);
+        SetWordList(aToZRadio->isChecked() ? analysis_.WordsAtoZ : analysis_.WordsByFrequency);
     }
 }
 
-void TForm1::cbIsLBSentenceClick() {
-    analysis_.IsLBSentence = cbIsLBSentence->isChecked();
+void TMainWindow::LineBreaksClicked() {
+    analysis_.IsLBSentence = lineBreaksCheck->isChecked();
 }
 
-void TForm1::hbViewOccurrencesClick() {
-    ViewOccurrences(this, lbWords, analysis_);
+void TMainWindow::ViewOccurrencesClicked() {
+    ViewOccurrences(this, wordList, analysis_);
 }
 
-void TForm1::hbDifficultSentencesClick() {
+void TMainWindow::DifficultSentencesClicked() {
     ShowDifficultSentences(this, analysis_, AppDir());
 }
 
-void TForm1::lbWordsActivate() {
+void TMainWindow::WordActivated() {
     // As the link: only while it is offered, so "(file too large)" opens
     // nothing.
-    if (!hbViewOccurrences->isVisible() || !hbViewOccurrences->isEnabled()) return;
-    if (lbWords->currentItem() == nullptr) return;
-    hbViewOccurrencesClick();
+    if (!viewOccurrencesLink->isVisible() || !viewOccurrencesLink->isEnabled()) return;
+    if (wordList->currentItem() == nullptr) return;
+    ViewOccurrencesClicked();
 }
 
-void TForm1::hbPrintVeltranaClick() {
+void TMainWindow::PrintClicked() {
     if (analysis_.WordsByFrequency.empty() || analysis_.WordsAtoZ.empty()) {
         QMessageBox::information(this, QStringLiteral("Information"),
                                  QStringLiteral("Please select a document to scan."));
@@ -677,35 +678,35 @@ void TForm1::hbPrintVeltranaClick() {
     // A run in progress processes events while it ends a page; a second run
     // must not start inside it.
     if (CurrentPrintProgress()) return;
-    if (!PrintDialog1Printer_) PrintDialog1Printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPrintDialog PrintDialog1(PrintDialog1Printer_.get(), this);
-    if (PrintDialog1.exec() != QDialog::Accepted) return;
-    PrintReport(*PrintDialog1Printer_, analysis_.DocPath, lblStats->text(), lblReadability->text(), analysis_.WordsAtoZ,
-                analysis_.WordsByFrequency, FontDialog1, analysis_.DocIsAnsi, this);
+    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrintDialog printDialog(printer_.get(), this);
+    if (printDialog.exec() != QDialog::Accepted) return;
+    PrintReport(*printer_, analysis_.DocPath, statisticsLabel->text(), readabilityLabel->text(), analysis_.WordsAtoZ,
+                analysis_.WordsByFrequency, printFont, analysis_.DocIsAnsi, this);
 }
 
-void TForm1::hbPrinterFontClick() {
-    FontDialog1 =
-        PresetPrintFont(FontDialog1, Settings.PrintFont, Settings.PrintSize, Settings.PrintBold, Settings.PrintItalic);
+void TMainWindow::PrinterFontClicked() {
+    printFont =
+        PresetPrintFont(printFont, Settings.PrintFont, Settings.PrintSize, Settings.PrintBold, Settings.PrintItalic);
     // A family that the system knows only as an alias ("Arial" for Liberation
     // Sans) is offered as the family that stands in for it, so that the
     // dialog selects it.
-    FontDialog1.setFamily(QFontInfo(FontDialog1).family());
+    printFont.setFamily(QFontInfo(printFont).family());
     bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, FontDialog1, this);
+    const QFont chosen = QFontDialog::getFont(&ok, printFont, this);
     if (!ok) return;
-    FontDialog1 = chosen;
+    printFont = chosen;
     Settings.PrintFont = chosen.family();
     Settings.PrintSize = chosen.pointSize();
     Settings.PrintBold = chosen.bold();
     Settings.PrintItalic = chosen.italic();
 }
 
-void TForm1::HotLabel1Click() {
+void TMainWindow::AboutClicked() {
     ShowProductAboutBox(this);
 }
 
-void TForm1::hbGoSiteURLClick() {
+void TMainWindow::SiteClicked() {
     OpenProductPage();
 }
 

@@ -41,14 +41,14 @@ class TFileListBox;
 class TFolderPicker;
 class THotLabel;
 
-class TForm1 : public QWidget {
+class TMainWindow : public QWidget {
     Q_OBJECT
   public:
     // firstStartFolder is the folder listed when the settings file names
     // none (a first start); empty gives AppDir.
-    explicit TForm1(TAnalysis& analysis, const QString& firstStartFolder = QString(), QWidget* parent = nullptr);
+    explicit TMainWindow(TAnalysis& analysis, const QString& firstStartFolder = QString(), QWidget* parent = nullptr);
 
-    ~TForm1() override;
+    ~TMainWindow() override;
 
     TAnalysis& Analysis() const { return analysis_; }
 
@@ -64,32 +64,32 @@ class TForm1 : public QWidget {
     // print font from the moment the settings are read, then the user's
     // choice in "Printer Font" (with any underline, strike-out and colour,
     // which the settings do not keep).
-    QFont FontDialog1;
+    QFont printFont;
 
     // Controls, named as their object names.
-    TFolderPicker* lsDir;
-    TFileListBox* lbFiles;
-    QComboBox* FilterComboBox1;
-    QTabWidget* PageControl1;
-    QWidget* tsStats;
-    QLabel* Label2;
-    QLabel* lblStats;
-    QLabel* Label1;
-    QLabel* lblReadability;
-    QWidget* tsFrequency;
-    QRadioButton* rbAtoZ;
-    QRadioButton* RadioButton1;
-    QListWidget* lbWords;
-    THotLabel* hbViewOccurrences;
-    THotLabel* hbDifficultSentences;  // enabled after a scan that found words
-    QCheckBox* cbIsLBSentence;
-    THotLabel* hbPrintVeltrana;
-    THotLabel* hbPrinterFont;
-    THotLabel* HotLabel1;
-    QFrame* Bevel1;
-    QFrame* Shape1;
-    THotLabel* hbGoSiteURL;
-    QShortcut* scOpen;  // Ctrl+O
+    TFolderPicker* folderPicker;
+    TFileListBox* fileList;
+    QComboBox* filterCombo;
+    QTabWidget* tabs;
+    QWidget* documentTab;
+    QLabel* statisticsHeading;
+    QLabel* statisticsLabel;
+    QLabel* readabilityHeading;
+    QLabel* readabilityLabel;
+    QWidget* frequencyTab;
+    QRadioButton* aToZRadio;
+    QRadioButton* byFrequencyRadio;
+    QListWidget* wordList;
+    THotLabel* viewOccurrencesLink;
+    THotLabel* difficultSentencesLink;  // enabled after a scan that found words
+    QCheckBox* lineBreaksCheck;
+    THotLabel* printLink;
+    THotLabel* printerFontLink;
+    THotLabel* aboutLink;
+    QFrame* footerLine;
+    QFrame* footerBar;
+    THotLabel* siteLink;
+    QShortcut* openShortcut;  // Ctrl+O
 
     // Opens path as if the user had picked it: a document's folder is listed
     // (the filter switched to an entry that shows the document when the
@@ -100,20 +100,20 @@ class TForm1 : public QWidget {
     void OpenDocument(const QString& path);
 
     // Handlers.
-    void lsDirChange();
-    void lbFilesClick();
-    void rbAtoZClick();
-    void cbIsLBSentenceClick();
-    void FilterComboBox1Change();
-    void hbViewOccurrencesClick();
-    void hbDifficultSentencesClick();
-    void hbPrintVeltranaClick();
-    void hbPrinterFontClick();
-    void HotLabel1Click();
-    void hbGoSiteURLClick();
+    void FolderChanged();
+    void FileClicked();
+    void WordOrderClicked();
+    void LineBreaksClicked();
+    void FilterChanged();
+    void ViewOccurrencesClicked();
+    void DifficultSentencesClicked();
+    void PrintClicked();
+    void PrinterFontClicked();
+    void AboutClicked();
+    void SiteClicked();
     // The file dialog of Ctrl+O: starts in OpenDir, filtered like the filter
     // box, with an "All files" entry.
-    void scOpenActivated();
+    void OpenShortcutActivated();
 
     // At the end of the program, before the window goes: deletes rawdoc.txt
     // and writes the options, then the window's placement, to the settings
@@ -152,10 +152,10 @@ class TForm1 : public QWidget {
     void RemoveDuplicateEntries();
     void SetLinksEnabled(bool enabled);
     // Enter or a double-click on a word: its occurrences, as the link opens them.
-    void lbWordsActivate();
+    void WordActivated();
     // One list item per line of a byte text.
     void SetWordList(const std::string& text);
-    // The scan of lbFilesClick for the document at path.
+    // The scan of FileClicked for the document at path.
     void ScanFile(const QByteArray& path);
     // Makes the filter box show name: the current entry when it does, else
     // the first one that does; false when none does.
@@ -167,7 +167,7 @@ class TForm1 : public QWidget {
     bool placementLoaded_ = false;
     QString pendingOpen_;  // waits for a dialog or a scan to end
     QString firstStartFolder_;
-    std::unique_ptr<QPrinter> PrintDialog1Printer_;  // the printer that the print dialog sets up
+    std::unique_ptr<QPrinter> printer_;  // the printer that the print dialog sets up
 };
 
 }  // namespace veltrana

@@ -14,8 +14,8 @@
 #include <QTextEdit>
 
 #include "analysis/document.h"
-#include "analysis/errors.h"
-#include "analysis/text_search.h"
+#include "base/errors.h"
+#include "base/text_search.h"
 #include "controls/hot_label.h"
 #include "print/report.h"
 #include "ui/busy_run.h"
@@ -24,8 +24,8 @@
 
 namespace veltrana {
 
-TForm2::TForm2(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
-    setObjectName(QStringLiteral("Form2"));
+TOccurrencesWindow::TOccurrencesWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName(QStringLiteral("OccurrencesWindow"));
     setFixedSize(603, 314);
     QPalette background = palette();
     background.setColor(QPalette::Window, QColor(201, 223, 245));
@@ -38,33 +38,33 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWind
 
     // The text box is created first: it is first in the tab order and takes
     // the focus when the window opens.
-    RichEdit1 = new QTextEdit(this);
-    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
-    RichEdit1->setGeometry(12, 44, 577, 237);
-    RichEdit1->setAcceptRichText(false);
-    RichEdit1->setLineWrapMode(QTextEdit::WidgetWidth);
-    RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    occurrencesText = new QTextEdit(this);
+    occurrencesText->setObjectName(QStringLiteral("occurrencesText"));
+    occurrencesText->setGeometry(12, 44, 577, 237);
+    occurrencesText->setAcceptRichText(false);
+    occurrencesText->setLineWrapMode(QTextEdit::WidgetWidth);
+    occurrencesText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    occurrencesText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(12, 8, 577, 25);
-    Label1->setWordWrap(true);
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    readabilityHeading = new QLabel(this);
+    readabilityHeading->setObjectName(QStringLiteral("readabilityHeading"));
+    readabilityHeading->setGeometry(12, 8, 577, 25);
+    readabilityHeading->setWordWrap(true);
+    readabilityHeading->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     hbClose = new THotLabel(QStringLiteral("Close"), this);
     hbClose->setObjectName(QStringLiteral("hbClose"));
     hbClose->setGeometry(288, 290, 27, 14);
-    connect(hbClose, &THotLabel::clicked, this, &TForm2::hbCloseClick);
+    connect(hbClose, &THotLabel::clicked, this, &TOccurrencesWindow::hbCloseClick);
 
     // Key preview: the window sees every key of its controls before they do.
     InstallKeyPreview(this);
 }
 
-bool TForm2::ShowText(const std::string& word, int64_t count, const std::string& occurrenceText, bool isAnsi,
+bool TOccurrencesWindow::ShowText(const std::string& word, int64_t count, const std::string& occurrenceText, bool isAnsi,
                       TBusyRun* run) {
     const QString shownWord = AnalysisText(word, isAnsi);
-    Label1->setText(QStringLiteral("Due to wordwrap in the source document, a \"line\" may be an entire paragraph and "
+    readabilityHeading->setText(QStringLiteral("Due to wordwrap in the source document, a \"line\" may be an entire paragraph and "
                                    "multiple instances of \"") +
                     shownWord + QStringLiteral("\" may occur in the same \"line\"."));
     setWindowTitle(QString::number(count) + QStringLiteral(" occurrences of \"") + shownWord + u'"');
@@ -73,12 +73,12 @@ bool TForm2::ShowText(const std::string& word, int64_t count, const std::string&
     // the CR a line of its own.
     QString text = AnalysisText(occurrenceText, isAnsi);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    RichEdit1->setPlainText(text);
+    occurrencesText->setPlainText(text);
     if (!HighlightWord(shownWord, run)) return false;
 
-    QTextCursor caret(RichEdit1->document());
+    QTextCursor caret(occurrencesText->document());
     caret.setPosition(0);
-    RichEdit1->setTextCursor(caret);
+    occurrencesText->setTextCursor(caret);
     return true;
 }
 
@@ -88,12 +88,12 @@ bool TForm2::ShowText(const std::string& word, int64_t count, const std::string&
 // searched once as a whole, and the document is relaid out once at the end:
 // searching the document itself would copy a long line again for every
 // match, and each format change would lay the line out again.
-bool TForm2::HighlightWord(const QString& word, TBusyRun* run) {
+bool TOccurrencesWindow::HighlightWord(const QString& word, TBusyRun* run) {
     if (word.isEmpty()) return true;
     QTextCharFormat highlight;
     highlight.setForeground(QColor(0, 0, 255));
     highlight.setFontWeight(QFont::Bold);
-    QTextDocument* document = RichEdit1->document();
+    QTextDocument* document = occurrencesText->document();
     // Positions in the plain text are the document's positions.
     const QString text = document->toPlainText();
     const qsizetype n = text.size();
@@ -123,15 +123,15 @@ bool TForm2::HighlightWord(const QString& word, TBusyRun* run) {
     return finished;
 }
 
-void TForm2::hbCloseClick() {
+void TOccurrencesWindow::hbCloseClick() {
     accept();
 }
 
-void TForm2::FormKeyUp(int key) {
+void TOccurrencesWindow::FormKeyUp(int key) {
     if (key == Qt::Key_Escape) accept();
 }
 
-bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+bool TOccurrencesWindow::eventFilter(QObject* watched, QEvent* event) {
     if (PreviewEscape(event, [this](int key) { FormKeyUp(key); })) return true;
     return QDialog::eventFilter(watched, event);
 }
@@ -141,22 +141,22 @@ void ShowOccurrences(QWidget* owner, TAnalysis& analysis) {
     if (!analysis.FindOccurrences(analysis.OccurrenceWord, analysis.OccurrenceCount,
                                   [&run] { return run.KeepGoing(); }))
         return;
-    TForm2 form(owner);
+    TOccurrencesWindow form(owner);
     if (owner) CenterOnForm(owner, &form);
     if (!form.ShowText(analysis.OccurrenceWord, analysis.OccurrenceCount, analysis.OccurrenceText, analysis.DocIsAnsi,
                        &run))
         return;
     // Laying the text out belongs to the run too; Escape is the window's own
     // again afterwards.
-    form.RichEdit1->document()->documentLayout()->documentSize();
+    form.occurrencesText->document()->documentLayout()->documentSize();
     run.Finish();
-    form.RichEdit1->setFocus();
+    form.occurrencesText->setFocus();
     form.exec();
 }
 
-void ViewOccurrences(QWidget* owner, const QListWidget* lbWords, TAnalysis& analysis) {
-    if (lbWords->count() == 0) return;
-    const QList<QListWidgetItem*> selected = lbWords->selectedItems();
+void ViewOccurrences(QWidget* owner, const QListWidget* wordList, TAnalysis& analysis) {
+    if (wordList->count() == 0) return;
+    const QList<QListWidgetItem*> selected = wordList->selectedItems();
     if (selected.isEmpty()) {
         QMessageBox::information(owner, QStringLiteral("Information"),
                                  QStringLiteral("Please select a word to view occurrences of."), QMessageBox::Ok);

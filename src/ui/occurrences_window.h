@@ -20,10 +20,10 @@ class TAnalysis;
 class TBusyRun;
 class THotLabel;
 
-class TForm2 : public QDialog {
+class TOccurrencesWindow : public QDialog {
     Q_OBJECT
   public:
-    explicit TForm2(QWidget* parent = nullptr);
+    explicit TOccurrencesWindow(QWidget* parent = nullptr);
 
     // Fills the window for word with its count: the label and caption name
     // them, the text box holds occurrenceText (bytes, shown as UTF-8 when
@@ -35,8 +35,8 @@ class TForm2 : public QDialog {
     bool ShowText(const std::string& word, int64_t count, const std::string& occurrenceText, bool isAnsi = false,
                   TBusyRun* run = nullptr);
 
-    QLabel* Label1;
-    QTextEdit* RichEdit1;
+    QLabel* readabilityHeading;
+    QTextEdit* occurrencesText;
     THotLabel* hbClose;
 
   protected:
@@ -49,7 +49,7 @@ class TForm2 : public QDialog {
 };
 
 // Searches rawdoc.txt for analysis.OccurrenceWord (at most
-// analysis.OccurrenceCount blocks), then shows the result in a new TForm2
+// analysis.OccurrenceCount blocks), then shows the result in a new TOccurrencesWindow
 // centred over owner, modally; returns when the user has closed it. A search
 // and highlighting that take longer than half a second show the wait cursor,
 // and Escape then cancels them: no window opens.
@@ -60,6 +60,6 @@ void ShowOccurrences(QWidget* owner, TAnalysis& analysis);
 // "word - count" with a non-empty word and a count other than 0 becomes
 // OccurrenceWord and OccurrenceCount and opens the window. Throws
 // EVeltranaError when the count is not an integer.
-void ViewOccurrences(QWidget* owner, const QListWidget* lbWords, TAnalysis& analysis);
+void ViewOccurrences(QWidget* owner, const QListWidget* wordList, TAnalysis& analysis);
 
 }  // namespace veltrana

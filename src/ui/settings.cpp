@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <string>
 
-#include "analysis/encoding.h"
-#include "analysis/errors.h"
+#include "base/encoding.h"
+#include "base/errors.h"
 
 namespace veltrana {
 

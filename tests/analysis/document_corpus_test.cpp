@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "analysis/document.h"
-#include "analysis/document_route.h"
+#include "readers/document_route.h"
 #include "doc_fixtures.h"
 
 namespace veltrana {
@@ -60,7 +60,7 @@ TEST(DocumentCorpus, SameContentInFourFormats) {
     TTempDir appDir;
     TAnalysis analysis(appDir.Path());
     analysis.ScanDocument(DocsPath("pango_readme.md"));
-    const TReadibility markdown = analysis.Stats;
+    const TStatistics markdown = analysis.Stats;
     for (const char* name : {"pango_readme.md", "pango_readme.docx", "pango_readme.odt", "pango_readme.epub"}) {
         SCOPED_TRACE(name);
         const std::string text = Text(name);

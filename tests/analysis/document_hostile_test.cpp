@@ -7,9 +7,9 @@
 
 #include <random>
 
-#include "analysis/document_route.h"
-#include "analysis/errors.h"
-#include "analysis/zip_xml.h"
+#include "readers/document_route.h"
+#include "base/errors.h"
+#include "readers/module/zip_xml.h"
 #include "doc_fixtures.h"
 
 namespace veltrana {

@@ -10,11 +10,12 @@
 #include <fstream>
 #include <random>
 
-#include "analysis/document_route.h"
-#include "analysis/errors.h"
-#include "analysis/line_list.h"
-#include "analysis/plain_pass.h"
-#include "analysis/sentences.h"
+#include "readers/document_route.h"
+#include "base/errors.h"
+#include "base/file_io.h"
+#include "base/paths.h"
+#include "scan/plain_pass.h"
+#include "scan/sentences.h"
 #include "temp_dir.h"
 
 namespace veltrana {
@@ -125,7 +126,7 @@ TEST_F(ScanDocumentTest, ScratchFileIsPrivate) {
 
 TEST_F(ScanDocumentTest, MissingPathOrFolderChangesNothing) {
     Scan("first.txt", "The cat sat on the mat. It was happy.");
-    const TReadibility before = analysis.Stats;
+    const TStatistics before = analysis.Stats;
     const std::string raw = RawDoc();
     analysis.ScanDocument(docs.Path() + "/gone.txt");
     analysis.ScanDocument(docs.Path());
@@ -162,7 +163,7 @@ TEST_F(ScanDocumentTest, EarlyStopLeavesNoTraceOfThePreviousDocument) {
 TEST_F(ScanDocumentTest, HtmlWithoutBodyEndTagIsAnalysed) {
     const std::string body = "<p>The cat sat on the mat. The cat was happy.\n";
     Scan("closed.html", "<html><body>" + body + "</body></html>");
-    const TReadibility closed = analysis.Stats;
+    const TStatistics closed = analysis.Stats;
     analysis.BuildWordLists();
     const std::string closedWords = analysis.WordsAtoZ;
     ASSERT_EQ(closedWords, "cat - 2\r\nthe - 2\r\n");
@@ -194,7 +195,7 @@ TEST_F(ScanDocumentTest, ScratchFileThatCannotBeCreated) {
     } catch (const EFCreateError& e) {
         EXPECT_EQ(std::string(e.what()), "Cannot create file " + appDir.Path() + "/missing-folder/rawdoc.txt");
     }
-    EXPECT_EQ(nowhere.Stats, TReadibility{});  // the scan did not run
+    EXPECT_EQ(nowhere.Stats, TStatistics{});  // the scan did not run
 }
 
 TEST_F(ScanDocumentTest, UnreadableDocument) {
@@ -263,7 +264,7 @@ const TDoc kDocs[] = {
 const char* const kSearched[] = {"the", "cat", "was", "end", "x", "rtf"};
 
 struct TResult {
-    TReadibility stats;
+    TStatistics stats;
     std::string atoz, byFrequency, docPath, docExt, occurrences;
     bool operator==(const TResult&) const = default;
 };

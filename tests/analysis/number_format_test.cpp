@@ -50,7 +50,7 @@ TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
 }
 
 TEST(StatisticsText, SevenAndThreeLines) {
-    TReadibility s;
+    TStatistics s;
     s.Chars = 28;
     s.Words = 10;
     s.Sentences = 1;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "analysis/document.h"
-#include "analysis/line_list.h"
+#include "base/file_io.h"
 #include "temp_dir.h"
 
 namespace veltrana {

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "../analysis/temp_dir.h"
-#include "analysis/line_list.h"
+#include "temp_dir.h"
+#include "base/file_io.h"
 #include "cli_run.h"
 
 namespace veltrana {

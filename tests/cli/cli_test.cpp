@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "../analysis/temp_dir.h"
-#include "analysis/encoding.h"
+#include "temp_dir.h"
+#include "base/encoding.h"
 #include "cli_run.h"
 
 namespace veltrana {

@@ -14,7 +14,7 @@
 #include <regex>
 #include <sstream>
 
-#include "../analysis/temp_dir.h"
+#include "temp_dir.h"
 
 namespace veltrana {
 namespace {

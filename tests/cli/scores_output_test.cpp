@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "analysis/line_list.h"
+#include "base/file_io.h"
 
 namespace veltrana {
 namespace {

@@ -2,7 +2,7 @@
 // however willing its entry point is.
 #include <cstring>
 
-#include "analysis/readers_abi.h"
+#include "readers/readers_abi.h"
 
 extern "C" {
 

@@ -97,7 +97,7 @@ void TAboutBoxTest::LayoutAndTexts() {
         QWidget* control;
         QRect bounds;
     } controls[] = {
-        {box.Image1, QRect(0, 0, 100, 191)},     {box.reProduct, QRect(108, 8, 265, 133)},
+        {box.pictureLabel, QRect(0, 0, 100, 191)},     {box.reProduct, QRect(108, 8, 265, 133)},
         {box.ebDummy, QRect(144, 120, 0, 21)},   {box.btnWebpage, QRect(156, 156, 75, 25)},
         {box.btnClose, QRect(252, 156, 75, 25)},
     };
@@ -105,7 +105,7 @@ void TAboutBoxTest::LayoutAndTexts() {
         QCOMPARE(c.control->geometry(), c.bounds);
         QVERIFY(box.rect().contains(c.control->geometry()));
     }
-    QCOMPARE(box.Image1->pixmap().size(), QSize(100, 191));
+    QCOMPARE(box.pictureLabel->pixmap().size(), QSize(100, 191));
     QCOMPARE(box.btnWebpage->text(), QStringLiteral("Webpage"));
     QCOMPARE(box.btnClose->text(), QStringLiteral("Close"));
     QVERIFY(box.reProduct->isReadOnly());
@@ -237,7 +237,7 @@ void TAboutBoxTest::DamagedPictureGivesBoxWithoutPicture() {
         [&] {
             TAboutBox box(nullptr, damaged);
             box.SetTexts(QStringLiteral("T"), QStringLiteral("D"), QStringLiteral("N"));
-            QVERIFY(box.Image1->pixmap().isNull());
+            QVERIFY(box.pictureLabel->pixmap().isNull());
             closed = box.exec() == QDialog::Accepted;
         },
         [&](QWidget* modal) { qobject_cast<TAboutBox*>(modal)->btnClose->click(); });

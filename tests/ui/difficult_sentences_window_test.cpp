@@ -19,7 +19,7 @@
 #include <memory>
 
 #include "analysis/document.h"
-#include "analysis/line_list.h"
+#include "base/file_io.h"
 #include "controls/hot_label.h"
 #include "modal_run.h"
 #include "ui/file_list_box.h"
@@ -229,10 +229,10 @@ void TDifficultSentencesWindowTest::linkOpensTheWindowAndSettingsAreKept() {
     QTemporaryDir appDir, docs;
     QVERIFY(appDir.isValid() && docs.isValid());
     auto analysis = std::make_unique<TAnalysis>(QFile::encodeName(appDir.path()).toStdString());
-    auto form = std::make_unique<TForm1>(*analysis);
+    auto form = std::make_unique<TMainWindow>(*analysis);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    THotLabel* link = form->findChild<THotLabel*>(QStringLiteral("hbDifficultSentences"));
+    THotLabel* link = form->findChild<THotLabel*>(QStringLiteral("difficultSentencesLink"));
     QVERIFY(link);
     QCOMPARE(link->text(), QStringLiteral("Show difficult sentences"));
     QVERIFY(!link->isEnabled());
@@ -244,10 +244,10 @@ void TDifficultSentencesWindowTest::linkOpensTheWindowAndSettingsAreKept() {
     };
     write(QStringLiteral("hard.txt"), "Readability matters a lot!\nEveryone agrees.\n");
     write(QStringLiteral("empty.txt"), "");
-    form->lsDir->SetSelectedPath(docs.path());
-    form->lsDirChange();
+    form->folderPicker->SetSelectedPath(docs.path());
+    form->FolderChanged();
     auto scan = [&](const QString& name) {
-        TFileListBox* list = form->lbFiles;
+        TFileListBox* list = form->fileList;
         const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
         QCOMPARE(found.size(), 1);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());

@@ -58,7 +58,7 @@ class TMainWindowFlowTest : public QObject {
     std::unique_ptr<QTemporaryDir> appDir_;
     std::unique_ptr<QTemporaryDir> docs_;
     std::unique_ptr<TAnalysis> analysis_;
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<TMainWindow> form_;
     QStringList errors_;
 };
 
@@ -81,7 +81,7 @@ void TMainWindowFlowTest::cleanup() {
 void TMainWindowFlowTest::Start() {
     form_.reset();
     analysis_ = std::make_unique<TAnalysis>(QFile::encodeName(appDir_->path()).toStdString());
-    form_ = std::make_unique<TForm1>(*analysis_);
+    form_ = std::make_unique<TMainWindow>(*analysis_);
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
 }
@@ -101,12 +101,12 @@ void TMainWindowFlowTest::WriteDoc(const QString& name, const QByteArray& bytes)
 // The folder picker's own tests pick folders in its tree; here the picked
 // folder is set as the tree sets it.
 void TMainWindowFlowTest::OpenFolder(const QString& folder) {
-    form_->lsDir->SetSelectedPath(folder);
-    form_->lsDirChange();
+    form_->folderPicker->SetSelectedPath(folder);
+    form_->FolderChanged();
 }
 
 void TMainWindowFlowTest::ClickDocument(const QString& name) {
-    TFileListBox* list = form_->lbFiles;
+    TFileListBox* list = form_->fileList;
     const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
     QCOMPARE(found.size(), 1);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
@@ -120,7 +120,7 @@ void TMainWindowFlowTest::settingsSurviveARestart() {
 
     // A session: the line-break option off, another folder, a document
     // scanned, a print font chosen, the window moved and resized.
-    QTest::mouseClick(form_->cbIsLBSentence, Qt::LeftButton);
+    QTest::mouseClick(form_->lineBreaksCheck, Qt::LeftButton);
     QVERIFY(!analysis_->IsLBSentence);
     WriteDoc(QStringLiteral("a.txt"), "Some words and some more words.\n");
     OpenFolder(docs_->path());
@@ -130,7 +130,7 @@ void TMainWindowFlowTest::settingsSurviveARestart() {
     chosen.setPointSize(12);
     chosen.setBold(true);
     chosen.setItalic(true);
-    const TModalRun run = RunModal([&] { form_->hbPrinterFontClick(); },
+    const TModalRun run = RunModal([&] { form_->PrinterFontClicked(); },
                                    [&](QWidget* modal) {
                                        auto* dialog = qobject_cast<QFontDialog*>(modal);
                                        QVERIFY(dialog);
@@ -161,10 +161,10 @@ void TMainWindowFlowTest::settingsSurviveARestart() {
                  .toUtf8());
 
     Start();
-    QVERIFY(!form_->cbIsLBSentence->isChecked());
+    QVERIFY(!form_->lineBreaksCheck->isChecked());
     QVERIFY(!analysis_->IsLBSentence);
     QCOMPARE(form_->OpenDir, docsDir);
-    QCOMPARE(form_->lbFiles->Directory(), QDir::cleanPath(docs_->path()));
+    QCOMPARE(form_->fileList->Directory(), QDir::cleanPath(docs_->path()));
     QCOMPARE(form_->Settings.PrintFont, QStringLiteral("Liberation Serif"));
     QCOMPARE(form_->Settings.PrintSize, 12);
     QVERIFY(form_->Settings.PrintBold && form_->Settings.PrintItalic);
@@ -212,14 +212,14 @@ void TMainWindowFlowTest::storedPrintFontFromTheStart() {
     ini.close();
     Start();
     auto verifyStoredFont = [&](const char* when) {
-        const QFont font = form_->FontDialog1;
+        const QFont font = form_->printFont;
         QVERIFY2(QFontInfo(font).family() == QStringLiteral("Liberation Serif"), when);
         QVERIFY2(font.pointSize() == 14, when);
         QVERIFY2(font.bold() && font.italic(), when);
         QVERIFY2(!font.underline() && !font.strikeOut(), when);
     };
     verifyStoredFont("at the start");
-    const TModalRun run = RunModal([&] { form_->hbPrinterFontClick(); },
+    const TModalRun run = RunModal([&] { form_->PrinterFontClicked(); },
                                    [&](QWidget* modal) {
                                        auto* dialog = qobject_cast<QFontDialog*>(modal);
                                        QVERIFY(dialog);
@@ -234,30 +234,30 @@ void TMainWindowFlowTest::occurrencesFromTheWordList() {
              "Start.\n The theory is old, a theory.\n Nothing here.\n This Theory again.\n");
     OpenFolder(docs_->path());
     ClickDocument(QStringLiteral("theory.txt"));
-    form_->PageControl1->setCurrentWidget(form_->tsFrequency);
-    QVERIFY(form_->hbViewOccurrences->isVisible());
-    QVERIFY(form_->hbViewOccurrences->isEnabled());
-    const QList<QListWidgetItem*> items = form_->lbWords->findItems(QStringLiteral("theory - 3"), Qt::MatchExactly);
+    form_->tabs->setCurrentWidget(form_->frequencyTab);
+    QVERIFY(form_->viewOccurrencesLink->isVisible());
+    QVERIFY(form_->viewOccurrencesLink->isEnabled());
+    const QList<QListWidgetItem*> items = form_->wordList->findItems(QStringLiteral("theory - 3"), Qt::MatchExactly);
     QCOMPARE(items.size(), 1);
-    form_->lbWords->setCurrentItem(items.first());
+    form_->wordList->setCurrentItem(items.first());
 
     QString caption;
     QString text;
-    const TModalRun run = RunModal([&] { QTest::mouseClick(form_->hbViewOccurrences, Qt::LeftButton); },
+    const TModalRun run = RunModal([&] { QTest::mouseClick(form_->viewOccurrencesLink, Qt::LeftButton); },
                                    [&](QWidget* modal) {
-                                       auto* window = qobject_cast<TForm2*>(modal);
+                                       auto* window = qobject_cast<TOccurrencesWindow*>(modal);
                                        QVERIFY(window);
                                        caption = window->windowTitle();
-                                       text = window->RichEdit1->toPlainText();
-                                       QTest::keyClick(window->RichEdit1, Qt::Key_Escape);
+                                       text = window->occurrencesText->toPlainText();
+                                       QTest::keyClick(window->occurrencesText, Qt::Key_Escape);
                                    });
-    QCOMPARE(run.classes, QStringList{QStringLiteral("veltrana::TForm2")});
+    QCOMPARE(run.classes, QStringList{QStringLiteral("veltrana::TOccurrencesWindow")});
     QVERIFY(!run.timedOut);
     QCOMPARE(analysis_->OccurrenceWord, std::string("theory"));
     QCOMPARE(analysis_->OccurrenceCount, 3);
     QCOMPARE(caption, QStringLiteral("3 occurrences of \"theory\""));
     QCOMPARE(text, QStringLiteral("Line 2:\ntheory is old, a theory.\n\nLine 4:\nTheory again.\n\n"));
-    QVERIFY(form_->findChildren<TForm2*>().isEmpty());
+    QVERIFY(form_->findChildren<TOccurrencesWindow*>().isEmpty());
 }
 
 // Enter on the word list, or a double-click on a word, opens the word's
@@ -273,10 +273,10 @@ void TMainWindowFlowTest::occurrencesByEnterOrDoubleClick() {
     WriteDoc(QStringLiteral("theory.txt"), "Start.\n The theory is old, a theory.\n A tale, a tale.\n");
     OpenFolder(docs_->path());
     ClickDocument(QStringLiteral("theory.txt"));
-    form_->PageControl1->setCurrentWidget(form_->tsFrequency);
-    const QList<QListWidgetItem*> items = form_->lbWords->findItems(QStringLiteral("tale - 2"), Qt::MatchExactly);
+    form_->tabs->setCurrentWidget(form_->frequencyTab);
+    const QList<QListWidgetItem*> items = form_->wordList->findItems(QStringLiteral("tale - 2"), Qt::MatchExactly);
     QCOMPARE(items.size(), 1);
-    QListWidget* list = form_->lbWords;
+    QListWidget* list = form_->wordList;
     auto activate = [&] {
         if (doubleClick) {
             const QPoint at = list->visualItemRect(items.first()).center();
@@ -293,16 +293,16 @@ void TMainWindowFlowTest::occurrencesByEnterOrDoubleClick() {
         caption = modal->windowTitle();
         QTest::keyClick(modal, Qt::Key_Escape);
     });
-    QCOMPARE(run.classes, QStringList{QStringLiteral("veltrana::TForm2")});
+    QCOMPARE(run.classes, QStringList{QStringLiteral("veltrana::TOccurrencesWindow")});
     QCOMPARE(caption, QStringLiteral("2 occurrences of \"tale\""));
 
     // A document over the size limit lists "(file too large)" with the
     // link disabled: nothing opens.
     WriteDoc(QStringLiteral("large.txt"), QByteArray(2'000'000, 'a') + "\n");
-    form_->lbFiles->Update();
+    form_->fileList->Update();
     ClickDocument(QStringLiteral("large.txt"));
-    QVERIFY(!form_->hbViewOccurrences->isEnabled());
-    form_->PageControl1->setCurrentWidget(form_->tsFrequency);
+    QVERIFY(!form_->viewOccurrencesLink->isEnabled());
+    form_->tabs->setCurrentWidget(form_->frequencyTab);
     QCOMPARE(list->count(), 1);
     QListWidgetItem* tooLarge = list->item(0);
     QCOMPARE(tooLarge->text(), QStringLiteral("(file too large)"));
@@ -324,18 +324,18 @@ void TMainWindowFlowTest::rtfOccurrencesShownAsWindows1252() {
     OpenFolder(docs_->path());
     ClickDocument(QStringLiteral("accents.rtf"));
     QVERIFY(analysis_->DocIsAnsi);
-    const QList<QListWidgetItem*> items = form_->lbWords->findItems(QStringLiteral("a - 2"), Qt::MatchExactly);
+    const QList<QListWidgetItem*> items = form_->wordList->findItems(QStringLiteral("a - 2"), Qt::MatchExactly);
     QCOMPARE(items.size(), 1);
-    form_->lbWords->setCurrentItem(items.first());
+    form_->wordList->setCurrentItem(items.first());
     QString text;
-    const TModalRun run = RunModal([&] { form_->hbViewOccurrencesClick(); },
+    const TModalRun run = RunModal([&] { form_->ViewOccurrencesClicked(); },
                                    [&](QWidget* modal) {
-                                       auto* window = qobject_cast<TForm2*>(modal);
+                                       auto* window = qobject_cast<TOccurrencesWindow*>(modal);
                                        QVERIFY(window);
-                                       text = window->RichEdit1->toPlainText();
+                                       text = window->occurrencesText->toPlainText();
                                        window->accept();
                                    });
-    QCOMPARE(run.classes, QStringList{QStringLiteral("veltrana::TForm2")});
+    QCOMPARE(run.classes, QStringList{QStringLiteral("veltrana::TOccurrencesWindow")});
     QVERIFY2(text.startsWith(QStringLiteral("Line 2:\na caf\u00c3\u00a9 and a tea.\n")), qPrintable(text));
 }
 
@@ -343,10 +343,10 @@ void TMainWindowFlowTest::occurrencesNeedASelectedWord() {
     WriteDoc(QStringLiteral("b.txt"), "A b b c c.\n");
     OpenFolder(docs_->path());
     ClickDocument(QStringLiteral("b.txt"));
-    QVERIFY(form_->lbWords->count() > 0);
-    form_->lbWords->setCurrentRow(-1);
+    QVERIFY(form_->wordList->count() > 0);
+    form_->wordList->setCurrentRow(-1);
     QString message;
-    const TModalRun run = RunModal([&] { QTest::mouseClick(form_->hbViewOccurrences, Qt::LeftButton); },
+    const TModalRun run = RunModal([&] { QTest::mouseClick(form_->viewOccurrencesLink, Qt::LeftButton); },
                                    [&](QWidget* modal) {
                                        auto* box = qobject_cast<QMessageBox*>(modal);
                                        QVERIFY(box);
@@ -361,7 +361,7 @@ void TMainWindowFlowTest::printNeedsAScannedDocument() {
     // The print link is only enabled with both word lists; its handler on
     // its own asks for a document first.
     QString message;
-    const TModalRun run = RunModal([&] { form_->hbPrintVeltranaClick(); },
+    const TModalRun run = RunModal([&] { form_->PrintClicked(); },
                                    [&](QWidget* modal) {
                                        auto* box = qobject_cast<QMessageBox*>(modal);
                                        QVERIFY(box);
@@ -374,7 +374,7 @@ void TMainWindowFlowTest::printNeedsAScannedDocument() {
 
 void TMainWindowFlowTest::aboutFromItsLink() {
     QString caption;
-    const TModalRun run = RunModal([&] { QTest::mouseClick(form_->HotLabel1, Qt::LeftButton); },
+    const TModalRun run = RunModal([&] { QTest::mouseClick(form_->aboutLink, Qt::LeftButton); },
                                    [&](QWidget* modal) {
                                        caption = modal->windowTitle();
                                        QTest::keyClick(modal, Qt::Key_Escape);

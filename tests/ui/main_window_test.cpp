@@ -23,7 +23,7 @@
 #include <memory>
 
 #include "analysis/document.h"
-#include "analysis/encoding.h"
+#include "base/encoding.h"
 #include "analysis/number_format.h"
 #include "controls/hand_cursor.h"
 #include "controls/hot_label.h"
@@ -130,7 +130,7 @@ class TMainWindowTest : public QObject {
     std::unique_ptr<QTemporaryDir> appDir_;
     std::unique_ptr<QTemporaryDir> docs_;
     std::unique_ptr<TAnalysis> analysis_;
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<TMainWindow> form_;
     QList<TReportedError> errors_;
 };
 
@@ -146,7 +146,7 @@ void TMainWindowTest::init() {
     sample.write("A sample. A sample again.\n");
     sample.close();
     analysis_ = std::make_unique<TAnalysis>(QFile::encodeName(appDir_->path()).toStdString());
-    form_ = std::make_unique<TForm1>(*analysis_);
+    form_ = std::make_unique<TMainWindow>(*analysis_);
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
 }
@@ -167,7 +167,7 @@ void TMainWindowTest::WriteDoc(const QString& name, const QByteArray& bytes) con
 
 // Opens the picker's tree, expands the folders above folder and clicks it.
 void TMainWindowTest::PickFolder(const QString& folder) {
-    TFolderPicker* picker = form_->lsDir;
+    TFolderPicker* picker = form_->folderPicker;
     QTest::mouseClick(picker, Qt::LeftButton);
     QTreeView* tree = picker->TreeView();
     QTRY_VERIFY(tree->isVisible());
@@ -184,7 +184,7 @@ void TMainWindowTest::PickFolder(const QString& folder) {
 }
 
 void TMainWindowTest::ClickDocument(const QString& name) {
-    TFileListBox* list = form_->lbFiles;
+    TFileListBox* list = form_->fileList;
     const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
     QCOMPARE(found.size(), 1);
     list->scrollToItem(found.first());
@@ -194,7 +194,7 @@ void TMainWindowTest::ClickDocument(const QString& name) {
 // Chooses an entry of the filter box with the keyboard, as the closed box
 // allows.
 void TMainWindowTest::ChooseFilter(int index) {
-    QComboBox* filter = form_->FilterComboBox1;
+    QComboBox* filter = form_->filterCombo;
     while (filter->currentIndex() < index) QTest::keyClick(filter, Qt::Key_Down);
     while (filter->currentIndex() > index) QTest::keyClick(filter, Qt::Key_Up);
 }
@@ -203,37 +203,37 @@ void TMainWindowTest::ChooseFilter(int index) {
 // cursor.
 void TMainWindowTest::VerifyNormalCursors() const {
     QVERIFY(HasDefaultCursor(form_.get()));
-    QVERIFY(HasDefaultCursor(form_->lbFiles));
-    QVERIFY(HasDefaultCursor(form_->lbFiles->viewport()));
+    QVERIFY(HasDefaultCursor(form_->fileList));
+    QVERIFY(HasDefaultCursor(form_->fileList->viewport()));
     for (const THotLabel* link :
-         {form_->hbPrintVeltrana, form_->hbPrinterFont, form_->hbViewOccurrences, form_->HotLabel1, form_->hbGoSiteURL})
+         {form_->printLink, form_->printerFontLink, form_->viewOccurrencesLink, form_->aboutLink, form_->siteLink})
         QVERIFY2(link->cursor() == HandCursor(), qPrintable(link->objectName()));
 }
 
 void TMainWindowTest::startListsAppDir() {
     QCOMPARE(form_->windowTitle(), QStringLiteral("Veltrana"));
     QCOMPARE(form_->OpenDir, QDir::cleanPath(appDir_->path()) + u'/');
-    QCOMPARE(form_->lsDir->SelectedPath(), form_->OpenDir);
-    QCOMPARE(form_->lsDir->currentText(), QFileInfo(appDir_->path()).fileName());
-    QCOMPARE(form_->lbFiles->Directory(), QDir::cleanPath(appDir_->path()));
-    QCOMPARE(Items(form_->lbFiles), QStringList{QStringLiteral("sample.txt")});
-    QVERIFY(form_->cbIsLBSentence->isChecked());
+    QCOMPARE(form_->folderPicker->SelectedPath(), form_->OpenDir);
+    QCOMPARE(form_->folderPicker->currentText(), QFileInfo(appDir_->path()).fileName());
+    QCOMPARE(form_->fileList->Directory(), QDir::cleanPath(appDir_->path()));
+    QCOMPARE(Items(form_->fileList), QStringList{QStringLiteral("sample.txt")});
+    QVERIFY(form_->lineBreaksCheck->isChecked());
     QVERIFY(analysis_->IsLBSentence);
     QCOMPARE(
-        form_->FilterComboBox1->currentText(),
+        form_->filterCombo->currentText(),
         QStringLiteral("All Documents (*.docx, *.epub, *.htm, *.html, *.markdown, *.md, *.odt, *.pdf, *.rtf, *.txt)"));
-    QCOMPARE(form_->PageControl1->currentWidget(), form_->tsStats);
-    QVERIFY(form_->rbAtoZ->isChecked());
-    QVERIFY(form_->lblStats->text().isEmpty());
-    QVERIFY(form_->lblReadability->text().isEmpty());
-    QCOMPARE(form_->lbWords->count(), 0);
-    for (const THotLabel* link : {form_->hbPrintVeltrana, form_->hbPrinterFont, form_->hbViewOccurrences}) {
+    QCOMPARE(form_->tabs->currentWidget(), form_->documentTab);
+    QVERIFY(form_->aToZRadio->isChecked());
+    QVERIFY(form_->statisticsLabel->text().isEmpty());
+    QVERIFY(form_->readabilityLabel->text().isEmpty());
+    QCOMPARE(form_->wordList->count(), 0);
+    for (const THotLabel* link : {form_->printLink, form_->printerFontLink, form_->viewOccurrencesLink}) {
         QVERIFY2(link->isHidden() && !link->isEnabled(), qPrintable(link->objectName()));
     }
-    QVERIFY(!form_->HotLabel1->isHidden());
+    QVERIFY(!form_->aboutLink->isHidden());
     // Before a scan both radio buttons leave the list empty.
-    QTest::mouseClick(form_->RadioButton1, Qt::LeftButton);
-    QCOMPARE(form_->lbWords->count(), 0);
+    QTest::mouseClick(form_->byFrequencyRadio, Qt::LeftButton);
+    QCOMPARE(form_->wordList->count(), 0);
 }
 
 void TMainWindowTest::layoutAsDesigned() {
@@ -243,22 +243,22 @@ void TMainWindowTest::layoutAsDesigned() {
     };
     // Controls whose caption fits the designed size keep it exactly.
     const TRow rows[] = {
-        {"lsDir", {8, 12, 257, 21}},
-        {"lbFiles", {8, 36, 257, 178}},
-        {"FilterComboBox1", {8, 218, 257, 21}},
-        {"PageControl1", {272, 12, 197, 229}},
-        {"Label2", {8, 4, 53, 13}},
-        {"Label1", {8, 120, 151, 13}},
-        {"rbAtoZ", {16, 12, 57, 17}},
-        {"RadioButton1", {96, 12, 77, 17}},
-        {"lbWords", {4, 36, 181, 145}},
-        {"hbViewOccurrences", {28, 184, 133, 14}},
-        {"cbIsLBSentence", {12, 256, 169, 17}},
-        {"hbPrintVeltrana", {200, 256, 71, 14}},
-        {"HotLabel1", {436, 256, 29, 14}},
-        {"Bevel1", {4, 248, 465, 9}},
-        {"Shape1", {0, 280, 478, 16}},
-        {"hbGoSiteURL", {154, 282, 169, 14}},
+        {"folderPicker", {8, 12, 257, 21}},
+        {"fileList", {8, 36, 257, 178}},
+        {"filterCombo", {8, 218, 257, 21}},
+        {"tabs", {272, 12, 197, 229}},
+        {"statisticsHeading", {8, 4, 53, 13}},
+        {"readabilityHeading", {8, 120, 151, 13}},
+        {"aToZRadio", {16, 12, 57, 17}},
+        {"byFrequencyRadio", {96, 12, 77, 17}},
+        {"wordList", {4, 36, 181, 145}},
+        {"viewOccurrencesLink", {28, 184, 133, 14}},
+        {"lineBreaksCheck", {12, 256, 169, 17}},
+        {"printLink", {200, 256, 71, 14}},
+        {"aboutLink", {436, 256, 29, 14}},
+        {"footerLine", {4, 248, 465, 9}},
+        {"footerBar", {0, 280, 478, 16}},
+        {"siteLink", {154, 282, 169, 14}},
     };
     QCOMPARE(form_->size(), QSize(478, 297));
     // Resizing the window moves nothing: the controls are not anchored.
@@ -270,27 +270,27 @@ void TMainWindowTest::layoutAsDesigned() {
         QCOMPARE(control->geometry(), row.Bounds);
     }
     // The result labels start where designed and are at least as large.
-    for (const QLabel* label : {form_->lblStats, form_->lblReadability}) {
-        QCOMPARE(label->pos(), label == form_->lblStats ? QPoint(8, 20) : QPoint(8, 136));
+    for (const QLabel* label : {form_->statisticsLabel, form_->readabilityLabel}) {
+        QCOMPARE(label->pos(), label == form_->statisticsLabel ? QPoint(8, 20) : QPoint(8, 136));
         QVERIFY(label->width() >= 149);
     }
-    QCOMPARE(form_->lblStats->height(), 93);
-    QCOMPARE(form_->lblReadability->height(), 45);
+    QCOMPARE(form_->statisticsLabel->height(), 93);
+    QCOMPARE(form_->readabilityLabel->height(), 45);
     // The sheets hold everything placed on them.
-    for (const QWidget* sheet : {form_->tsStats, form_->tsFrequency}) {
+    for (const QWidget* sheet : {form_->documentTab, form_->frequencyTab}) {
         for (const QWidget* child : sheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             QVERIFY2(sheet->rect().contains(child->geometry()), qPrintable(child->objectName()));
     }
-    QCOMPARE(form_->Shape1->palette().color(QPalette::Window), QColor(Qt::black));
-    QCOMPARE(form_->hbGoSiteURL->FontColor(), QColor(Qt::white));
-    QCOMPARE(form_->hbGoSiteURL->ColorALink(), QColor(Qt::white));
-    QCOMPARE(form_->hbPrintVeltrana->FontColor(), QColor(Qt::blue));
+    QCOMPARE(form_->footerBar->palette().color(QPalette::Window), QColor(Qt::black));
+    QCOMPARE(form_->siteLink->FontColor(), QColor(Qt::white));
+    QCOMPARE(form_->siteLink->ColorALink(), QColor(Qt::white));
+    QCOMPARE(form_->printLink->FontColor(), QColor(Qt::blue));
 }
 
 void TMainWindowTest::textsFitTheirControls() {
     // The longest texts the result labels get: every category, averages in
     // the millions.
-    TReadibility wide;
+    TStatistics wide;
     wide.Chars = 1999999999;
     wide.Words = 1999999999;
     wide.Sentences = 1999999999;
@@ -302,9 +302,9 @@ void TMainWindowTest::textsFitTheirControls() {
     wide.GradeLevel = -123.5;
     for (const char* category : {"Young adult fiction", "High school essay", "Children's story", "College thesis"}) {
         wide.Readability = category;
-        form_->lblStats->setText(Show(StatisticsText(wide)));
-        form_->lblReadability->setText(Show(ReadabilityText(wide)));
-        for (const QLabel* label : {form_->lblStats, form_->lblReadability}) {
+        form_->statisticsLabel->setText(Show(StatisticsText(wide)));
+        form_->readabilityLabel->setText(Show(ReadabilityText(wide)));
+        for (const QLabel* label : {form_->statisticsLabel, form_->readabilityLabel}) {
             const QSize needed = label->sizeHint();
             QVERIFY2(needed.width() <= label->width() && needed.height() <= label->height(),
                      qPrintable(QStringLiteral("%1 needs %2x%3")
@@ -314,12 +314,12 @@ void TMainWindowTest::textsFitTheirControls() {
         }
     }
     QList<QWidget*> controls = form_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    controls += form_->tsStats->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    controls += form_->tsFrequency->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    controls += form_->documentTab->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    controls += form_->frequencyTab->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (const QWidget* control : std::as_const(controls)) {
         if (qobject_cast<const QLabel*>(control) == nullptr && qobject_cast<const QAbstractButton*>(control) == nullptr)
             continue;
-        if (control == form_->lblStats || control == form_->lblReadability) continue;
+        if (control == form_->statisticsLabel || control == form_->readabilityLabel) continue;
         QVERIFY2(control->sizeHint().width() <= control->width(), qPrintable(control->objectName()));
     }
 }
@@ -330,37 +330,37 @@ void TMainWindowTest::tabOrder() {
     auto order = [&] {
         form_->activateWindow();
         if (!QTest::qWaitForWindowActive(form_.get())) return QStringList{"window not active"};
-        form_->PageControl1->setCurrentWidget(form_->tsFrequency);
-        form_->lsDir->setFocus();
+        form_->tabs->setCurrentWidget(form_->frequencyTab);
+        form_->folderPicker->setFocus();
         if (!QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; })) return QStringList{"no focus"};
         QStringList names{QApplication::focusWidget()->objectName()};
         for (int i = 0; i < 20; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QWidget* focus = QApplication::focusWidget();
-            if (focus == form_->lsDir) break;
+            if (focus == form_->folderPicker) break;
             // The tabs of the page control are its tab bar.
-            names << (focus == form_->PageControl1->tabBar() ? QStringLiteral("PageControl1") : focus->objectName());
+            names << (focus == form_->tabs->tabBar() ? QStringLiteral("tabs") : focus->objectName());
         }
         return names;
     };
     // The two radio buttons are one stop: the checked one. The print links
     // and the occurrences link are hidden before the first scan.
-    QCOMPARE(order(), (QStringList{"lsDir", "lbFiles", "PageControl1", "lbWords", "rbAtoZ", "FilterComboBox1",
-                                   "cbIsLBSentence", "HotLabel1", "hbGoSiteURL"}));
+    QCOMPARE(order(), (QStringList{"folderPicker", "fileList", "tabs", "wordList", "aToZRadio", "filterCombo",
+                                   "lineBreaksCheck", "aboutLink", "siteLink"}));
 
     WriteDoc("words.txt", "x beta beta alpha alpha\r\n");
     PickFolder(docs_->path());
     ClickDocument("words.txt");
-    QCOMPARE(order(), (QStringList{"lsDir", "lbFiles", "PageControl1", "lbWords", "rbAtoZ", "hbViewOccurrences",
-                                   "FilterComboBox1", "cbIsLBSentence", "hbPrintVeltrana", "hbPrinterFont", "HotLabel1",
-                                   "hbGoSiteURL"}));
+    QCOMPARE(order(), (QStringList{"folderPicker", "fileList", "tabs", "wordList", "aToZRadio", "viewOccurrencesLink",
+                                   "filterCombo", "lineBreaksCheck", "printLink", "printerFontLink", "aboutLink",
+                                   "siteLink"}));
 
     // Enter and Space on the focused About link open the About box.
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
         form_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-        form_->HotLabel1->setFocus();
-        QTRY_VERIFY(form_->HotLabel1->hasFocus());
+        form_->aboutLink->setFocus();
+        QTRY_VERIFY(form_->aboutLink->hasFocus());
         QStringList opened;
         QTimer poll;
         connect(&poll, &QTimer::timeout, [&] {
@@ -370,7 +370,7 @@ void TMainWindowTest::tabOrder() {
             }
         });
         poll.start(20);
-        QTest::keyClick(form_->HotLabel1, key);
+        QTest::keyClick(form_->aboutLink, key);
         poll.stop();
         QCOMPARE(opened, QStringList{QStringLiteral("veltrana::TAboutBox")});
     }
@@ -408,23 +408,23 @@ void TMainWindowTest::scanShowsTheAnalysis() {
     WriteDoc(name, bytes);
     PickFolder(docs_->path());
     QCOMPARE(form_->OpenDir, QDir::cleanPath(docs_->path()) + u'/');
-    QCOMPARE(Items(form_->lbFiles), QStringList{name});
+    QCOMPARE(Items(form_->fileList), QStringList{name});
     // A scan shows its results on the "Document" tab whichever tab was open.
-    form_->PageControl1->setCurrentWidget(form_->tsFrequency);
+    form_->tabs->setCurrentWidget(form_->frequencyTab);
 
     ClickDocument(name);
 
     const TExpected expected = Analyse(Doc(name), true);
     QCOMPARE(analysis_->DocPath, QFile::encodeName(Doc(name)).toStdString());
-    QCOMPARE(form_->PageControl1->currentWidget(), form_->tsStats);
-    QCOMPARE(form_->lblStats->text(), expected.StatsText);
-    QCOMPARE(form_->lblReadability->text(), expected.ReadabilityText);
-    QVERIFY(form_->lblStats->text().startsWith(QStringLiteral("Chars: ")));
-    QCOMPARE(form_->lblStats->text().count(QStringLiteral("\r\n")), 6);
+    QCOMPARE(form_->tabs->currentWidget(), form_->documentTab);
+    QCOMPARE(form_->statisticsLabel->text(), expected.StatsText);
+    QCOMPARE(form_->readabilityLabel->text(), expected.ReadabilityText);
+    QVERIFY(form_->statisticsLabel->text().startsWith(QStringLiteral("Chars: ")));
+    QCOMPARE(form_->statisticsLabel->text().count(QStringLiteral("\r\n")), 6);
     // Every sample repeats some word.
     QVERIFY(!expected.AtoZ.isEmpty());
-    QCOMPARE(Items(form_->lbWords), expected.AtoZ);
-    for (const THotLabel* link : {form_->hbPrintVeltrana, form_->hbPrinterFont, form_->hbViewOccurrences}) {
+    QCOMPARE(Items(form_->wordList), expected.AtoZ);
+    for (const THotLabel* link : {form_->printLink, form_->printerFontLink, form_->viewOccurrencesLink}) {
         QVERIFY2(!link->isHidden() && link->isEnabled(), qPrintable(link->objectName()));
     }
     VerifyNormalCursors();
@@ -435,30 +435,30 @@ void TMainWindowTest::wordListOrder() {
     // not counted, so every line starts with "x".
     WriteDoc("words.txt", "x beta beta beta alpha alpha gamma gamma gamma gamma delta\r\n");
     PickFolder(docs_->path());
-    QTest::mouseClick(form_->RadioButton1, Qt::LeftButton);  // checked before the scan
+    QTest::mouseClick(form_->byFrequencyRadio, Qt::LeftButton);  // checked before the scan
     ClickDocument("words.txt");
 
     const TExpected expected = Analyse(Doc("words.txt"), true);
     QCOMPARE(expected.AtoZ, (QStringList{"alpha - 2", "beta - 3", "gamma - 4"}));
     QCOMPARE(expected.ByFrequency, (QStringList{"gamma - 4", "beta - 3", "alpha - 2"}));
     // The scan checks "A to Z" again.
-    QVERIFY(form_->rbAtoZ->isChecked());
-    QVERIFY(!form_->RadioButton1->isChecked());
-    QCOMPARE(Items(form_->lbWords), expected.AtoZ);
+    QVERIFY(form_->aToZRadio->isChecked());
+    QVERIFY(!form_->byFrequencyRadio->isChecked());
+    QCOMPARE(Items(form_->wordList), expected.AtoZ);
 
-    form_->PageControl1->setCurrentWidget(form_->tsFrequency);
-    QTest::mouseClick(form_->RadioButton1, Qt::LeftButton);
-    QCOMPARE(Items(form_->lbWords), expected.ByFrequency);
-    QTest::mouseClick(form_->rbAtoZ, Qt::LeftButton);
-    QCOMPARE(Items(form_->lbWords), expected.AtoZ);
+    form_->tabs->setCurrentWidget(form_->frequencyTab);
+    QTest::mouseClick(form_->byFrequencyRadio, Qt::LeftButton);
+    QCOMPARE(Items(form_->wordList), expected.ByFrequency);
+    QTest::mouseClick(form_->aToZRadio, Qt::LeftButton);
+    QCOMPARE(Items(form_->wordList), expected.AtoZ);
     // Arrow keys move the check between the two buttons.
     form_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    form_->rbAtoZ->setFocus();
-    QTRY_VERIFY(form_->rbAtoZ->hasFocus());
-    QTest::keyClick(form_->rbAtoZ, Qt::Key_Right);
-    QVERIFY(form_->RadioButton1->isChecked());
-    QCOMPARE(Items(form_->lbWords), expected.ByFrequency);
+    form_->aToZRadio->setFocus();
+    QTRY_VERIFY(form_->aToZRadio->hasFocus());
+    QTest::keyClick(form_->aToZRadio, Qt::Key_Right);
+    QVERIFY(form_->byFrequencyRadio->isChecked());
+    QCOMPARE(Items(form_->wordList), expected.ByFrequency);
 }
 
 void TMainWindowTest::lineBreakOptionTakesEffectAtNextScan() {
@@ -466,21 +466,21 @@ void TMainWindowTest::lineBreakOptionTakesEffectAtNextScan() {
     WriteDoc("lines.txt", "Line one\r\nLine two\r\n");
     PickFolder(docs_->path());
     ClickDocument("lines.txt");
-    QVERIFY(form_->lblStats->text().contains(QStringLiteral("Sentences: 1\r\n")));
-    QCOMPARE(form_->lblStats->text(), Analyse(Doc("lines.txt"), true).StatsText);
+    QVERIFY(form_->statisticsLabel->text().contains(QStringLiteral("Sentences: 1\r\n")));
+    QCOMPARE(form_->statisticsLabel->text(), Analyse(Doc("lines.txt"), true).StatsText);
 
-    QTest::mouseClick(form_->cbIsLBSentence, Qt::LeftButton);
-    QVERIFY(!form_->cbIsLBSentence->isChecked());
+    QTest::mouseClick(form_->lineBreaksCheck, Qt::LeftButton);
+    QVERIFY(!form_->lineBreaksCheck->isChecked());
     QVERIFY(!analysis_->IsLBSentence);
     // The results on display stay until the next scan.
-    QCOMPARE(form_->lblStats->text(), Analyse(Doc("lines.txt"), true).StatsText);
+    QCOMPARE(form_->statisticsLabel->text(), Analyse(Doc("lines.txt"), true).StatsText);
 
     ClickDocument("lines.txt");
-    QVERIFY(form_->lblStats->text().contains(QStringLiteral("Sentences: 0\r\n")));
-    QCOMPARE(form_->lblStats->text(), Analyse(Doc("lines.txt"), false).StatsText);
-    QCOMPARE(form_->lblReadability->text(),
+    QVERIFY(form_->statisticsLabel->text().contains(QStringLiteral("Sentences: 0\r\n")));
+    QCOMPARE(form_->statisticsLabel->text(), Analyse(Doc("lines.txt"), false).StatsText);
+    QCOMPARE(form_->readabilityLabel->text(),
              QStringLiteral("Reading age: 0\r\nGrade level: 0\r\nReadability: (unknown)"));
-    QVERIFY(form_->lblStats->text().endsWith(
+    QVERIFY(form_->statisticsLabel->text().endsWith(
         QStringLiteral("Words per sentence: 0.00\r\nCharacters per word: 0.00\r\nSyllables per word: 0.00")));
 }
 
@@ -489,14 +489,14 @@ void TMainWindowTest::documentWithoutRepeatedWords() {
     WriteDoc("unique.txt", "Every word here is different from the others.\r\n");
     PickFolder(docs_->path());
     ClickDocument("repeated.txt");
-    QVERIFY(form_->lbWords->count() > 0);
-    QVERIFY(form_->hbViewOccurrences->isEnabled());
+    QVERIFY(form_->wordList->count() > 0);
+    QVERIFY(form_->viewOccurrencesLink->isEnabled());
 
     ClickDocument("unique.txt");
-    QCOMPARE(form_->lblStats->text(), Analyse(Doc("unique.txt"), true).StatsText);
-    QVERIFY(!form_->lblStats->text().isEmpty());
-    QCOMPARE(form_->lbWords->count(), 0);
-    for (const THotLabel* link : {form_->hbPrintVeltrana, form_->hbPrinterFont, form_->hbViewOccurrences}) {
+    QCOMPARE(form_->statisticsLabel->text(), Analyse(Doc("unique.txt"), true).StatsText);
+    QVERIFY(!form_->statisticsLabel->text().isEmpty());
+    QCOMPARE(form_->wordList->count(), 0);
+    for (const THotLabel* link : {form_->printLink, form_->printerFontLink, form_->viewOccurrencesLink}) {
         QVERIFY2(!link->isHidden() && !link->isEnabled(), qPrintable(link->objectName()));
     }
     VerifyNormalCursors();
@@ -513,23 +513,23 @@ void TMainWindowTest::documentOverTheSizeLimit() {
     ClickDocument("big.txt");
     const TExpected expected = Analyse(Doc("big.txt"), true);
     QVERIFY(expected.TooLarge);
-    QCOMPARE(form_->lblStats->text(), expected.StatsText);
-    QCOMPARE(form_->lblReadability->text(), expected.ReadabilityText);
+    QCOMPARE(form_->statisticsLabel->text(), expected.StatsText);
+    QCOMPARE(form_->readabilityLabel->text(), expected.ReadabilityText);
     const QStringList tooLarge{QStringLiteral("(file too large)")};
-    QCOMPARE(Items(form_->lbWords), tooLarge);
-    QVERIFY(!form_->hbViewOccurrences->isEnabled());
-    QVERIFY(!form_->hbPrintVeltrana->isEnabled());
-    form_->PageControl1->setCurrentWidget(form_->tsFrequency);
-    QTest::mouseClick(form_->RadioButton1, Qt::LeftButton);
-    QCOMPARE(Items(form_->lbWords), tooLarge);
-    QTest::mouseClick(form_->rbAtoZ, Qt::LeftButton);
-    QCOMPARE(Items(form_->lbWords), tooLarge);
+    QCOMPARE(Items(form_->wordList), tooLarge);
+    QVERIFY(!form_->viewOccurrencesLink->isEnabled());
+    QVERIFY(!form_->printLink->isEnabled());
+    form_->tabs->setCurrentWidget(form_->frequencyTab);
+    QTest::mouseClick(form_->byFrequencyRadio, Qt::LeftButton);
+    QCOMPARE(Items(form_->wordList), tooLarge);
+    QTest::mouseClick(form_->aToZRadio, Qt::LeftButton);
+    QCOMPARE(Items(form_->wordList), tooLarge);
 
     // The next document gets its word list again.
     ClickDocument("small.txt");
-    QCOMPARE(Items(form_->lbWords), Analyse(Doc("small.txt"), true).AtoZ);
-    QVERIFY(form_->lbWords->count() > 0);
-    QVERIFY(form_->hbViewOccurrences->isEnabled());
+    QCOMPARE(Items(form_->wordList), Analyse(Doc("small.txt"), true).AtoZ);
+    QVERIFY(form_->wordList->count() > 0);
+    QVERIFY(form_->viewOccurrencesLink->isEnabled());
 }
 
 void TMainWindowTest::listingMatchesMaskAndFilter() {
@@ -557,11 +557,11 @@ void TMainWindowTest::listingMatchesMaskAndFilter() {
          {"a.htm", "a.html", "b.txt", "c.TXT", "d.docx", "e.odt", "f.epub", "g.md", "h.Markdown", "i.pdf", "REPORT.RTF",
           "Zeta.txt"}},
     };
-    QCOMPARE(Items(form_->lbFiles), rows[8].Listed);
+    QCOMPARE(Items(form_->fileList), rows[8].Listed);
     for (const TRow& row : rows) {
         ChooseFilter(row.Filter);
-        QCOMPARE(form_->FilterComboBox1->currentIndex(), row.Filter);
-        QCOMPARE(Items(form_->lbFiles), row.Listed);
+        QCOMPARE(form_->filterCombo->currentIndex(), row.Filter);
+        QCOMPARE(Items(form_->fileList), row.Listed);
     }
     const QStringList captions = {
         QStringLiteral("All Documents (*.docx, *.epub, *.htm, *.html, *.markdown, *.md, *.odt, *.pdf, *.rtf, *.txt)"),
@@ -575,13 +575,13 @@ void TMainWindowTest::listingMatchesMaskAndFilter() {
         QStringLiteral("PDF Documents (*.pdf)"),
     };
     QStringList shown;
-    for (int i = 0; i < form_->FilterComboBox1->count(); ++i) shown << form_->FilterComboBox1->itemText(i);
+    for (int i = 0; i < form_->filterCombo->count(); ++i) shown << form_->filterCombo->itemText(i);
     QCOMPARE(shown, captions);
 
     // The full path of the selected name; none without a selection.
-    QCOMPARE(form_->lbFiles->FileName(), QString());
+    QCOMPARE(form_->fileList->FileName(), QString());
     ClickDocument("b.txt");
-    QCOMPARE(form_->lbFiles->FileName(), Doc("b.txt"));
+    QCOMPARE(form_->fileList->FileName(), Doc("b.txt"));
 }
 
 void TMainWindowTest::folderWithoutDocumentsKeepsOpenDir() {
@@ -593,7 +593,7 @@ void TMainWindowTest::folderWithoutDocumentsKeepsOpenDir() {
     const QString before = form_->OpenDir;
     for (const QString& folder : {empty.path(), others.path()}) {
         PickFolder(folder);
-        QCOMPARE(form_->lbFiles->Count(), 0);
+        QCOMPARE(form_->fileList->Count(), 0);
         QCOMPARE(form_->OpenDir, before);
     }
 }
@@ -601,14 +601,14 @@ void TMainWindowTest::folderWithoutDocumentsKeepsOpenDir() {
 void TMainWindowTest::pickingTheListedFolderAgainRelists() {
     WriteDoc("first.txt", "one\r\n");
     PickFolder(docs_->path());
-    QCOMPARE(Items(form_->lbFiles), QStringList{"first.txt"});
+    QCOMPARE(Items(form_->fileList), QStringList{"first.txt"});
     WriteDoc("second.txt", "two\r\n");
     PickFolder(docs_->path());
-    QCOMPARE(Items(form_->lbFiles), (QStringList{"first.txt", "second.txt"}));
+    QCOMPARE(Items(form_->fileList), (QStringList{"first.txt", "second.txt"}));
 }
 
 void TMainWindowTest::openTreeIgnoresUnusablePaths() {
-    TFolderPicker* picker = form_->lsDir;
+    TFolderPicker* picker = form_->folderPicker;
     WriteDoc("file.txt", "text\r\n");
     picker->OpenTreeAtPath(docs_->path());
     const QString opened = QDir::cleanPath(docs_->path()) + u'/';
@@ -631,16 +631,16 @@ void TMainWindowTest::openTreeInsideDotFolder() {
     QVERIFY(QDir().mkpath(base.path() + QStringLiteral("/.cache")));
     QVERIFY(QDir().mkpath(base.path() + QStringLiteral("/visible")));
     TAnalysis analysis(QFile::encodeName(inside).toStdString());
-    TForm1 form(analysis);
-    QCOMPARE(form.lsDir->SelectedPath(), inside + u'/');
-    QCOMPARE(form.lsDir->currentText(), QStringLiteral("veltrana"));
-    QTreeView* tree = form.lsDir->TreeView();
-    QVERIFY(form.lsDir->TreeIndex(inside).isValid());
-    QCOMPARE(tree->currentIndex(), form.lsDir->TreeIndex(inside));
-    QVERIFY(tree->isExpanded(form.lsDir->TreeIndex(base.path())));
+    TMainWindow form(analysis);
+    QCOMPARE(form.folderPicker->SelectedPath(), inside + u'/');
+    QCOMPARE(form.folderPicker->currentText(), QStringLiteral("veltrana"));
+    QTreeView* tree = form.folderPicker->TreeView();
+    QVERIFY(form.folderPicker->TreeIndex(inside).isValid());
+    QCOMPARE(tree->currentIndex(), form.folderPicker->TreeIndex(inside));
+    QVERIFY(tree->isExpanded(form.folderPicker->TreeIndex(base.path())));
     const auto children = [&] {
         // The tree fills in as the folder is read; its indexes go stale.
-        const QModelIndex baseNode = form.lsDir->TreeIndex(base.path());
+        const QModelIndex baseNode = form.folderPicker->TreeIndex(base.path());
         QStringList names;
         for (int row = 0; row < tree->model()->rowCount(baseNode); ++row)
             names << tree->model()->index(row, 0, baseNode).data().toString();
@@ -655,13 +655,13 @@ void TMainWindowTest::keyboardMoveScans() {
     WriteDoc("b.txt", "x banana banana.\r\n");
     PickFolder(docs_->path());
     ClickDocument("a.txt");
-    QCOMPARE(Items(form_->lbWords), QStringList{"apple - 2"});
-    QTest::keyClick(form_->lbFiles, Qt::Key_Down);
+    QCOMPARE(Items(form_->wordList), QStringList{"apple - 2"});
+    QTest::keyClick(form_->fileList, Qt::Key_Down);
     QCOMPARE(analysis_->DocPath, QFile::encodeName(Doc("b.txt")).toStdString());
-    QCOMPARE(Items(form_->lbWords), QStringList{"banana - 2"});
+    QCOMPARE(Items(form_->wordList), QStringList{"banana - 2"});
     // A key that moves nowhere scans nothing again.
     analysis_->DocPath.clear();
-    QTest::keyClick(form_->lbFiles, Qt::Key_Down);
+    QTest::keyClick(form_->fileList, Qt::Key_Down);
     QVERIFY(analysis_->DocPath.empty());
 }
 
@@ -693,25 +693,25 @@ void TMainWindowTest::unreadableDocument() {
     }
     PickFolder(docs_->path());
     ClickDocument("good.txt");
-    QVERIFY(form_->hbPrintVeltrana->isEnabled());
+    QVERIFY(form_->printLink->isEnabled());
 
     ClickDocument("locked.txt");
     QCOMPARE(errors_.size(), 1);
     QCOMPARE(errors_[0].Title, QStringLiteral("Brenmoor Veltrana 3.0"));
     QCOMPARE(errors_[0].Message, message.arg(Doc("locked.txt")));
     errors_.clear();
-    QVERIFY(form_->lblStats->text().isEmpty());
-    QVERIFY(form_->lblReadability->text().isEmpty());
-    QCOMPARE(form_->lbWords->count(), 0);
-    for (const THotLabel* link : {form_->hbPrintVeltrana, form_->hbPrinterFont, form_->hbViewOccurrences}) {
+    QVERIFY(form_->statisticsLabel->text().isEmpty());
+    QVERIFY(form_->readabilityLabel->text().isEmpty());
+    QCOMPARE(form_->wordList->count(), 0);
+    for (const THotLabel* link : {form_->printLink, form_->printerFontLink, form_->viewOccurrencesLink}) {
         QVERIFY2(!link->isHidden() && !link->isEnabled(), qPrintable(link->objectName()));
     }
     VerifyNormalCursors();
 
     // The program goes on.
     ClickDocument("good.txt");
-    QCOMPARE(form_->lblStats->text(), Analyse(Doc("good.txt"), true).StatsText);
-    QVERIFY(form_->hbPrintVeltrana->isEnabled());
+    QCOMPARE(form_->statisticsLabel->text(), Analyse(Doc("good.txt"), true).StatsText);
+    QVERIFY(form_->printLink->isEnabled());
 }
 
 void TMainWindowTest::vanishedDocument() {
@@ -719,23 +719,23 @@ void TMainWindowTest::vanishedDocument() {
     WriteDoc("goes.txt", "x goes goes.\r\n");
     PickFolder(docs_->path());
     ClickDocument("stays.txt");
-    QVERIFY(!form_->lblStats->text().isEmpty());
+    QVERIFY(!form_->statisticsLabel->text().isEmpty());
     QVERIFY(QFile::remove(Doc("goes.txt")));
 
     ClickDocument("goes.txt");
     // No results rather than those of the document before.
-    QVERIFY(form_->lblStats->text().isEmpty());
-    QVERIFY(form_->lblReadability->text().isEmpty());
-    QCOMPARE(form_->lbWords->count(), 0);
-    QVERIFY(!form_->hbPrintVeltrana->isEnabled());
-    QCOMPARE(Items(form_->lbFiles), QStringList{"stays.txt"});
+    QVERIFY(form_->statisticsLabel->text().isEmpty());
+    QVERIFY(form_->readabilityLabel->text().isEmpty());
+    QCOMPARE(form_->wordList->count(), 0);
+    QVERIFY(!form_->printLink->isEnabled());
+    QCOMPARE(Items(form_->fileList), QStringList{"stays.txt"});
     VerifyNormalCursors();
     // Neither order brings the previous document's words back.
-    form_->PageControl1->setCurrentWidget(form_->tsFrequency);
-    QTest::mouseClick(form_->RadioButton1, Qt::LeftButton);
-    QCOMPARE(form_->lbWords->count(), 0);
-    QTest::mouseClick(form_->rbAtoZ, Qt::LeftButton);
-    QCOMPARE(form_->lbWords->count(), 0);
+    form_->tabs->setCurrentWidget(form_->frequencyTab);
+    QTest::mouseClick(form_->byFrequencyRadio, Qt::LeftButton);
+    QCOMPARE(form_->wordList->count(), 0);
+    QTest::mouseClick(form_->aToZRadio, Qt::LeftButton);
+    QCOMPARE(form_->wordList->count(), 0);
     QVERIFY(analysis_->WordsAtoZ.empty() && analysis_->WordsByFrequency.empty());
 }
 
@@ -746,12 +746,12 @@ void TMainWindowTest::lineBreakBoxAfterSettingsError() {
     const QString ini = QDir(appDir_->path()).filePath(QStringLiteral("Veltrana.ini"));
     QVERIFY(QFile::remove(ini));
     QVERIFY(QDir().mkdir(ini));  // exists, but cannot be read as a file
-    form_ = std::make_unique<TForm1>(*analysis_);
+    form_ = std::make_unique<TMainWindow>(*analysis_);
     QCOMPARE(errors_.size(), 1);
     QCOMPARE(errors_[0].Message, QStringLiteral("Cannot open file ") + ini);
     errors_.clear();
     QVERIFY(analysis_->IsLBSentence);
-    QVERIFY(form_->cbIsLBSentence->isChecked());
+    QVERIFY(form_->lineBreaksCheck->isChecked());
 
     WriteDoc("lines.txt", "Line one\r\nLine two\r\n");
     form_->show();
@@ -761,8 +761,8 @@ void TMainWindowTest::lineBreakBoxAfterSettingsError() {
     errors_.clear();
     PickFolder(docs_->path());
     ClickDocument("lines.txt");
-    QVERIFY(form_->lblStats->text().contains(QStringLiteral("Sentences: 1\r\n")));
-    QTest::mouseClick(form_->cbIsLBSentence, Qt::LeftButton);
+    QVERIFY(form_->statisticsLabel->text().contains(QStringLiteral("Sentences: 1\r\n")));
+    QTest::mouseClick(form_->lineBreaksCheck, Qt::LeftButton);
     QVERIFY(!analysis_->IsLBSentence);
 }
 
@@ -801,7 +801,7 @@ void TMainWindowTest::documentLargerThanMemory() {
     errors_.clear();
     VerifyNormalCursors();
     ClickDocument("good.txt");
-    QCOMPARE(form_->lblStats->text(), Analyse(Doc("good.txt"), true).StatsText);
+    QCOMPARE(form_->statisticsLabel->text(), Analyse(Doc("good.txt"), true).StatsText);
 }
 
 // Names from an old Latin-1 system or a Windows disk are bytes that are not
@@ -821,14 +821,14 @@ void TMainWindowTest::namesThatAreNotUtf8AreListedAndOpened() {
     PickFolder(docs_->path());
     const QString latin1 = QString::fromUtf8("r\xC3\xA9sum\xC3\xA9.txt");
     const QString utf8 = QString::fromUtf8("r\xC3\xA9sum\xC3\xA9 new.txt");
-    QCOMPARE(Items(form_->lbFiles), (QStringList{utf8, latin1, "same text.txt"}));
+    QCOMPARE(Items(form_->fileList), (QStringList{utf8, latin1, "same text.txt"}));
 
     ClickDocument(latin1);
     QCOMPARE(analysis_->DocPath, (folder + "r\xE9sum\xE9.txt").toStdString());
-    QCOMPARE(form_->lblStats->text(), Analyse(Doc("same text.txt"), true).StatsText);
-    QCOMPARE(Items(form_->lbWords), (QStringList{"name - 2", "old - 2"}));
+    QCOMPARE(form_->statisticsLabel->text(), Analyse(Doc("same text.txt"), true).StatsText);
+    QCOMPARE(Items(form_->wordList), (QStringList{"name - 2", "old - 2"}));
     ClickDocument(utf8);
-    QCOMPARE(Items(form_->lbWords), QStringList{"new - 2"});
+    QCOMPARE(Items(form_->wordList), QStringList{"new - 2"});
 }
 
 int main(int argc, char** argv) {

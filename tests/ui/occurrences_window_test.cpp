@@ -22,13 +22,13 @@
 #include <string>
 
 #include "analysis/document.h"
-#include "analysis/errors.h"
+#include "base/errors.h"
 #include "controls/hot_label.h"
 #include "modal_run.h"
 #include "ui/busy_run.h"
 
 using veltrana::TAnalysis;
-using veltrana::TForm2;
+using veltrana::TOccurrencesWindow;
 
 namespace {
 
@@ -122,7 +122,7 @@ void TOccurrencesWindowTest::WordListLineOpensTheWindow_data() {
     QTest::newRow("empty list") << QStringList() << -1 << QStringList() << QString() << qint64(0) << QString();
     QTest::newRow("nothing selected") << words << -1 << QStringList{QStringLiteral("QMessageBox")} << QString()
                                       << qint64(0) << QString();
-    QTest::newRow("theory - 12") << words << 1 << QStringList{QStringLiteral("veltrana::TForm2")}
+    QTest::newRow("theory - 12") << words << 1 << QStringList{QStringLiteral("veltrana::TOccurrencesWindow")}
                                  << QStringLiteral("theory") << qint64(12)
                                  << QStringLiteral("12 occurrences of \"theory\"");
     QTest::newRow("count 0") << QStringList{QStringLiteral("theory - 0")} << 0 << QStringList() << QString()
@@ -131,7 +131,7 @@ void TOccurrencesWindowTest::WordListLineOpensTheWindow_data() {
                                 << QString();
     // Only the first " - " separates: a hyphenated word keeps its hyphen.
     QTest::newRow("word with a hyphen") << QStringList{QStringLiteral("well-known - 2")} << 0
-                                        << QStringList{QStringLiteral("veltrana::TForm2")}
+                                        << QStringList{QStringLiteral("veltrana::TOccurrencesWindow")}
                                         << QStringLiteral("well-known") << qint64(2)
                                         << QStringLiteral("2 occurrences of \"well-known\"");
 }
@@ -162,7 +162,7 @@ void TOccurrencesWindowTest::WordListLineOpensTheWindow() {
                                            messageButtons = box->standardButtons();
                                            messageIcon = box->icon();
                                            box->button(QMessageBox::Ok)->click();
-                                       } else if (auto* form = qobject_cast<TForm2*>(modal)) {
+                                       } else if (auto* form = qobject_cast<TOccurrencesWindow*>(modal)) {
                                            seenCaption = form->windowTitle();
                                            QTest::mouseClick(form->hbClose, Qt::LeftButton);
                                        }
@@ -201,11 +201,11 @@ void TOccurrencesWindowTest::CountThatIsNotANumberIsAnError() {
 }
 
 void TOccurrencesWindowTest::CaptionAndLabelNameWordAndCount() {
-    TForm2 form;
+    TOccurrencesWindow form;
     form.ShowText("theory", 12, "Line 1:\r\ntheory\r\n\r\n");
     QCOMPARE(form.windowTitle(), QStringLiteral("12 occurrences of \"theory\""));
     QCOMPARE(
-        form.Label1->text(),
+        form.readabilityHeading->text(),
         QStringLiteral("Due to wordwrap in the source document, a \"line\" may be an entire paragraph and multiple "
                        "instances of \"theory\" may occur in the same \"line\"."));
 }
@@ -241,15 +241,15 @@ void TOccurrencesWindowTest::WholeWordMatchesAreBoldBlue() {
     QFETCH(QByteArray, word);
     QFETCH(QByteArray, text);
     QFETCH(QStringList, runs);
-    TForm2 form;
+    TOccurrencesWindow form;
     form.ShowText(word.toStdString(), 3, text.toStdString());
-    QCOMPARE(HighlightedRuns(form.RichEdit1->document()), runs);
+    QCOMPARE(HighlightedRuns(form.occurrencesText->document()), runs);
     // The text itself is unchanged, one line per line, and the caret waits
     // at the start with nothing selected.
-    QCOMPARE(form.RichEdit1->toPlainText(),
+    QCOMPARE(form.occurrencesText->toPlainText(),
              QString::fromLatin1(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    QCOMPARE(form.RichEdit1->textCursor().position(), 0);
-    QVERIFY(!form.RichEdit1->textCursor().hasSelection());
+    QCOMPARE(form.occurrencesText->textCursor().position(), 0);
+    QVERIFY(!form.occurrencesText->textCursor().hasSelection());
 }
 
 void TOccurrencesWindowTest::TextIsDecodedForDisplay() {
@@ -261,17 +261,17 @@ void TOccurrencesWindowTest::TextIsDecodedForDisplay() {
         {"windows-1252", "Line 1:\r\ntheory of the caf\xE9 \x97 na\xEFve\r\n\r\n"},
     };
     for (const auto& row : rows) {
-        TForm2 form;
+        TOccurrencesWindow form;
         form.ShowText("theory", 1, row.bytes);
         QVERIFY2(
-            form.RichEdit1->toPlainText() == QStringLiteral("Line 1:\ntheory of the caf\u00E9 \u2014 na\u00EFve\n\n"),
+            form.occurrencesText->toPlainText() == QStringLiteral("Line 1:\ntheory of the caf\u00E9 \u2014 na\u00EFve\n\n"),
             row.name);
-        QVERIFY2(HighlightedRuns(form.RichEdit1->document()) == QStringList{QStringLiteral("theory")}, row.name);
+        QVERIFY2(HighlightedRuns(form.occurrencesText->document()) == QStringList{QStringLiteral("theory")}, row.name);
     }
 }
 
 void TOccurrencesWindowTest::LayoutOfTheWindow() {
-    TForm2 form;
+    TOccurrencesWindow form;
     form.ShowText("theory", 12, "Line 1:\r\ntheory\r\n\r\n");
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -286,19 +286,19 @@ void TOccurrencesWindowTest::LayoutOfTheWindow() {
         QWidget* control;
         QRect bounds;
     } controls[] = {
-        {form.Label1, QRect(12, 8, 577, 25)},
-        {form.RichEdit1, QRect(12, 44, 577, 237)},
+        {form.readabilityHeading, QRect(12, 8, 577, 25)},
+        {form.occurrencesText, QRect(12, 44, 577, 237)},
         {form.hbClose, QRect(288, 290, 27, 14)},
     };
     for (const auto& c : controls) QCOMPARE(c.control->geometry(), c.bounds);
     QCOMPARE(form.hbClose->text(), QStringLiteral("Close"));
     // The two-line label fits its box, and so does the link text.
-    QVERIFY(form.Label1->heightForWidth(577) <= 25 + 2);
+    QVERIFY(form.readabilityHeading->heightForWidth(577) <= 25 + 2);
     QVERIFY(form.hbClose->sizeHint().width() <= 27 + 2);
-    QVERIFY(!form.RichEdit1->isReadOnly());
-    QCOMPARE(form.RichEdit1->lineWrapMode(), QTextEdit::WidgetWidth);
-    QCOMPARE(form.RichEdit1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(form.RichEdit1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QVERIFY(!form.occurrencesText->isReadOnly());
+    QCOMPARE(form.occurrencesText->lineWrapMode(), QTextEdit::WidgetWidth);
+    QCOMPARE(form.occurrencesText->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(form.occurrencesText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 }
 
 void TOccurrencesWindowTest::CloseLinkAndEscapeReleaseClose() {
@@ -313,23 +313,23 @@ void TOccurrencesWindowTest::CloseLinkAndEscapeReleaseClose() {
         QPoint centre;
         const TModalRun run = RunModal([&] { veltrana::ShowOccurrences(owner_, *analysis_); },
                                        [&](QWidget* modal) {
-                                           auto* form = qobject_cast<TForm2*>(modal);
+                                           auto* form = qobject_cast<TOccurrencesWindow*>(modal);
                                            QVERIFY(form);
-                                           shown = form->RichEdit1->toPlainText();
+                                           shown = form->occurrencesText->toPlainText();
                                            caption = form->windowTitle();
                                            centre = form->geometry().center();
                                            if (way == kCloseLink) {
                                                QTest::mouseClick(form->hbClose, Qt::LeftButton);
                                                return;
                                            }
-                                           form->RichEdit1->setFocus();
-                                           QTest::keyClicks(form->RichEdit1, QStringLiteral("typed "));
-                                           QTest::keyPress(form->RichEdit1, Qt::Key_Escape);
+                                           form->occurrencesText->setFocus();
+                                           QTest::keyClicks(form->occurrencesText, QStringLiteral("typed "));
+                                           QTest::keyPress(form->occurrencesText, Qt::Key_Escape);
                                            openAfterPress = form->isVisible();
-                                           QTest::keyRelease(form->RichEdit1, Qt::Key_Escape);
+                                           QTest::keyRelease(form->occurrencesText, Qt::Key_Escape);
                                        });
         QVERIFY(!run.timedOut);
-        QCOMPARE(run.classes, QStringList{QStringLiteral("veltrana::TForm2")});
+        QCOMPARE(run.classes, QStringList{QStringLiteral("veltrana::TOccurrencesWindow")});
         // Four lines hold the word; the count of 2 shows the first two.
         QCOMPARE(shown, QStringLiteral("Line 1:\ntheory one\n\nLine 3:\ntheory two\n\n"));
         QCOMPARE(caption, QStringLiteral("2 occurrences of \"theory\""));
@@ -347,10 +347,10 @@ void TOccurrencesWindowTest::WithoutScratchFileTheTextIsEmpty() {
     QString label;
     const TModalRun run = RunModal([&] { veltrana::ShowOccurrences(owner_, *analysis_); },
                                    [&](QWidget* modal) {
-                                       auto* form = qobject_cast<TForm2*>(modal);
+                                       auto* form = qobject_cast<TOccurrencesWindow*>(modal);
                                        QVERIFY(form);
-                                       shown = form->RichEdit1->toPlainText();
-                                       label = form->Label1->text();
+                                       shown = form->occurrencesText->toPlainText();
+                                       label = form->readabilityHeading->text();
                                        form->accept();
                                    });
     QVERIFY(!run.timedOut);
@@ -364,9 +364,9 @@ void TOccurrencesWindowTest::LongLineIsHighlightedThroughout() {
     std::string line = "Line 1:\r\n";
     for (int i = 0; i < 20'000; ++i) line += i % 2 ? "the theme " : "The other ";
     line += "the\r\n\r\n";
-    TForm2 form;
+    TOccurrencesWindow form;
     QVERIFY(form.ShowText("the", 1, line));
-    const QStringList runs = HighlightedRuns(form.RichEdit1->document());
+    const QStringList runs = HighlightedRuns(form.occurrencesText->document());
     QCOMPARE(runs.size(), 20'001);
     QCOMPARE(runs.count(QStringLiteral("The")), 10'000);
     QCOMPARE(runs.last(), QStringLiteral("the"));

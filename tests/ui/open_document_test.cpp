@@ -91,7 +91,7 @@ class TOpenDocumentTest : public QObject {
     std::unique_ptr<QTemporaryDir> appDir_;
     std::unique_ptr<QTemporaryDir> docs_;
     std::unique_ptr<TAnalysis> analysis_;
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<TMainWindow> form_;
     QStringList errors_;
 };
 
@@ -107,7 +107,7 @@ void TOpenDocumentTest::init() {
     WriteAll(Doc(QStringLiteral("letter.rtf")), "{\\rtf1\\ansi A short letter. A short reply.\\par}");
     WriteAll(Doc(QStringLiteral("journal.log")), "Logged words here. More logged words.\n");
     analysis_ = std::make_unique<TAnalysis>(QFile::encodeName(appDir_->path()).toStdString());
-    form_ = std::make_unique<TForm1>(*analysis_);
+    form_ = std::make_unique<TMainWindow>(*analysis_);
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
 }
@@ -120,8 +120,8 @@ void TOpenDocumentTest::cleanup() {
 
 TShown TOpenDocumentTest::Shown() const {
     return {
-        form_->windowTitle(),        form_->lblStats->text(),    form_->lblReadability->text(),         form_->OpenDir,
-        form_->lbFiles->Directory(), form_->lbFiles->FileName(), form_->FilterComboBox1->currentIndex()};
+        form_->windowTitle(),        form_->statisticsLabel->text(),    form_->readabilityLabel->text(),         form_->OpenDir,
+        form_->fileList->Directory(), form_->fileList->FileName(), form_->filterCombo->currentIndex()};
 }
 
 TShown TOpenDocumentTest::Expected(const QString& path, int filter) const {
@@ -129,7 +129,7 @@ TShown TOpenDocumentTest::Expected(const QString& path, int filter) const {
     TAnalysis reference(QFile::encodeName(scratch.path()).toStdString());
     reference.ScanDocument(QFile::encodeName(path).toStdString());
     const QFileInfo info(path);
-    const bool listed = QDir::match(form_->FilterComboBox1->itemData(filter).toString().split(u';'), info.fileName());
+    const bool listed = QDir::match(form_->filterCombo->itemData(filter).toString().split(u';'), info.fileName());
     return {info.fileName() + QStringLiteral(" - Veltrana"),
             AnalysisText(StatisticsText(reference.Stats)),
             AnalysisText(ReadabilityText(reference.Stats)),
@@ -145,13 +145,13 @@ void TOpenDocumentTest::openingAFileScansItInItsFolder() {
     QVERIFY(QDir().mkpath(Doc(QStringLiteral("sub"))));
     form_->OpenDocument(docs_->path() + QStringLiteral("/./sub/../notes.txt"));
     QCOMPARE(Shown(), Expected(Doc(QStringLiteral("notes.txt")), 0));
-    QCOMPARE(form_->lsDir->SelectedPath(), DocsDir());
-    QCOMPARE(form_->lsDir->currentText(), QFileInfo(docs_->path()).fileName());
-    QCOMPARE(form_->lbFiles->currentItem()->text(), QStringLiteral("notes.txt"));
+    QCOMPARE(form_->folderPicker->SelectedPath(), DocsDir());
+    QCOMPARE(form_->folderPicker->currentText(), QFileInfo(docs_->path()).fileName());
+    QCOMPARE(form_->fileList->currentItem()->text(), QStringLiteral("notes.txt"));
     QVERIFY(ReadAll(analysis_->RawDocPath().c_str())
                 .startsWith("The cat sat on the mat. The cat sat again.\r\nA dog ran.\r\n"));
     QVERIFY(!analysis_->WordsAtoZ.empty());
-    QVERIFY(form_->hbPrintVeltrana->isEnabled());
+    QVERIFY(form_->printLink->isEnabled());
     QCOMPARE(errors_, QStringList());
 }
 
@@ -172,12 +172,12 @@ void TOpenDocumentTest::filterSwitchesToAnEntryThatShowsTheFile() {
     QFETCH(int, current);
     QFETCH(QString, file);
     QFETCH(int, expected);
-    form_->FilterComboBox1->setCurrentIndex(current);
-    form_->FilterComboBox1Change();
+    form_->filterCombo->setCurrentIndex(current);
+    form_->FilterChanged();
     form_->OpenDocument(Doc(file));
     QCOMPARE(Shown(), Expected(Doc(file), expected));
     // The list shows what the filter entry on display says.
-    QCOMPARE(form_->lbFiles->Mask(), form_->FilterComboBox1->currentData().toString());
+    QCOMPARE(form_->fileList->Mask(), form_->filterCombo->currentData().toString());
     QCOMPARE(errors_, QStringList());
 }
 
@@ -188,18 +188,18 @@ void TOpenDocumentTest::openingAFolderListsIt() {
     WriteAll(Doc(QStringLiteral("more/b.txt")), "b\n");
 
     form_->OpenDocument(Doc(QStringLiteral("more")));
-    QCOMPARE(form_->lbFiles->Directory(), Doc(QStringLiteral("more")));
-    QCOMPARE(form_->lbFiles->Count(), 1);
+    QCOMPARE(form_->fileList->Directory(), Doc(QStringLiteral("more")));
+    QCOMPARE(form_->fileList->Count(), 1);
     QCOMPARE(form_->OpenDir, Doc(QStringLiteral("more/")));
-    QCOMPARE(form_->lsDir->SelectedPath(), Doc(QStringLiteral("more/")));
+    QCOMPARE(form_->folderPicker->SelectedPath(), Doc(QStringLiteral("more/")));
     // The results (and the title with them) stay until the next scan.
     QCOMPARE(form_->windowTitle(), scanned.Title);
-    QCOMPARE(form_->lblStats->text(), scanned.Stats);
+    QCOMPARE(form_->statisticsLabel->text(), scanned.Stats);
 
     // A folder without documents is listed but does not become OpenDir.
     form_->OpenDocument(Doc(QStringLiteral("more/empty")));
-    QCOMPARE(form_->lbFiles->Directory(), Doc(QStringLiteral("more/empty")));
-    QCOMPARE(form_->lbFiles->Count(), 0);
+    QCOMPARE(form_->fileList->Directory(), Doc(QStringLiteral("more/empty")));
+    QCOMPARE(form_->fileList->Count(), 0);
     QCOMPARE(form_->OpenDir, Doc(QStringLiteral("more/")));
     QCOMPARE(errors_, QStringList());
 }
@@ -229,7 +229,7 @@ void TOpenDocumentTest::pathThatCannotBeOpenedChangesNothing() {
     form_->OpenDocument(path);
     QCOMPARE(errors_, QStringList{QStringLiteral("Cannot open file ") + path});
     QCOMPARE(Shown(), before);
-    QCOMPARE(form_->lsDir->SelectedPath(), DocsDir());
+    QCOMPARE(form_->folderPicker->SelectedPath(), DocsDir());
     QCOMPARE(ReadAll(analysis_->RawDocPath().c_str()), rawDoc);
 }
 
@@ -238,9 +238,9 @@ void TOpenDocumentTest::titleReturnsToTheNameAloneWhenNoResultsShow() {
     form_->OpenDocument(Doc(QStringLiteral("notes.txt")));
     QCOMPARE(form_->windowTitle(), QStringLiteral("notes.txt - Veltrana"));
     QVERIFY(QFile::remove(Doc(QStringLiteral("notes.txt"))));
-    form_->lbFilesClick();  // the selected document has gone
+    form_->FileClicked();  // the selected document has gone
     QCOMPARE(form_->windowTitle(), QStringLiteral("Veltrana"));
-    QCOMPARE(form_->lblStats->text(), QString());
+    QCOMPARE(form_->statisticsLabel->text(), QString());
 }
 
 // A second start may ask for a document while a dialog of the window is
@@ -295,7 +295,7 @@ void TOpenDocumentTest::dropOpensFilesAndFolders() {
     if (format == u"text") data.setText(url.toString() + u'\n');
 
     // Dropped on a control: the window takes it.
-    QWidget* onto = form_->lbFiles->viewport();
+    QWidget* onto = form_->fileList->viewport();
     const QPoint at = onto->rect().center();
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(onto, &enter);
@@ -305,7 +305,7 @@ void TOpenDocumentTest::dropOpensFilesAndFolders() {
     QVERIFY(drop.isAccepted());
 
     if (target == u"more") {
-        QTRY_COMPARE(form_->lbFiles->Directory(), Doc(QStringLiteral("more")));
+        QTRY_COMPARE(form_->fileList->Directory(), Doc(QStringLiteral("more")));
         QCOMPARE(form_->windowTitle(), QStringLiteral("Veltrana"));
     } else {
         QTRY_COMPARE(Shown(), Expected(Doc(target), 0));
@@ -348,15 +348,15 @@ void TOpenDocumentTest::dropRefusesWhatIsNoLocalFile() {
     QVERIFY(!drop.isAccepted());
     QTest::qWait(50);
     QCOMPARE(form_->windowTitle(), QStringLiteral("Veltrana"));
-    QCOMPARE(form_->lbFiles->Directory(), QDir::cleanPath(appDir_->path()));
+    QCOMPARE(form_->fileList->Directory(), QDir::cleanPath(appDir_->path()));
 }
 
 void TOpenDocumentTest::ctrlOOpensTheChosenFile() {
-    form_->FilterComboBox1->setCurrentIndex(3);
-    form_->FilterComboBox1Change();
+    form_->filterCombo->setCurrentIndex(3);
+    form_->FilterChanged();
     form_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    const QRect listBefore = form_->lbFiles->geometry();
+    const QRect listBefore = form_->fileList->geometry();
     const QSize sizeBefore = form_->size();
 
     QString directory;
@@ -380,12 +380,12 @@ void TOpenDocumentTest::ctrlOOpensTheChosenFile() {
     QCOMPARE(directory, QDir::cleanPath(appDir_->path()));
     // One filter per entry of the filter box, patterns as the dialog reads
     // them, then all files.
-    QCOMPARE(filters.size(), form_->FilterComboBox1->count() + 1);
+    QCOMPARE(filters.size(), form_->filterCombo->count() + 1);
     QVERIFY(filters.contains(QStringLiteral("HTML Documents (*.htm *.html)")));
     QCOMPARE(filters.last(), QStringLiteral("All files (*)"));
     QCOMPARE(selectedFilter, QStringLiteral("Text Documetns (*.txt)"));
     QCOMPARE(Shown(), Expected(Doc(QStringLiteral("page.html")), 0));
-    QCOMPARE(form_->lbFiles->geometry(), listBefore);
+    QCOMPARE(form_->fileList->geometry(), listBefore);
     QCOMPARE(form_->size(), sizeBefore);
 
     // Cancelled: nothing changes.

@@ -20,7 +20,7 @@
 #include <QtTest>
 #include <functional>
 
-#include "analysis/errors.h"
+#include "base/errors.h"
 #include "file_io.h"
 #include "ui/app_dir.h"
 #include "ui/placement.h"

@@ -1,0 +1,151 @@
+#include "readers/document_route.h"
+
+#include <new>
+#include <stdexcept>
+
+#include "readers/document_signatures.h"
+#include "base/errors.h"
+#include "base/file_io.h"
+#include "readers/readers_abi.h"
+#include "readers/readers_loader.h"
+#include "readers/rtf_to_text.h"
+
+namespace veltrana {
+
+namespace {
+
+// Signatures of binary files that are no document: images, archives,
+// compressed files, programs and the old Office format.
+constexpr std::string_view kBinarySignatures[] = {
+    std::string_view("\x89PNG\r\n\x1A\n", 8),
+    std::string_view("\xFF\xD8\xFF", 3),
+    "GIF87a",
+    "GIF89a",
+    std::string_view("\x1F\x8B", 2),
+    std::string_view("\x7F"
+                     "ELF",
+                     4),
+    std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8),
+    std::string_view("7z\xBC\xAF\x27\x1C", 6),
+    std::string_view("Rar!\x1A\x07", 6),
+    std::string_view("\xFD"
+                     "7zXZ",
+                     5),
+    std::string_view("PK\x05\x06", 4),  // an empty ZIP archive
+};
+
+// The route of a ZIP document as its first entry tells it: OpenDocument and
+// EPUB files start with a stored "mimetype" entry. Without one the archive
+// is opened as a Word document, and its content decides.
+TDocumentRoute ZipRoute(std::string_view head) {
+    constexpr size_t kNameAt = 30;
+    if (head.size() < kNameAt) return TDocumentRoute::Docx;
+    auto u16 = [&](size_t at) {
+        return static_cast<size_t>(static_cast<unsigned char>(head[at])) |
+               static_cast<size_t>(static_cast<unsigned char>(head[at + 1])) << 8;
+    };
+    const size_t nameLength = u16(26);
+    const size_t extraLength = u16(28);
+    // A compressed "mimetype" is left to the archive to tell.
+    if (head.substr(kNameAt, nameLength) != "mimetype" || u16(8) != 0) return TDocumentRoute::Docx;
+    const std::string_view type = head.substr(kNameAt + nameLength + extraLength);
+    if (type.starts_with(kEpubMimeType)) return TDocumentRoute::Epub;
+    if (type.starts_with(kOdtMimeType) && !type.starts_with(std::string(kOdtMimeType) + "-"))
+        return TDocumentRoute::Odt;
+    return TDocumentRoute::Binary;
+}
+
+int ReaderRouteCode(TDocumentRoute route) {
+    switch (route) {
+        case TDocumentRoute::Docx:
+            return VELTRANA_ROUTE_DOCX;
+        case TDocumentRoute::Odt:
+            return VELTRANA_ROUTE_ODT;
+        case TDocumentRoute::Epub:
+            return VELTRANA_ROUTE_EPUB;
+        case TDocumentRoute::Markdown:
+            return VELTRANA_ROUTE_MARKDOWN;
+        case TDocumentRoute::Pdf:
+            return VELTRANA_ROUTE_PDF;
+        default:
+            return 0;
+    }
+}
+
+// What the module's sink received.
+struct TReaderAnswer {
+    std::string Text;
+    bool OutOfMemory = false;
+};
+
+void TakeAnswer(void* context, const char* bytes, size_t size) noexcept {
+    auto* answer = static_cast<TReaderAnswer*>(context);
+    try {
+        answer->Text.assign(bytes, size);
+    } catch (const std::bad_alloc&) {
+        answer->OutOfMemory = true;
+    } catch (const std::length_error&) {
+        answer->OutOfMemory = true;
+    }
+}
+
+}  // namespace
+
+TDocumentRoute ChooseRoute(std::string_view head, std::string_view ext) {
+    if (LooksLikeZip(head)) return ZipRoute(head);
+    if (LooksLikePdf(head)) return TDocumentRoute::Pdf;
+    for (std::string_view signature : kBinarySignatures)
+        if (head.starts_with(signature)) return TDocumentRoute::Binary;
+    // RTF is a text format whose reader copes with stray NUL bytes (WordPad
+    // ends its files with one).
+    if (ext == ".rtf" && LooksLikeRtf(head)) return TDocumentRoute::Rtf;
+    if (head.substr(0, kRouteHeadSize).find('\0') != std::string_view::npos) return TDocumentRoute::Binary;
+    if (ext == ".htm" || ext == ".html") return TDocumentRoute::Html;
+    if (ext == ".md" || ext == ".markdown") return TDocumentRoute::Markdown;
+    return TDocumentRoute::Plain;
+}
+
+bool IsReaderRoute(TDocumentRoute route) {
+    switch (route) {
+        case TDocumentRoute::Docx:
+        case TDocumentRoute::Odt:
+        case TDocumentRoute::Epub:
+        case TDocumentRoute::Markdown:
+        case TDocumentRoute::Pdf:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::string DocumentToText(TDocumentRoute route, std::string_view bytes, const std::string& name) {
+    if (!IsReaderRoute(route)) throw ENotTextDocument(name);
+    std::string problem;
+    const VeltranaReadDocument read = ReadersEntryPoint(problem);
+    if (read == nullptr) throw EReaderUnavailable(name, problem);
+    TReaderAnswer answer;
+    const int status = read(ReaderRouteCode(route), bytes.data(), bytes.size(), TakeAnswer, &answer);
+    if (answer.OutOfMemory) throw std::bad_alloc();
+    switch (status) {
+        case VELTRANA_READ_OK:
+            return std::move(answer.Text);
+        case VELTRANA_READ_NOT_TEXT:
+            throw ENotTextDocument(name);
+        case VELTRANA_READ_LOCKED:
+            throw EFOpenError(name);
+        case VELTRANA_READ_DAMAGED:
+            throw EDamagedDocument(name);
+        case VELTRANA_READ_OUT_OF_MEMORY:
+            throw std::bad_alloc();
+        case VELTRANA_READ_LENGTH_ERROR:
+            throw std::length_error(answer.Text);
+        default:
+            throw std::runtime_error(answer.Text);
+    }
+}
+
+std::string ReadFileHead(const std::string& path) {
+    return ReadFilePrefix(path, kRouteHeadSize);
+}
+
+}  // namespace veltrana

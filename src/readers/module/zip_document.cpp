@@ -1,0 +1,21 @@
+#include "readers/module/zip_document.h"
+
+#include "readers/document_signatures.h"
+#include "readers/module/docx_to_text.h"
+#include "readers/module/epub_to_text.h"
+#include "readers/module/odt_to_text.h"
+#include "readers/module/zip_xml.h"
+
+namespace veltrana {
+
+std::string ZipDocumentToText(std::string_view bytes) {
+    TZipReader zip(bytes);
+    if (auto type = zip.Read("mimetype")) {
+        if (*type == kOdtMimeType) return OdtToText(zip);
+        if (*type == kEpubMimeType) return EpubToText(zip);
+    }
+    if (IsDocxPackage(zip)) return DocxToText(zip);
+    throw EDocumentFault(EDocumentFault::TKind::NotText, "ZIP archive without a text document");
+}
+
+}  // namespace veltrana

@@ -1,0 +1,18 @@
+// The readers' module as the analysis finds it: at a fixed place relative to
+// the running program (the build tree's bin/ and tests/ and the installed
+// bin/ alike), never through the environment or the current folder. It is
+// loaded on first use, once for all threads, and stays loaded.
+#pragma once
+
+#include <string>
+
+#include "readers/readers_abi.h"
+
+namespace veltrana {
+
+// The module's entry point, or nullptr when the module cannot be loaded (it
+// is missing, damaged, or of another version), with why in problem. A
+// failed load is tried again on the next call.
+VeltranaReadDocument ReadersEntryPoint(std::string& problem);
+
+}  // namespace veltrana

@@ -1,0 +1,114 @@
+#include "scan/plain_pass.h"
+
+#include <algorithm>
+#include <exception>
+#include <thread>
+#include <vector>
+
+#include "base/file_io.h"
+
+namespace veltrana {
+
+namespace {
+
+// How far past the middle of a part its split looks for a line start; a
+// file with longer lines is not split there.
+constexpr uint64_t kSplitSearch = 1024 * 1024;
+
+// The bytes that a caller appends to a kept text: the scan's tail and a
+// line break.
+constexpr size_t kKeptRoom = 16;
+
+// What one thread found in its part of the file.
+struct TPart {
+    uint64_t From = 0, To = 0;  // the bytes of the file it reads
+    uint64_t TextSize = 0;
+    TScanCounts Counts;
+    TWordCount Words;
+    char First = 0;      // the first byte of its text, when it has one
+    bool Ended = false;  // the text ended at a NUL in this part
+    std::exception_ptr Error;
+};
+
+// The counts of the line feed that ends a piece, which looks at the first
+// byte of the next piece.
+TScanCounts LineFeedBefore(char next, bool isLBSentence) {
+    const char pair[2] = {'\n', next};
+    return CountScanPositions(std::string_view(pair, 2), isLBSentence);
+}
+
+void PassPart(const TNormalizedFile& file, TPart& part, bool isLBSentence, uint64_t wordLimit, TLargeText* keep) {
+    try {
+        part.Words = TWordCount(std::min(std::min(part.To, file.Size()) - part.From, wordLimit));
+        bool lineFeedWaits = false;  // the line feed that ended the last piece
+        part.Ended = file.ReadPieces(part.From, part.To, [&](std::string_view piece) {
+            if (lineFeedWaits) {
+                part.Counts += LineFeedBefore(piece.front(), isLBSentence);
+            } else {
+                part.First = piece.front();
+            }
+            // Every piece ends in a line feed, which the next piece counts.
+            part.Counts += CountScanPositions(piece, isLBSentence);
+            lineFeedWaits = true;
+            part.TextSize += piece.size();
+            if (part.TextSize <= wordLimit) part.Words.Add(piece);
+            if (keep) keep->append(piece);
+        });
+    } catch (...) {
+        part.Error = std::current_exception();
+    }
+}
+
+}  // namespace
+
+TPlainPass PassPlainFile(const std::string& path, bool isLBSentence, uint64_t wordLimit, unsigned threads,
+                         TLargeText* keep) {
+    const TNormalizedFile file(path);
+    if (keep) {
+        // Room for the text with its breaks as CR LF; more only when lone
+        // breaks are many.
+        keep->clear();
+        keep->reserve(file.Size() + file.Size() / 16 + kKeptRoom);
+        threads = 1;
+    }
+
+    // The parts start at line starts, so that no line, and so no word, is
+    // split; each thread reads one.
+    std::vector<TPart> parts(1);
+    if (file.Size() >= kParallelPassSize && threads > 1) {
+        for (unsigned k = 1; k < threads; ++k) {
+            const uint64_t start = file.LineStartAfter(file.Size() / threads * k, kSplitSearch);
+            if (start > parts.back().From && start < file.Size()) parts.emplace_back().From = start;
+        }
+    }
+    for (size_t k = 0; k + 1 < parts.size(); ++k) parts[k].To = parts[k + 1].From;
+    parts.back().To = UINT64_MAX;
+
+    std::vector<std::thread> helpers;
+    for (size_t k = 1; k < parts.size(); ++k) {
+        helpers.emplace_back([&, k] { PassPart(file, parts[k], isLBSentence, wordLimit, nullptr); });
+    }
+    PassPart(file, parts[0], isLBSentence, wordLimit, keep);
+    for (std::thread& helper : helpers) helper.join();
+
+    // The parts join in file order up to the first that ended at a NUL; the
+    // line feed that ends a part counts with the first byte of the next.
+    TPlainPass pass;
+    for (size_t k = 0; k < parts.size(); ++k) {
+        TPart& part = parts[k];
+        if (part.Error) std::rethrow_exception(part.Error);
+        if (part.TextSize == 0) break;
+        if (k > 0) pass.Counts += LineFeedBefore(part.First, isLBSentence);
+        pass.Counts += part.Counts;
+        pass.TextSize += part.TextSize;
+        if (k == 0) {
+            pass.Words = std::move(part.Words);
+        } else if (pass.TextSize <= wordLimit) {
+            pass.Words.Merge(part.Words);
+        }
+        if (part.Ended) break;
+    }
+    return pass;
+}
+
+}  // namespace veltrana

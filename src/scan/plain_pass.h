@@ -1,0 +1,40 @@
+// The statistics and word counts of a plain text file in one pass over
+// pieces of its text, without a copy of the whole text in memory: for a
+// caller that needs only the numbers. A large file is split at line starts
+// and its parts are counted on several threads at once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/huge_pages.h"
+#include "scan/statistics.h"
+#include "scan/word_lists.h"
+
+namespace veltrana {
+
+struct TPlainPass {
+    // The size of the text as ReadFileNormalized gives it (0 for an empty
+    // text); the scan's text is ten bytes longer.
+    uint64_t TextSize = 0;
+    // The counts of ScanStatistics on that text with the ten-byte tail.
+    TScanCounts Counts;
+    // The words of the text, unless it is longer than wordLimit.
+    TWordCount Words;
+};
+
+// Below this file size a pass runs on one thread only. Measured on two
+// virtual cores: the pass over the 20 MB text, which is too large for word
+// lists, takes 13.2 ms on two threads against 18.6 ms on one, but the word
+// counting of a smaller text gains nothing (the 1.9 MB novel: 7.7 ms on two,
+// 6.4 ms on one), since each part's tables cost fresh pages of their own.
+inline constexpr uint64_t kParallelPassSize = 4 * 1024 * 1024;
+
+// The pass over the plain text of the file at path. Words are counted only
+// while the text is at most wordLimit bytes long. keep, when given, gets the
+// text (and the pass then runs on one thread). Throws what TNormalizedFile
+// throws, and std::bad_alloc when the text cannot be kept.
+TPlainPass PassPlainFile(const std::string& path, bool isLBSentence, uint64_t wordLimit, unsigned threads,
+                         TLargeText* keep = nullptr);
+
+}  // namespace veltrana

@@ -7,16 +7,24 @@
 #      focus behave as on a desktop;
 #   3. the whole suite again, windows included, under AddressSanitizer and
 #      UndefinedBehaviorSanitizer in build-asan/;
-#   4. a short run of every libFuzzer target (clang, build-fuzz/), seeded with
+#   4. the tests of the code that runs on threads (batch jobs, a text split
+#      over threads, the sentence pass beside the word lists) under
+#      ThreadSanitizer in build-tsan/;
+#   5. a short run of every libFuzzer target (clang, build-fuzz/), seeded with
 #      the test documents.
+# First of all, the C++ sources must be formatted as .clang-format says.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/deps.sh
 veltrana_install_deps
 
 jobs=$(nproc 2>/dev/null || echo 2)
+tsan_tests='^(RunScanTest|FolderWalk|Jobs|Program|CliTest|StandardInput|Csv)\.'
 export QT_QPA_PLATFORM=offscreen
 status=0
+
+echo "== Format (clang-format)"
+tools/check_format.sh || status=1
 
 echo "== Build (build/)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRANA_WERROR=ON >/dev/null
@@ -42,6 +50,15 @@ cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp \
     UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE x11 || status=1
+
+echo "== Threaded tests under ThreadSanitizer (build-tsan/)"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRANA_GUI=OFF -DVELTRANA_BENCH=OFF \
+      -DVELTRANA_TSAN=ON -DVELTRANA_WERROR=ON >/dev/null
+cmake --build build-tsan -j "$jobs"
+# Batch jobs and split files (the command line with -j), the scan's threads
+# and the sentence pass beside the word lists.
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+    ctest --test-dir build-tsan --output-on-failure -j "$jobs" -R "$tsan_tests" || status=1
 
 echo "== Fuzz targets, ${VELTRANA_FUZZ_SECONDS:=15} s each (build-fuzz/)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRANA_FUZZ=ON \

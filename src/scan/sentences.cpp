@@ -612,7 +612,7 @@ class TMaskWalk {
 // which has no character before it, and the positions after the last whole
 // block go through the table. The walk counts with popcounts: where the
 // processor has an instruction for them, a copy of the walk uses it.
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(VELTRANA_NO_TARGET_CLONES)
 [[gnu::target_clones("popcnt", "default")]]
 #endif
 void WalkBlocks(const unsigned char* t, int64_t last, bool isLBSentence, TMaskWalk& walk) {

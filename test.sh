@@ -20,6 +20,7 @@ veltrana_install_deps
 
 jobs=$(nproc 2>/dev/null || echo 2)
 tsan_tests='^(RunScanTest|FolderWalk|Jobs|Program|CliTest|StandardInput|Csv)\.'
+tsan_memory_limit_tests='CannotBeHeldInMemory|BeyondMemory'
 export QT_QPA_PLATFORM=offscreen
 status=0
 
@@ -54,11 +55,13 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$PWD/tool
 echo "== Threaded tests under ThreadSanitizer (build-tsan/)"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRANA_GUI=OFF -DVELTRANA_BENCH=OFF \
       -DVELTRANA_TSAN=ON -DVELTRANA_WERROR=ON >/dev/null
-cmake --build build-tsan -j "$jobs"
+cmake --build build-tsan -j "$jobs" --target veltrana-cli analysis_tests cli_tests
 # Batch jobs and split files (the command line with -j), the scan's threads
-# and the sentence pass beside the word lists.
+# and the sentence pass beside the word lists. The runs under a memory limit
+# are left out: the sanitizer's own allocator fails before the program's
+# limit is reached.
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-    ctest --test-dir build-tsan --output-on-failure -j "$jobs" -R "$tsan_tests" || status=1
+    ctest --test-dir build-tsan --output-on-failure -j "$jobs" -R "$tsan_tests" -E "$tsan_memory_limit_tests" || status=1
 
 echo "== Fuzz targets, ${VELTRANA_FUZZ_SECONDS:=15} s each (build-fuzz/)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRANA_FUZZ=ON \

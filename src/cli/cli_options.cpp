@@ -18,7 +18,7 @@ constexpr std::string_view kUsage =
 // The help text; the document types come from the one list of them.
 std::string HelpText() {
     std::string extensions, types;
-    for (std::string_view ext : kDocumentExtensions) {
+    for (std::string_view ext : DocumentExtensions()) {
         extensions += (extensions.empty() ? "" : ", ") + std::string(ext);
         types += (types.empty() ? "" : ", ") + std::string(ext.substr(1));
     }

@@ -1,13 +1,23 @@
 #include "cli/cli_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <string_view>
 
 #include "readers/document_formats.h"
 #include "veltrana_version.h"
 
 namespace veltrana {
+
+struct TArgsParse {
+    explicit TArgsParse(std::ostream& out) : Out(out) {}
+
+    TCliOptions Options;
+    bool Json = false, Csv = false;  // they exclude each other, which is checked at the end
+    bool FilesOnly = false;          // after "--"
+    bool Answered = false;           // the help or the version was written: the parse is over
+    std::ostream& Out;
+};
 
 namespace {
 
@@ -15,140 +25,267 @@ constexpr std::string_view kUsage =
     "usage: veltrana-cli [--json | --csv] [--no-linebreak-sentences] [--occurrences WORD]\n"
     "                    [--scores] [--sentences [--target N]] [-r] [-j N] [--type TYPE] FILE|FOLDER|-...\n";
 
-// The help text; the document types come from the one list of them.
-std::string HelpText() {
-    std::string extensions, types;
-    for (std::string_view ext : kDocumentExtensions) {
-        extensions += (extensions.empty() ? "" : ", ") + std::string(ext);
-        types += (types.empty() ? "" : ", ") + std::string(ext.substr(1));
+constexpr int kAnsweredExitCode = 0;
+constexpr int kUsageExitCode = 2;
+
+// Every later argument is a file.
+constexpr std::string_view kFilesFollow = "--";
+// A short name: "-" and one letter; what follows it in the same argument is
+// its value ("-j4").
+constexpr size_t kShortNameSize = 2;
+constexpr unsigned kMaxJobs = 1024;
+
+// In the help, the options start after the indent and their help at the
+// column; an option's later help lines start at the column too.
+constexpr std::string_view kHelpIndent = "  ";
+constexpr size_t kHelpColumn = 28;
+constexpr size_t kHelpGap = 2;
+
+// The document types as the help lists them: extensions (".txt, .htm") or
+// type names ("txt, htm").
+enum class TTypeList { Extensions, TypeNames };
+
+std::string ListedTypes(TTypeList list) {
+    std::string listed;
+    for (std::string_view ext : DocumentExtensions()) {
+        if (!listed.empty()) listed += ", ";
+        listed += list == TTypeList::TypeNames ? ext.substr(1) : ext;
     }
-    return "Reports the statistics, the readability rating and the repeated words of\n"
-           "documents (" +
-           extensions +
-           "; any other file named is read as plain text).\n"
-           "\n"
-           "  --json                    one JSON object per file, one per line\n"
-           "  --csv                     one row per file with the statistics, after a header row\n"
-           "  --no-linebreak-sentences  line breaks do not end sentences\n"
-           "  --occurrences WORD        also list the lines on which WORD occurs\n"
-           "  --scores                  add the standard readability scores\n"
-           "  --sentences               add every sentence with its counts and grade (the text\n"
-           "                            output lists those above the target grade, hardest first)\n"
-           "  --target N                the target grade of --sentences (default 8)\n"
-           "  -r, --recursive           read the documents in the folders named, and below\n"
-           "  -j, --jobs N              use N threads: N files at a time, or the parts of a single\n"
-           "                            large text file (default: one per core)\n"
-           "  --type TYPE               read standard input (FILE \"-\") as TYPE: " +
-           types +
-           "\n"
-           "  --help                    show this help\n"
-           "  --version                 show the version\n";
+    return listed;
 }
+
+// An option's lines of the help: "  -j, --jobs N", then its help from the
+// column on.
+std::string HelpLines(const TCliOption& option) {
+    std::string lines(kHelpIndent);
+    if (!option.Short.empty() && option.ShortInHelp) lines += std::string(option.Short) + ", ";
+    lines += option.Long;
+    if (!option.Value.empty()) lines += " " + std::string(option.Value);
+    lines.resize(std::max(kHelpColumn, lines.size() + kHelpGap), ' ');
+    for (char c : option.Help) {
+        lines += c;
+        if (c == '\n') lines.append(kHelpColumn, ' ');
+    }
+    return lines + '\n';
+}
+
+std::string HelpText() {
+    std::string text =
+        "Reports the statistics, the readability rating and the repeated words of\n"
+        "documents (" +
+        ListedTypes(TTypeList::Extensions) + "; any other file named is read as plain text).\n\n";
+    for (const TCliOption& option : CliOptions()) text += HelpLines(option);
+    return text;
+}
+
+// The options' actions.
+
+std::string SetJson(TArgsParse& parse, std::string_view, const std::string&) {
+    parse.Json = true;
+    return "";
+}
+
+std::string SetCsv(TArgsParse& parse, std::string_view, const std::string&) {
+    parse.Csv = true;
+    return "";
+}
+
+std::string SetNoLineBreakSentences(TArgsParse& parse, std::string_view, const std::string&) {
+    parse.Options.IsLBSentence = false;
+    return "";
+}
+
+std::string SetOccurrenceWord(TArgsParse& parse, std::string_view, const std::string& word) {
+    parse.Options.OccurrenceWord = word;
+    return "";
+}
+
+std::string SetScores(TArgsParse& parse, std::string_view, const std::string&) {
+    parse.Options.Scores = true;
+    return "";
+}
+
+std::string SetSentences(TArgsParse& parse, std::string_view, const std::string&) {
+    parse.Options.Sentences = true;
+    return "";
+}
+
+std::string SetTarget(TArgsParse& parse, std::string_view name, const std::string& value) {
+    double target = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), target);
+    if (ec != std::errc() || end != value.data() + value.size() || !std::isfinite(target)) {
+        return std::string(name) + " needs a grade, not " + value;
+    }
+    parse.Options.Target = target;
+    return "";
+}
+
+std::string SetRecursive(TArgsParse& parse, std::string_view, const std::string&) {
+    parse.Options.Recursive = true;
+    return "";
+}
+
+std::string SetJobs(TArgsParse& parse, std::string_view name, const std::string& value) {
+    unsigned jobs = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), jobs);
+    if (ec != std::errc() || end != value.data() + value.size() || jobs == 0 || jobs > kMaxJobs) {
+        return std::string(name) + " needs a number from 1 to " + std::to_string(kMaxJobs) + ", not " + value;
+    }
+    parse.Options.Jobs = jobs;
+    return "";
+}
+
+std::string SetStdinType(TArgsParse& parse, std::string_view, const std::string& type) {
+    parse.Options.StdinExt = DocumentTypeExt(type);
+    if (parse.Options.StdinExt.empty()) return "unknown document type " + type;
+    return "";
+}
+
+std::string ShowHelp(TArgsParse& parse, std::string_view, const std::string&) {
+    parse.Out << kUsage << HelpText();
+    parse.Answered = true;
+    return "";
+}
+
+std::string ShowVersion(TArgsParse& parse, std::string_view, const std::string&) {
+    parse.Out << "veltrana-cli " << VELTRANA_VERSION << '\n';
+    parse.Answered = true;
+    return "";
+}
+
+// The parse.
 
 TParsedArgs UsageError(std::ostream& err, const std::string& reason) {
     err << "veltrana-cli: " << reason << '\n' << kUsage;
-    return {std::nullopt, 2};
+    return {std::nullopt, kUsageExitCode};
 }
 
-// The value of an option that takes one: "--name=value", "-jN" (attached to
-// a short name) or the next argument. Returns false when it is missing.
-bool OptionValue(const std::vector<std::string>& args, size_t& k, std::string_view attached, std::string& value) {
-    if (!attached.empty()) {
-        value = attached;
-        return true;
+// Everything but "-" (standard input) that starts with a dash.
+bool LooksLikeOption(const std::string& arg) {
+    return arg.size() > 1 && arg[0] == '-';
+}
+
+// An option argument split into its name and the value given in the same
+// argument: "--name=value" for a long name, "-jN" for a short one.
+struct TSplitArg {
+    std::string Name;
+    std::optional<std::string> Attached;
+};
+
+TSplitArg SplitArg(const std::string& arg) {
+    if (arg.starts_with("--")) {
+        const size_t eq = arg.find('=');
+        if (eq == std::string::npos) return {arg, std::nullopt};
+        return {arg.substr(0, eq), arg.substr(eq + 1)};
     }
-    if (k + 1 >= args.size()) return false;
-    value = args[++k];
-    return true;
+    if (arg.size() > kShortNameSize) return {arg.substr(0, kShortNameSize), arg.substr(kShortNameSize)};
+    return {arg, std::nullopt};
+}
+
+const TCliOption* FindOption(std::string_view name) {
+    for (const TCliOption& option : CliOptions()) {
+        if (name == option.Long || (!option.Short.empty() && name == option.Short)) return &option;
+    }
+    return nullptr;
+}
+
+// The value of an option that takes one: the one given with it, or else the
+// next argument, whatever it looks like. nullopt when there is none.
+std::optional<std::string> OptionValue(const std::vector<std::string>& args, size_t& k, const TSplitArg& split) {
+    if (split.Attached) return split.Attached;
+    if (k + 1 >= args.size()) return std::nullopt;
+    return args[++k];
+}
+
+// Takes the option args[k] (and its value, which may be the next argument).
+// Returns "" or the reason of a usage error.
+std::string TakeOption(TArgsParse& parse, const std::vector<std::string>& args, size_t& k) {
+    const std::string& arg = args[k];
+    const TSplitArg split = SplitArg(arg);
+    if (split.Attached && split.Attached->empty()) return split.Name + " needs a value";
+    const TCliOption* option = FindOption(split.Name);
+    const bool takesValue = option != nullptr && !option->Value.empty();
+    if (split.Attached && !takesValue) return "unknown option " + arg;
+    if (split.Name == kFilesFollow) {
+        parse.FilesOnly = true;
+        return "";
+    }
+    if (option == nullptr) return "unknown option " + arg;
+    if (!takesValue) return option->Act(parse, split.Name, "");
+    const std::optional<std::string> value = OptionValue(args, k, split);
+    if (!value) return split.Name + " needs " + std::string(option->ValueIs);
+    return option->Act(parse, split.Name, *value);
+}
+
+// The checks once every argument is taken.
+TParsedArgs FinishParse(TArgsParse& parse, std::ostream& err) {
+    if (parse.Json && parse.Csv) return UsageError(err, "--json and --csv exclude each other");
+    parse.Options.Format = parse.Json ? TOutputFormat::Json : parse.Csv ? TOutputFormat::Csv : TOutputFormat::Text;
+    if (parse.Options.Inputs.empty()) {
+        err << kUsage;
+        return {std::nullopt, kUsageExitCode};
+    }
+    return {std::move(parse.Options), 0};
 }
 
 }  // namespace
 
+const std::vector<TCliOption>& CliOptions() {
+    static const std::vector<TCliOption> options = {
+        {.Long = "--json", .Help = "one JSON object per file, one per line", .Act = SetJson},
+        {.Long = "--csv", .Help = "one row per file with the statistics, after a header row", .Act = SetCsv},
+        {.Long = "--no-linebreak-sentences",
+         .Help = "line breaks do not end sentences",
+         .Act = SetNoLineBreakSentences},
+        {.Long = "--occurrences",
+         .Value = "WORD",
+         .ValueIs = "a word",
+         .Help = "also list the lines on which WORD occurs",
+         .Act = SetOccurrenceWord},
+        {.Long = "--scores", .Help = "add the standard readability scores", .Act = SetScores},
+        {.Long = "--sentences",
+         .Help = "add every sentence with its counts and grade (the text\n"
+                 "output lists those above the target grade, hardest first)",
+         .Act = SetSentences},
+        {.Long = "--target",
+         .Value = "N",
+         .ValueIs = "a grade",
+         .Help = "the target grade of --sentences (default 8)",
+         .Act = SetTarget},
+        {.Long = "--recursive",
+         .Short = "-r",
+         .Help = "read the documents in the folders named, and below",
+         .Act = SetRecursive},
+        {.Long = "--jobs",
+         .Short = "-j",
+         .Value = "N",
+         .ValueIs = "a number",
+         .Help = "use N threads: N files at a time, or the parts of a single\n"
+                 "large text file (default: one per core)",
+         .Act = SetJobs},
+        {.Long = "--type",
+         .Value = "TYPE",
+         .ValueIs = "a type",
+         .Help = "read standard input (FILE \"-\") as TYPE: " + ListedTypes(TTypeList::TypeNames),
+         .Act = SetStdinType},
+        {.Long = "--help", .Short = "-h", .ShortInHelp = false, .Help = "show this help", .Act = ShowHelp},
+        {.Long = "--version", .Help = "show the version", .Act = ShowVersion},
+    };
+    return options;
+}
+
 TParsedArgs ParseArgs(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    TCliOptions options;
-    bool filesOnly = false;
-    bool json = false, csv = false;
-    for (size_t k = 0; k < args.size(); ++k) {
-        const std::string& arg = args[k];
-        if (filesOnly || arg.empty() || arg[0] != '-' || arg == "-") {
-            options.Inputs.push_back(arg);
+    TArgsParse parse(out);
+    for (size_t k = 0; k < args.size() && !parse.Answered; ++k) {
+        if (parse.FilesOnly || !LooksLikeOption(args[k])) {
+            parse.Options.Inputs.push_back(args[k]);
             continue;
         }
-        // Split "--name=value" and "-jN" into the name and the attached value.
-        std::string name = arg, attached;
-        if (arg.rfind("--", 0) == 0) {
-            const size_t eq = arg.find('=');
-            if (eq != std::string::npos) {
-                name = arg.substr(0, eq);
-                attached = arg.substr(eq + 1);
-                if (attached.empty()) return UsageError(err, name + " needs a value");
-            }
-        } else if (arg.size() > 2) {
-            name = arg.substr(0, 2);
-            attached = arg.substr(2);
-        }
-        const bool takesValue =
-            name == "--occurrences" || name == "--jobs" || name == "-j" || name == "--type" || name == "--target";
-        if (!takesValue && !attached.empty()) return UsageError(err, "unknown option " + arg);
-
-        if (name == "--") {
-            filesOnly = true;
-        } else if (name == "--json") {
-            json = true;
-        } else if (name == "--csv") {
-            csv = true;
-        } else if (name == "--no-linebreak-sentences") {
-            options.IsLBSentence = false;
-        } else if (name == "--scores") {
-            options.Scores = true;
-        } else if (name == "--sentences") {
-            options.Sentences = true;
-        } else if (name == "--target") {
-            std::string value;
-            if (!OptionValue(args, k, attached, value)) return UsageError(err, "--target needs a grade");
-            double target = 0;
-            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), target);
-            if (ec != std::errc() || end != value.data() + value.size() || !std::isfinite(target)) {
-                return UsageError(err, "--target needs a grade, not " + value);
-            }
-            options.Target = target;
-        } else if (name == "-r" || name == "--recursive") {
-            options.Recursive = true;
-        } else if (name == "--occurrences") {
-            std::string word;
-            if (!OptionValue(args, k, attached, word)) return UsageError(err, "--occurrences needs a word");
-            options.OccurrenceWord = word;
-        } else if (name == "-j" || name == "--jobs") {
-            std::string value;
-            if (!OptionValue(args, k, attached, value)) return UsageError(err, name + " needs a number");
-            unsigned jobs = 0;
-            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), jobs);
-            if (ec != std::errc() || end != value.data() + value.size() || jobs == 0 || jobs > 1024) {
-                return UsageError(err, name + " needs a number from 1 to 1024, not " + value);
-            }
-            options.Jobs = jobs;
-        } else if (name == "--type") {
-            std::string type;
-            if (!OptionValue(args, k, attached, type)) return UsageError(err, "--type needs a type");
-            options.StdinExt = DocumentTypeExt(type);
-            if (options.StdinExt.empty()) return UsageError(err, "unknown document type " + type);
-        } else if (name == "--help" || name == "-h") {
-            out << kUsage << HelpText();
-            return {std::nullopt, 0};
-        } else if (name == "--version") {
-            out << "veltrana-cli " << VELTRANA_VERSION << '\n';
-            return {std::nullopt, 0};
-        } else {
-            return UsageError(err, "unknown option " + arg);
-        }
+        const std::string reason = TakeOption(parse, args, k);
+        if (!reason.empty()) return UsageError(err, reason);
     }
-    if (json && csv) return UsageError(err, "--json and --csv exclude each other");
-    options.Format = json ? TOutputFormat::Json : csv ? TOutputFormat::Csv : TOutputFormat::Text;
-    if (options.Inputs.empty()) {
-        err << kUsage;
-        return {std::nullopt, 2};
-    }
-    return {std::move(options), 0};
+    if (parse.Answered) return {std::nullopt, kAnsweredExitCode};
+    return FinishParse(parse, err);
 }
 
 }  // namespace veltrana

@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scan/sentences.h"
@@ -35,5 +36,29 @@ struct TParsedArgs {
 };
 
 TParsedArgs ParseArgs(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// A parse in progress (see cli_options.cpp), which an option's action changes.
+struct TArgsParse;
+
+// What an option does with its value ("" for an option without one); name
+// is the option as given ("-j" or "--jobs"). Returns "" or the reason of a
+// usage error.
+using TOptionAction = std::string (*)(TArgsParse& parse, std::string_view name, const std::string& value);
+
+// One option of the command line: ParseArgs and the --help text are made
+// from the list of them, and a shell completion can be.
+struct TCliOption {
+    std::string_view Long = {};     // "--jobs"
+    std::string_view Short = {};    // "-j", or "" for none
+    bool ShortInHelp = true;        // -h is accepted but not listed
+    std::string_view Value = {};    // the placeholder of its value in the help ("N"), or "" for none
+    std::string_view ValueIs = {};  // what a missing value is: "--jobs needs a number"
+    std::string Help = {};          // one or more lines, split by '\n'
+    TOptionAction Act = nullptr;
+};
+
+// The options in the order --help lists them. Besides them "--" makes every
+// later argument a file, and "-" is standard input.
+const std::vector<TCliOption>& CliOptions();
 
 }  // namespace veltrana

@@ -30,14 +30,15 @@
 #include <QUrl>
 
 #include "analysis/document.h"
+#include "analysis/number_format.h"
 #include "base/errors.h"
 #include "base/file_io.h"
 #include "base/paths.h"
-#include "analysis/number_format.h"
 #include "controls/hand_cursor.h"
 #include "controls/hot_label.h"
 #include "print/print_progress.h"
 #include "print/report.h"
+#include "readers/document_formats.h"
 #include "ui/about_box.h"
 #include "ui/difficult_sentences_window.h"
 #include "ui/file_list_box.h"
@@ -52,24 +53,12 @@ namespace {
 
 constexpr int kItemHeight = 13;
 
-// The four choices of the filter box: what it shows and the patterns it
-// gives the file list.
-struct TFilterEntry {
-    const char* Description;
-    const char* Patterns;
-};
-constexpr TFilterEntry kFilterEntries[] = {
-    {"All Documents (*.docx, *.epub, *.htm, *.html, *.markdown, *.md, *.odt, *.pdf, *.rtf, *.txt)",
-     "*.docx;*.epub;*.htm;*.html;*.markdown;*.md;*.odt;*.pdf;*.rtf;*.txt"},
-    {"HTML Documents (*.htm, *.html)", "*.htm;*.html"},
-    {"Rich Text Format (*.rtf)", "*.rtf"},
-    {"Text Documetns (*.txt)", "*.txt"},
-    {"Word Documents (*.docx)", "*.docx"},
-    {"OpenDocument Text (*.odt)", "*.odt"},
-    {"E-books (*.epub)", "*.epub"},
-    {"Markdown (*.md, *.markdown)", "*.md;*.markdown"},
-    {"PDF Documents (*.pdf)", "*.pdf"},
-};
+// The choices of the filter box, from the formats' table: what each shows and
+// the patterns it gives the file list. The first shows every document.
+void AddFilterEntries(QComboBox* combo) {
+    for (const TDocumentFilter& filter : DocumentFilters())
+        combo->addItem(QString::fromStdString(filter.Caption), QString::fromStdString(filter.Patterns));
+}
 
 QString WithSlash(const QString& path) {
     return path.endsWith(u'/') ? path : path + u'/';
@@ -209,18 +198,17 @@ void TMainWindow::CreateControls() {
     fileList = new TFileListBox(this);
     fileList->setObjectName(QStringLiteral("fileList"));
     fileList->setGeometry(8, 36, 257, 178);
-    fileList->SetMask(QString::fromLatin1(kFilterEntries[0].Patterns));
+    fileList->SetMask(QString::fromStdString(DocumentFilters().front().Patterns));
 
     filterCombo = new QComboBox(this);
     filterCombo->setObjectName(QStringLiteral("filterCombo"));
     filterCombo->setGeometry(8, 218, 257, 21);
-    for (const TFilterEntry& entry : kFilterEntries)
-        filterCombo->addItem(QString::fromLatin1(entry.Description), QString::fromLatin1(entry.Patterns));
+    AddFilterEntries(filterCombo);
     filterCombo->setCurrentIndex(0);
     // The first caption names every type and is wider than the box: the
     // open list is made wide enough to show it whole.
     filterCombo->view()->setMinimumWidth(filterCombo->view()->sizeHintForColumn(0) +
-                                             2 * filterCombo->view()->frameWidth());
+                                         2 * filterCombo->view()->frameWidth());
 
     tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("tabs"));
@@ -238,7 +226,8 @@ void TMainWindow::CreateControls() {
     // lines ("Readability: Young adult fiction", an average in the millions)
     // are not cut off; the sheet has room up to its right margin.
     statisticsLabel = NewLabel(documentTab, "statisticsLabel", {8, 20, 181, 93});
-    readabilityHeading = NewLabel(documentTab, "readabilityHeading", {8, 120, 151, 13}, QStringLiteral("Flesch-Kincaid Readability"));
+    readabilityHeading =
+        NewLabel(documentTab, "readabilityHeading", {8, 120, 151, 13}, QStringLiteral("Flesch-Kincaid Readability"));
     readabilityHeading->setFont(bold);
     FitWidth(readabilityHeading);
     readabilityLabel = NewLabel(documentTab, "readabilityLabel", {8, 136, 181, 45});

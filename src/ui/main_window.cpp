@@ -191,6 +191,18 @@ QString TMainWindow::AppDir() const {
 }
 
 void TMainWindow::CreateControls() {
+    CreateDocumentPicker();
+    CreateDocumentTab();
+    CreateFrequencyTab();
+    tabs->setCurrentWidget(documentTab);
+    CreateLinksAndFooter();
+    SetTabOrder();
+    // A shortcut, not a menu, so the window keeps its layout.
+    openShortcut = new QShortcut(QKeySequence::Open, this);
+    openShortcut->setObjectName(QStringLiteral("openShortcut"));
+}
+
+void TMainWindow::CreateDocumentPicker() {
     folderPicker = new TFolderPicker(this);
     folderPicker->setObjectName(QStringLiteral("folderPicker"));
     folderPicker->setGeometry(8, 12, 257, 21);
@@ -213,7 +225,9 @@ void TMainWindow::CreateControls() {
     tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("tabs"));
     tabs->setGeometry(272, 12, 197, 229);
+}
 
+void TMainWindow::CreateDocumentTab() {
     documentTab = new QWidget;
     documentTab->setObjectName(QStringLiteral("documentTab"));
     tabs->addTab(documentTab, QStringLiteral("Document"));
@@ -235,7 +249,9 @@ void TMainWindow::CreateControls() {
     difficultSentencesLink =
         NewLink(documentTab, "difficultSentencesLink", {8, 184, 121, 14}, QStringLiteral("Show difficult sentences"));
     difficultSentencesLink->setEnabled(false);
+}
 
+void TMainWindow::CreateFrequencyTab() {
     frequencyTab = new QWidget;
     frequencyTab->setObjectName(QStringLiteral("frequencyTab"));
     tabs->addTab(frequencyTab, QStringLiteral("Word Frequency"));
@@ -256,8 +272,11 @@ void TMainWindow::CreateControls() {
     wordList->setItemDelegate(new TFixedRowHeightDelegate(kItemHeight, wordList));
     viewOccurrencesLink =
         NewLink(frequencyTab, "viewOccurrencesLink", {28, 184, 133, 14}, QStringLiteral("View all word occurrences"));
-    tabs->setCurrentWidget(documentTab);
+    viewOccurrencesLink->setEnabled(false);
+    viewOccurrencesLink->hide();
+}
 
+void TMainWindow::CreateLinksAndFooter() {
     lineBreaksCheck = new QCheckBox(QStringLiteral("linebreaks are sentences."), this);
     lineBreaksCheck->setObjectName(QStringLiteral("lineBreaksCheck"));
     lineBreaksCheck->setGeometry(12, 256, 169, 17);
@@ -272,8 +291,6 @@ void TMainWindow::CreateControls() {
     printerFontLink = NewLink(this, "printerFontLink", {279, 256, 55, 14}, QStringLiteral("Printer Font"));
     printerFontLink->setEnabled(false);
     printerFontLink->hide();
-    viewOccurrencesLink->setEnabled(false);
-    viewOccurrencesLink->hide();
     aboutLink = NewLink(this, "aboutLink", {436, 256, 29, 14}, QStringLiteral("About"));
 
     footerLine = new TTopLineBevel(this);
@@ -297,7 +314,9 @@ void TMainWindow::CreateControls() {
     siteLink->SetColorALink(Qt::white);
     siteLink->SetFontColor(Qt::white);
     siteLink->raise();
+}
 
+void TMainWindow::SetTabOrder() {
     // The tab order of the window; the controls of the visible tab follow the
     // tabs themselves.
     QWidget::setTabOrder(folderPicker, fileList);
@@ -313,10 +332,6 @@ void TMainWindow::CreateControls() {
     QWidget::setTabOrder(printLink, printerFontLink);
     QWidget::setTabOrder(printerFontLink, aboutLink);
     QWidget::setTabOrder(aboutLink, siteLink);
-
-    // A shortcut, not a menu, so the window keeps its layout.
-    openShortcut = new QShortcut(QKeySequence::Open, this);
-    openShortcut->setObjectName(QStringLiteral("openShortcut"));
 }
 
 void TMainWindow::ConnectHandlers() {

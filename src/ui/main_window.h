@@ -139,6 +139,14 @@ class TMainWindow : public QWidget {
 
   private:
     void CreateControls();
+    // The parts of CreateControls: the folder picker, the file list and its
+    // filter, and the tabs; the statistics tab; the word list tab; the
+    // check box, the links and the black footer bar below the tabs.
+    void CreateDocumentPicker();
+    void CreateDocumentTab();
+    void CreateFrequencyTab();
+    void CreateLinksAndFooter();
+    void SetTabOrder();
     void ConnectHandlers();
     void FormCreate();
 

@@ -15,8 +15,8 @@
 namespace veltrana {
 
 struct TPlainPass {
-    // The size of the text as TReadFile::ReadNormalizedInto gives it (0 for an empty
-    // text); the scan's text is ten bytes longer.
+    // The size of the text as TReadFile::ReadNormalizedInto gives it (0 for
+    // an empty text); the scan's text is ten bytes longer.
     uint64_t TextSize = 0;
     // The counts of ScanStatistics on that text with the ten-byte tail.
     TScanCounts Counts;

@@ -6,15 +6,15 @@
 #include <future>
 #include <new>
 
-#include "readers/document_route.h"
 #include "base/errors.h"
-#include "readers/html_to_text.h"
 #include "base/file_io.h"
 #include "base/paths.h"
+#include "base/text_search.h"
+#include "readers/document_route.h"
+#include "readers/html_to_text.h"
+#include "readers/rtf_to_text.h"
 #include "scan/occurrences.h"
 #include "scan/plain_pass.h"
-#include "readers/rtf_to_text.h"
-#include "base/text_search.h"
 #include "scan/word_lists.h"
 
 namespace veltrana {
@@ -70,172 +70,234 @@ void TAnalysis::Scan(const std::string& name, const std::string& ext, std::strin
     }
 }
 
-// Fills DocText with the document's text by the route its extension and
-// content choose, and says whether the text came from a reader that writes
-// Windows-1252 (RTF and the office, e-book, Markdown and PDF readers).
-// bytes, when given, holds the document (and is used up) instead of the file
-// at name. readerText is the text of a reader route, extracted already.
-bool TAnalysis::ReadDocumentText(const std::string& name, std::string* bytes, std::string* readerText) {
-    DocText.clear();
-    if (readerText) {
-        DocText.swap(*readerText);
-        return true;
-    }
-    // Only a document that starts like RTF is read as RTF; every other one,
-    // also an .rtf file that is not RTF, is read as plain text: every line
-    // ends in CR LF, a missing last break included. The plain text keeps
-    // room for the tail.
-    if (DocExt == ".rtf") {
-        std::string raw;
-        if (bytes) {
-            raw.swap(*bytes);
-        } else {
-            ReadFileBytesInto(name, raw);
-        }
-        if (LooksLikeRtf(raw)) {
-            DocText = RtfToText(raw);
-            return true;
-        }
-        DocText = NormalizeLineBreaks(raw);
-        return false;
-    }
-    if (bytes) {
-        DocText.swap(*bytes);
-        NormalizeLineBreaksInPlace(DocText);
-    } else {
-        ReadFileNormalizedInto(name, DocText, kTail.size());
-    }
-    return false;
-}
+// How the text of a document is made.
+enum class TTextSource {
+    PlainInPieces,  // a plain text file counted as it is read
+    Plain,          // plain text read whole
+    Html,           // read as plain text, then its body converted
+    RtfExtension,   // an .rtf document: RTF when it starts like RTF, else plain text
+    Reader,         // a reader's Windows-1252 text (.docx, .odt, .epub, Markdown, PDF)
+};
+
+struct TAnalysis::TScanPlan {
+    const std::string& Name;          // the path, or what messages call the bytes
+    std::string Ext;                  // lower case, dot included
+    const TReadFile* File = nullptr;  // the document opened, unless it is held in memory
+    std::string* Bytes = nullptr;     // or its bytes, used up by the scan
+    TScratch Scratch = TScratch::File;
+    bool BuildLists = false;
+    bool Sentences = false;  // the sentence pass runs beside the word lists
+    TDocumentRoute Route = TDocumentRoute::Plain;
+    TTextSource Source = TTextSource::Plain;
+};
+
+// What the extraction found, not yet the analysis' own.
+struct TAnalysis::TExtracted {
+    // The text as the scan reads it, and, when the word lists or the kept
+    // text need it, as rawdoc.txt holds it. Empty when read in pieces.
+    std::string Text;
+    TLargeText Pieces;                // the text kept as the pieces came
+    std::optional<TWordCount> Words;  // the words counted as the pieces came
+    TStatistics Stats;
+    bool Ansi = false;      // Windows-1252 as a reader wrote it
+    bool TooLarge = false;  // longer than kMaxWordListText
+    bool Empty = false;     // no text at all: nothing to count
+};
 
 void TAnalysis::ScanUnguarded(const std::string& name, const std::string& ext, std::string* bytes, TScratch scratch,
                               bool buildLists) {
-    // A document that is refused or cannot be read leaves the previous one's
-    // results intact: the route is chosen, and a reader's text extracted,
-    // before anything changes.
-    std::string lowerExt = AsciiLowerCase(ext);
-    const std::string fileHead = bytes ? std::string() : ReadFileHead(name);
-    const TDocumentRoute route =
-        ChooseRoute(bytes ? std::string_view(*bytes).substr(0, kRouteHeadSize) : std::string_view(fileHead), lowerExt);
-    if (route == TDocumentRoute::Binary) throw ENotTextDocument(name);
-    // A plain text file is counted as it is read, and kept, when asked
-    // for, as it comes. When the sentences are wanted the whole text is
-    // read first, so that their pass can run beside the word counting.
-    const bool keepsText = scratch == TScratch::Memory;
-    if (scratch != TScratch::File && !(keepsText && WantSentences) && !bytes && route == TDocumentRoute::Plain &&
-        lowerExt != ".rtf" && buildLists) {
-        ScanPlainFileInPieces(name, std::move(lowerExt), scratch);
-        return;
-    }
-    std::string readerText;
-    const bool reader = IsReaderRoute(route);
-    if (reader) readerText = DocumentToText(route, bytes ? std::string_view(*bytes) : ReadFileBytes(name), name);
-
-    DocExt = std::move(lowerExt);
-    scratch_ = scratch;
-    // The memory of the text kept from the last scan takes this one.
-    if (keptText_.capacity() > DocText.capacity()) DocText.swap(keptText_);
-    keptText_.clear();
-    TLargeText().swap(keptPieces_);
-
-    Sentences.reset();
-    const bool ansi = ReadDocumentText(name, bytes, reader ? &readerText : nullptr);
-    const bool plainFromFile = !ansi && !bytes && DocExt != ".rtf" && route != TDocumentRoute::Html;
-    DocIsAnsi = ansi;
-    DocPath = name;
-    if (!ansi && DocText.empty()) {
-        // An empty document leaves no trace of the previous one: empty
-        // statistics, an empty scratch text and no word lists.
-        Stats = ResetStats();
-        if (scratch == TScratch::File) WriteFileAtomic(RawDocPath(), "");
-        if (buildLists) {
-            WordsAtoZ.clear();
-            WordsByFrequency.clear();
-        }
-        if (WantSentences && buildLists && scratch != TScratch::None) Sentences = AnalyseSentences("", IsLBSentence);
-        return;
-    }
-    // RTF text and the readers' text get the tail as well: it ends the last
-    // line, or forms a line of its own when the text ended in a line break.
-    DocText += kTail;
-
-    if (route == TDocumentRoute::Html) {
-        DocText = CutHtmlBody(DocText);
-        HtmlToText(DocText);
-    }
-
-    if (DocText.size() > kMaxWordListText) FileTooLarge = true;
-
-    if (scratch == TScratch::File) SaveText(RawDocPath(), DocText);
-
-    // A text too short to scan gets empty statistics rather than those of
-    // the previous document.
-    Stats = DocText.size() > 3 ? ScanStatistics(std::string_view(DocText), IsLBSentence) : ResetStats();
-
-    if (buildLists || scratch == TScratch::Memory) {
-        // From here on the text is what rawdoc.txt holds, so the word lists
-        // and the occurrence search see the same lines from memory as from
-        // the file. Plain text read from a file has its breaks as CR LF
-        // already and needs only the last one.
-        if (plainFromFile) {
-            DocText += "\r\n";
-        } else {
-            NormalizeLineBreaksInPlace(DocText);
-        }
-        // The sentence pass reads the text on a thread of its own beside the
-        // word lists, which leave the text as it is; the future waits for it
-        // also when the word lists fail. Without a thread to spare it runs
-        // when asked for.
-        std::future<TSentenceAnalysis> sentences;
-        if (WantSentences && buildLists && scratch != TScratch::None) {
-            sentences = std::async(std::launch::async | std::launch::deferred,
-                                   [text = std::string_view(DocText), isLBSentence = IsLBSentence] {
-                                       return AnalyseSentences(text, isLBSentence);
-                                   });
-        }
-        if (buildLists) {
-            if (FileTooLarge) {
-                WordsAtoZ.clear();
-                WordsByFrequency.clear();
-            } else {
-                TWordLists lists = MakeWordLists(DocText);
-                WordsAtoZ = std::move(lists.WordsAtoZ);
-                WordsByFrequency = std::move(lists.WordsByFrequency);
-            }
-        }
-        if (sentences.valid()) Sentences = sentences.get();
-        if (scratch == TScratch::Memory) keptText_.swap(DocText);
-    }
+    // The document is opened once, and all that reads it reads it here.
+    std::optional<TReadFile> file;
+    if (!bytes) file.emplace(name);
+    const TScanPlan plan = PlanScan(name, ext, file ? &*file : nullptr, bytes, scratch, buildLists);
+    // The memory of the working text goes to the extraction; the commit
+    // brings it back.
+    std::string workingMemory;
+    workingMemory.swap(DocText);
+    TExtracted found = Extract(plan, std::move(workingMemory));
+    Commit(plan, found);
+    if (plan.BuildLists) Count(plan, found);
     // The working text is empty after a scan; its memory stays for the next.
     DocText.clear();
 }
 
-// The scan of a plain text file read in pieces: the same statistics and
-// word lists as the scan of the whole text, and with TScratch::Memory the
-// same text kept.
-void TAnalysis::ScanPlainFileInPieces(const std::string& path, std::string lowerExt, TScratch scratch) {
-    // The text is kept in memory of its own until the pass has succeeded.
-    TLargeText kept;
-    TPlainPass pass = PassPlainFile(path, IsLBSentence, kMaxWordListText - kTail.size(), std::max(1u, Threads),
-                                    scratch == TScratch::Memory ? &kept : nullptr);
-    DocExt = std::move(lowerExt);
-    scratch_ = scratch;
-    std::string().swap(keptText_);
-    // As rawdoc.txt would hold it: the scan's tail and the break of saving.
-    if (!kept.empty()) kept.append(kTail).append("\r\n");
-    keptPieces_.swap(kept);
+TAnalysis::TScanPlan TAnalysis::PlanScan(const std::string& name, const std::string& ext, const TReadFile* file,
+                                         std::string* bytes, TScratch scratch, bool buildLists) const {
+    TScanPlan plan{name, AsciiLowerCase(ext), file, bytes, scratch, buildLists};
+    plan.Route =
+        file ? ChooseRoute(*file, plan.Ext) : ChooseRoute(std::string_view(*bytes).substr(0, kRouteHeadSize), plan.Ext);
+    if (plan.Route == TDocumentRoute::Binary) throw ENotTextDocument(name);
+    plan.Sentences = WantSentences && buildLists && scratch != TScratch::None;
+    if (IsReaderRoute(plan.Route)) {
+        plan.Source = TTextSource::Reader;
+    } else if (plan.Ext == ".rtf") {
+        // Only a document that starts like RTF is read as RTF; every other
+        // one, also an .rtf file that is not RTF, is read as plain text.
+        plan.Source = TTextSource::RtfExtension;
+    } else if (plan.Route == TDocumentRoute::Html) {
+        plan.Source = TTextSource::Html;
+    } else if (file && buildLists && scratch != TScratch::File && !plan.Sentences) {
+        // A plain text file is counted as it is read, and kept, when asked
+        // for, as it comes. When the sentences are wanted the whole text is
+        // read first, so that their pass can run beside the word counting.
+        plan.Source = TTextSource::PlainInPieces;
+    }
+    return plan;
+}
+
+TAnalysis::TExtracted TAnalysis::Extract(const TScanPlan& plan, std::string workingMemory) const {
+    if (plan.Source == TTextSource::PlainInPieces) {
+        TExtracted found = ExtractInPieces(plan);
+        found.Text.swap(workingMemory);
+        return found;
+    }
+    return ExtractWhole(plan, std::move(workingMemory));
+}
+
+// The pass over a plain text file read in pieces: the same statistics and
+// word counts as the scan of the whole text, and with TScratch::Memory the
+// same text kept, as rawdoc.txt would hold it.
+TAnalysis::TExtracted TAnalysis::ExtractInPieces(const TScanPlan& plan) const {
+    TExtracted found;
+    TPlainPass pass = PassPlainFile(*plan.File, IsLBSentence, kMaxWordListText - kTail.size(), std::max(1u, Threads),
+                                    plan.Scratch == TScratch::Memory ? &found.Pieces : nullptr);
+    // The scan's tail and the break of saving.
+    if (!found.Pieces.empty()) found.Pieces.append(kTail).append("\r\n");
+    found.Empty = pass.TextSize == 0;
+    found.Stats = found.Empty ? ResetStats() : RateCounts(pass.Counts);
+    found.TooLarge = pass.TextSize + kTail.size() > kMaxWordListText;
+    found.Words = std::move(pass.Words);
+    return found;
+}
+
+namespace {
+
+// Puts the document's text into text, by the source the plan chose, and
+// says whether it came from a reader that writes Windows-1252 (RTF and the
+// office, e-book, Markdown and PDF readers). Plain text ends every line in
+// CR LF, a missing last break included, and keeps room for the tail.
+bool ReadText(TTextSource source, TDocumentRoute route, const TReadFile* file, std::string* bytes,
+              const std::string& name, std::string& text) {
+    text.clear();
+    if (source == TTextSource::Reader) {
+        text = file ? DocumentToText(route, *file) : DocumentToText(route, *bytes, name);
+        return true;
+    }
+    if (source == TTextSource::RtfExtension) {
+        std::string raw;
+        if (bytes) {
+            raw.swap(*bytes);
+        } else {
+            file->ReadBytesInto(raw);
+        }
+        if (LooksLikeRtf(raw)) {
+            text = RtfToText(raw);
+            return true;
+        }
+        text = NormalizeLineBreaks(raw);
+        return false;
+    }
+    if (bytes) {
+        text.swap(*bytes);
+        NormalizeLineBreaksInPlace(text);
+    } else {
+        file->ReadNormalizedInto(text, kTail.size());
+    }
+    return false;
+}
+
+}  // namespace
+
+// The whole text of the document and its statistics.
+TAnalysis::TExtracted TAnalysis::ExtractWhole(const TScanPlan& plan, std::string workingMemory) const {
+    TExtracted found;
+    found.Text.swap(workingMemory);
+    found.Ansi = ReadText(plan.Source, plan.Route, plan.File, plan.Bytes, plan.Name, found.Text);
+    if (!found.Ansi && found.Text.empty()) {
+        // An empty document leaves no trace of the previous one: empty
+        // statistics, an empty scratch text and no word lists.
+        found.Empty = true;
+        found.Stats = ResetStats();
+        return found;
+    }
+    // RTF text and the readers' text get the tail as well: it ends the last
+    // line, or forms a line of its own when the text ended in a line break.
+    found.Text += kTail;
+    if (plan.Source == TTextSource::Html) {
+        found.Text = CutHtmlBody(found.Text);
+        HtmlToText(found.Text);
+    }
+    found.TooLarge = found.Text.size() > kMaxWordListText;
+    // A text too short to scan gets empty statistics rather than those of
+    // the previous document.
+    found.Stats = found.Text.size() > 3 ? ScanStatistics(std::string_view(found.Text), IsLBSentence) : ResetStats();
+    if (plan.BuildLists || plan.Scratch == TScratch::Memory) {
+        // From here on the text is what rawdoc.txt holds, so the word lists
+        // and the occurrence search see the same lines from memory as from
+        // the file. Plain text read from a file has its breaks as CR LF
+        // already and needs only the last one.
+        if (plan.Source == TTextSource::Plain && plan.File) {
+            found.Text += "\r\n";
+        } else {
+            NormalizeLineBreaksInPlace(found.Text);
+        }
+    }
+    return found;
+}
+
+void TAnalysis::Commit(const TScanPlan& plan, TExtracted& found) {
+    // The scratch file first: when it cannot be written, nothing else has
+    // changed. It holds the text with every line ended in CR LF.
+    if (plan.Scratch == TScratch::File) SaveText(RawDocPath(), found.Text);
+    DocExt = plan.Ext;
+    DocPath = plan.Name;
+    DocIsAnsi = found.Ansi;
+    Stats = found.Stats;
+    if (found.TooLarge) FileTooLarge = true;
     Sentences.reset();
-    DocIsAnsi = false;
-    DocPath = path;
-    WordsAtoZ.clear();
-    WordsByFrequency.clear();
-    Stats = pass.TextSize == 0 ? ResetStats() : RateCounts(pass.Counts);
-    if (pass.TextSize + kTail.size() > kMaxWordListText) FileTooLarge = true;
-    if (pass.TextSize > 0 && !FileTooLarge) {
-        TWordLists lists = pass.Words.Lists();
+    KeepText(plan, found);
+}
+
+// Keeps the text where the occurrence search reads it: in memory with
+// TScratch::Memory, else nowhere. The text stays the working text until
+// the count; the memory of the text kept before becomes the working memory
+// of the next scan.
+void TAnalysis::KeepText(const TScanPlan& plan, TExtracted& found) {
+    scratch_ = plan.Scratch;
+    keptPieces_.swap(found.Pieces);
+    TLargeText().swap(found.Pieces);
+    if (plan.Source == TTextSource::PlainInPieces) {
+        std::string().swap(keptText_);
+    } else if (plan.Scratch == TScratch::Memory) {
+        keptText_.swap(found.Text);
+    } else {
+        keptText_.clear();
+    }
+    DocText.swap(found.Text);
+}
+
+// The word lists of the committed text, unless it is too large, and its
+// sentences when wanted.
+void TAnalysis::Count(const TScanPlan& plan, TExtracted& found) {
+    const std::string_view text = plan.Scratch == TScratch::Memory ? KeptText() : std::string_view(DocText);
+    // The sentence pass reads the text on a thread of its own beside the
+    // word lists, which leave the text as it is; the future waits for it
+    // also when the word lists fail. Without a thread to spare it runs when
+    // asked for.
+    std::future<TSentenceAnalysis> sentences;
+    if (plan.Sentences) {
+        sentences = std::async(std::launch::async | std::launch::deferred,
+                               [text, isLBSentence = IsLBSentence] { return AnalyseSentences(text, isLBSentence); });
+    }
+    if (FileTooLarge || found.Empty) {
+        WordsAtoZ.clear();
+        WordsByFrequency.clear();
+    } else {
+        TWordLists lists = found.Words ? found.Words->Lists() : MakeWordLists(text);
         WordsAtoZ = std::move(lists.WordsAtoZ);
         WordsByFrequency = std::move(lists.WordsByFrequency);
     }
+    if (sentences.valid()) Sentences = sentences.get();
 }
 
 void TAnalysis::BuildWordLists() {

@@ -20,10 +20,12 @@
 #include <string_view>
 
 #include "base/huge_pages.h"
-#include "scan/statistics.h"
 #include "scan/sentences.h"
+#include "scan/statistics.h"
 
 namespace veltrana {
+
+class TReadFile;
 
 // Texts longer than this many bytes get no word lists.
 inline constexpr size_t kMaxWordListText = 2'000'000;
@@ -61,7 +63,7 @@ class TAnalysis {
     std::string DocPath;        // full path of the document read last
     bool FileTooLarge = false;  // set by a scan whose text exceeds kMaxWordListText
     bool DocIsAnsi = false;     // the extracted text is Windows-1252 as written by a reader, not to be guessed
-    TStatistics Stats;         // statistics of the last scan
+    TStatistics Stats;          // statistics of the last scan
     std::string WordsAtoZ;
     std::string WordsByFrequency;
     std::string OccurrenceWord;   // the word chosen for the occurrence view
@@ -111,11 +113,27 @@ class TAnalysis {
     bool FindOccurrences(const std::string& word, int64_t limit, const std::function<bool()>& keepGoing = {});
 
   private:
+    // A scan goes in four steps. The plan decides where the text comes from
+    // (a plain text file in pieces, the whole file, the bytes in memory, a
+    // reader) and refuses a document of no known format; the extraction
+    // makes the text and its statistics, and changes nothing here (it is
+    // const); the commit makes them the analysis' results; the count adds
+    // the word lists and the sentences. A document that is refused or
+    // cannot be read thus leaves the previous results as they were.
+    struct TScanPlan;
+    struct TExtracted;
+
     void Scan(const std::string& name, const std::string& ext, std::string* bytes, TScratch scratch, bool buildLists);
     void ScanUnguarded(const std::string& name, const std::string& ext, std::string* bytes, TScratch scratch,
                        bool buildLists);
-    bool ReadDocumentText(const std::string& name, std::string* bytes, std::string* readerText);
-    void ScanPlainFileInPieces(const std::string& path, std::string lowerExt, TScratch scratch);
+    TScanPlan PlanScan(const std::string& name, const std::string& ext, const TReadFile* file, std::string* bytes,
+                       TScratch scratch, bool buildLists) const;
+    TExtracted Extract(const TScanPlan& plan, std::string workingMemory) const;
+    TExtracted ExtractInPieces(const TScanPlan& plan) const;
+    TExtracted ExtractWhole(const TScanPlan& plan, std::string workingMemory) const;
+    void Commit(const TScanPlan& plan, TExtracted& found);
+    void KeepText(const TScanPlan& plan, TExtracted& found);
+    void Count(const TScanPlan& plan, TExtracted& found);
 
     TScratch scratch_ = TScratch::File;  // where the last scan kept its text
     std::string keptText_;               // that text, as rawdoc.txt would hold it, with TScratch::Memory

@@ -16,39 +16,43 @@ namespace veltrana {
 // memory gives EReadError: larger than the machine's memory, or refused by
 // the allocator.
 
-// The first size bytes of a file (all of it when it is shorter), opened as
-// ReadFileBytes opens it. Throws EFOpenError, and EReadError for a file
-// larger than the machine's memory.
-std::string ReadFilePrefix(const std::string& path, size_t size);
-
-// Whole file as bytes. Throws EFOpenError when the file cannot be read.
-std::string ReadFileBytes(const std::string& path);
-
-// The same into bytes, reusing the memory that bytes holds already.
-void ReadFileBytesInto(const std::string& path, std::string& bytes);
-
-// NormalizeLineBreaks of the file's bytes, read in pieces so that only the
-// result takes memory of the file's size; room more bytes are reserved for
-// the caller to append. Throws EFOpenError when the file cannot be read.
-std::string ReadFileNormalized(const std::string& path, size_t room = 0);
-
-// The same into out, reusing the memory that out holds already.
-void ReadFileNormalizedInto(const std::string& path, std::string& out, size_t room = 0);
-
-// A document read as ReadFileNormalized reads it, but in pieces, for a pass
-// that needs no copy of the whole text; several threads may read parts of
-// it at once.
-class TNormalizedFile {
+// A document opened once for reading and handed to whatever reads it: its
+// head, the whole of it, its normalised text, or that text in pieces. Every
+// read gives its offset, so a read of the head leaves a later whole read
+// unchanged, and several threads may read parts at once. Closed when it goes
+// out of scope, also when an error leaves a read. A failed read gives
+// EFOpenError naming the path.
+class TReadFile {
   public:
-    // Opens path. Throws EFOpenError, and EReadError for a file larger than
-    // the machine's memory.
-    explicit TNormalizedFile(const std::string& path);
-    ~TNormalizedFile();
-    TNormalizedFile(const TNormalizedFile&) = delete;
-    TNormalizedFile& operator=(const TNormalizedFile&) = delete;
+    // Opens path when it is a regular file. The open does not block, so a
+    // FIFO without a writer is refused like a device or a folder. Throws
+    // EFOpenError.
+    explicit TReadFile(std::string path);
+    ~TReadFile();
+    TReadFile(const TReadFile&) = delete;
+    TReadFile& operator=(const TReadFile&) = delete;
+
+    const std::string& Path() const { return path_; }
 
     // The file's size when it was opened.
     uint64_t Size() const { return size_; }
+
+    // A file larger than the machine's memory gives EReadError with its size.
+    void CheckFitsInMemory() const;
+
+    // The first size bytes (all of the file when it is shorter). Throws
+    // EReadError for a file larger than the machine's memory.
+    std::string Prefix(size_t size) const;
+
+    // The whole file as bytes, into the memory that bytes holds already,
+    // with room for the few bytes a scan appends.
+    void ReadBytesInto(std::string& bytes) const;
+    std::string ReadBytes() const;
+
+    // NormalizeLineBreaks of the file's bytes, read in pieces so that only
+    // the result takes memory of the file's size, into the memory that out
+    // holds already; room more bytes are reserved for the caller to append.
+    void ReadNormalizedInto(std::string& out, size_t room = 0) const;
 
     // The offset right after the first LF in [from, from + within), or 0
     // when there is none there.
@@ -58,8 +62,8 @@ class TNormalizedFile {
     // file, if that comes first) through one small buffer, and hands their
     // text, normalised as NormalizeLineBreaks makes it, to piece in runs of
     // whole lines: each run ends in CR LF, the last one too. The text ends
-    // at its first NUL; the answer is then true. Throws EFOpenError when
-    // the file cannot be read.
+    // at its first NUL; the answer is then true. For a pass that needs no
+    // copy of the whole text.
     template <typename Fn>
     bool ReadPieces(uint64_t from, uint64_t to, Fn&& piece) const {
         return ReadPiecesTo(
@@ -67,12 +71,28 @@ class TNormalizedFile {
     }
 
   private:
+    // pread() that retries after a signal; 0 at the end of the file.
+    size_t ReadAt(char* buffer, size_t size, uint64_t offset) const;
+    // Makes room for bytes bytes of the file in text; a file larger than
+    // the machine's memory, or a reservation that the allocator refuses,
+    // gives EReadError with the file's size.
+    void Reserve(std::string& text, uint64_t bytes) const;
     bool ReadPiecesTo(uint64_t from, uint64_t to, void (*call)(void*, std::string_view), void* fn) const;
 
     std::string path_;
     int fd_ = -1;
     uint64_t size_ = 0;
 };
+
+// Whole file as bytes. Throws EFOpenError when the file cannot be read.
+std::string ReadFileBytes(const std::string& path);
+
+// The same into bytes, reusing the memory that bytes holds already.
+void ReadFileBytesInto(const std::string& path, std::string& bytes);
+
+// NormalizeLineBreaks of the file's bytes, as TReadFile::ReadNormalizedInto
+// reads them. Throws EFOpenError when the file cannot be read.
+std::string ReadFileNormalized(const std::string& path, size_t room = 0);
 
 // SplitLines(ReadFileBytes(path)).
 TLineList LoadLines(const std::string& path);

@@ -3,9 +3,9 @@
 #include <new>
 #include <stdexcept>
 
-#include "readers/document_signatures.h"
 #include "base/errors.h"
 #include "base/file_io.h"
+#include "readers/document_signatures.h"
 #include "readers/readers_abi.h"
 #include "readers/readers_loader.h"
 #include "readers/rtf_to_text.h"
@@ -144,8 +144,12 @@ std::string DocumentToText(TDocumentRoute route, std::string_view bytes, const s
     }
 }
 
-std::string ReadFileHead(const std::string& path) {
-    return ReadFilePrefix(path, kRouteHeadSize);
+TDocumentRoute ChooseRoute(const TReadFile& file, std::string_view ext) {
+    return ChooseRoute(file.Prefix(kRouteHeadSize), ext);
+}
+
+std::string DocumentToText(TDocumentRoute route, const TReadFile& file) {
+    return DocumentToText(route, file.ReadBytes(), file.Path());
 }
 
 }  // namespace veltrana

@@ -12,6 +12,8 @@
 
 namespace veltrana {
 
+class TReadFile;
+
 enum class TDocumentRoute {
     Plain,
     Html,
@@ -31,6 +33,10 @@ inline constexpr size_t kRouteHeadSize = 8192;
 // is shorter); ext: its extension, lower case, dot included.
 TDocumentRoute ChooseRoute(std::string_view head, std::string_view ext);
 
+// The same for a document opened, by its head. Throws what
+// TReadFile::Prefix throws.
+TDocumentRoute ChooseRoute(const TReadFile& file, std::string_view ext);
+
 // True for the routes that DocumentToText reads (.docx, .odt, .epub,
 // Markdown and PDF).
 bool IsReaderRoute(TDocumentRoute route);
@@ -45,7 +51,8 @@ bool IsReaderRoute(TDocumentRoute route);
 // cannot be loaded.
 std::string DocumentToText(TDocumentRoute route, std::string_view bytes, const std::string& name);
 
-// The first kRouteHeadSize bytes of the file. Throws EFOpenError.
-std::string ReadFileHead(const std::string& path);
+// The same for a document opened, read whole and named by its path. Throws
+// also what TReadFile::ReadBytes throws.
+std::string DocumentToText(TDocumentRoute route, const TReadFile& file);
 
 }  // namespace veltrana

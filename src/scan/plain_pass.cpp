@@ -37,7 +37,7 @@ TScanCounts LineFeedBefore(char next, bool isLBSentence) {
     return CountScanPositions(std::string_view(pair, 2), isLBSentence);
 }
 
-void PassPart(const TNormalizedFile& file, TPart& part, bool isLBSentence, uint64_t wordLimit, TLargeText* keep) {
+void PassPart(const TReadFile& file, TPart& part, bool isLBSentence, uint64_t wordLimit, TLargeText* keep) {
     try {
         part.Words = TWordCount(std::min(std::min(part.To, file.Size()) - part.From, wordLimit));
         bool lineFeedWaits = false;  // the line feed that ended the last piece
@@ -61,9 +61,9 @@ void PassPart(const TNormalizedFile& file, TPart& part, bool isLBSentence, uint6
 
 }  // namespace
 
-TPlainPass PassPlainFile(const std::string& path, bool isLBSentence, uint64_t wordLimit, unsigned threads,
+TPlainPass PassPlainFile(const TReadFile& file, bool isLBSentence, uint64_t wordLimit, unsigned threads,
                          TLargeText* keep) {
-    const TNormalizedFile file(path);
+    file.CheckFitsInMemory();
     if (keep) {
         // Room for the text with its breaks as CR LF; more only when lone
         // breaks are many.
@@ -109,6 +109,11 @@ TPlainPass PassPlainFile(const std::string& path, bool isLBSentence, uint64_t wo
         if (part.Ended) break;
     }
     return pass;
+}
+
+TPlainPass PassPlainFile(const std::string& path, bool isLBSentence, uint64_t wordLimit, unsigned threads,
+                         TLargeText* keep) {
+    return PassPlainFile(TReadFile(path), isLBSentence, wordLimit, threads, keep);
 }
 
 }  // namespace veltrana

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/file_io.h"
 #include "base/huge_pages.h"
 #include "scan/statistics.h"
 #include "scan/word_lists.h"
@@ -14,8 +15,8 @@
 namespace veltrana {
 
 struct TPlainPass {
-    // The size of the text as ReadFileNormalized gives it (0 for an empty
-    // text); the scan's text is ten bytes longer.
+    // The size of the text as TReadFile::ReadNormalizedInto gives it (0 for
+    // an empty text); the scan's text is ten bytes longer.
     uint64_t TextSize = 0;
     // The counts of ScanStatistics on that text with the ten-byte tail.
     TScanCounts Counts;
@@ -30,10 +31,15 @@ struct TPlainPass {
 // 6.4 ms on one), since each part's tables cost fresh pages of their own.
 inline constexpr uint64_t kParallelPassSize = 4 * 1024 * 1024;
 
-// The pass over the plain text of the file at path. Words are counted only
+// The pass over the plain text of the file opened. Words are counted only
 // while the text is at most wordLimit bytes long. keep, when given, gets the
-// text (and the pass then runs on one thread). Throws what TNormalizedFile
-// throws, and std::bad_alloc when the text cannot be kept.
+// text (and the pass then runs on one thread). Throws EReadError for a file
+// larger than the machine's memory, EFOpenError when it cannot be read, and
+// std::bad_alloc when the text cannot be kept.
+TPlainPass PassPlainFile(const TReadFile& file, bool isLBSentence, uint64_t wordLimit, unsigned threads,
+                         TLargeText* keep = nullptr);
+
+// The same for the file at path, opened as TReadFile opens it.
 TPlainPass PassPlainFile(const std::string& path, bool isLBSentence, uint64_t wordLimit, unsigned threads,
                          TLargeText* keep = nullptr);
 

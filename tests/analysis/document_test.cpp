@@ -10,10 +10,11 @@
 #include <fstream>
 #include <random>
 
-#include "readers/document_route.h"
 #include "base/errors.h"
 #include "base/file_io.h"
 #include "base/paths.h"
+#include "doc_fixtures.h"
+#include "readers/document_route.h"
 #include "scan/plain_pass.h"
 #include "scan/sentences.h"
 #include "temp_dir.h"
@@ -456,6 +457,71 @@ TEST_F(RunScanTest, WordListsOfThisDocumentOnly) {
     analysis.RunScan(docs.Path(), TScratch::Memory);
     EXPECT_EQ(analysis.WordsAtoZ, "a - 2\r\nb - 2\r\n");
     EXPECT_EQ(analysis.DocPath, small);
+}
+
+// A document that is refused, or whose text cannot be read or saved,
+// leaves every result of the document scanned before it, whichever way that
+// one was read and kept.
+TEST_F(RunScanTest, FailedDocumentLeavesEveryPreviousResult) {
+    struct TMode {
+        const char* name;
+        TScratch scratch;
+        bool sentences;
+    };
+    const TMode kModes[] = {
+        {"through rawdoc.txt", TScratch::File, true},
+        {"kept whole, with sentences", TScratch::Memory, true},
+        {"kept as the pieces come", TScratch::Memory, false},
+        {"keeping no text", TScratch::None, false},
+    };
+    const TDoc kGood[] = {
+        {"plain text", "good.txt", "The cat sat. The cat ran.\n The end the end"},
+        {"HTML", "good.html", "<body>The cat <b>sat</b>. The cat ran.</body>"},
+        {"RTF", "good.rtf", "{\\rtf1\\ansi The cat sat.\\par The cat ran.}"},
+        {"Markdown", "good.md", "# The cat\n\nThe cat sat. The cat ran.\n"},
+    };
+    struct TFailure {
+        const char* name;
+        std::string file, bytes;
+        bool scratchFileFails;  // the document is fine, rawdoc.txt cannot be written
+    };
+    const TFailure kFailures[] = {
+        {"not a text document", "bad.txt", std::string("\0abc", 4), false},
+        {"a damaged document", "bad.docx",
+         MakeZip({{"[Content_Types].xml", kDocxTypes}, {"word/document.xml", "<w:document"}}), false},
+        {"no scratch file", "fine.txt", "A fine text. Fine words.", true},
+    };
+    struct TEverything {
+        TResult shown;
+        std::string kept;
+        bool isAnsi;
+        std::optional<TSentenceAnalysis> sentences;
+        bool operator==(const TEverything&) const = default;
+    };
+    auto everything = [&] {
+        return TEverything{ResultOf(analysis), std::string(analysis.KeptText()), analysis.DocIsAnsi,
+                           analysis.Sentences};
+    };
+    const std::string appDirPath = analysis.AppDir;
+    for (const TMode& mode : kModes) {
+        SCOPED_TRACE(mode.name);
+        analysis.WantSentences = mode.sentences;
+        for (const TDoc& good : kGood) {
+            SCOPED_TRACE(good.name);
+            analysis.RunScan(docs.Write(good.file, good.bytes), mode.scratch);
+            const TEverything before = everything();
+            ASSERT_GT(before.shown.stats.Words, 0);
+            for (const TFailure& failure : kFailures) {
+                if (failure.scratchFileFails && mode.scratch != TScratch::File) continue;
+                SCOPED_TRACE(failure.name);
+                const std::string path = docs.Write(failure.file, failure.bytes);
+                if (failure.scratchFileFails) analysis.AppDir = appDirPath + "missing/";
+                EXPECT_THROW(analysis.RunScan(path, mode.scratch), EVeltranaError);
+                analysis.AppDir = appDirPath;
+                EXPECT_EQ(everything(), before);
+            }
+        }
+    }
 }
 
 TEST_F(RunScanTest, OnlyRegularFilesAreRead) {

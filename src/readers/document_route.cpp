@@ -5,6 +5,7 @@
 
 #include "base/errors.h"
 #include "base/file_io.h"
+#include "readers/document_formats.h"
 #include "readers/document_signatures.h"
 #include "readers/readers_abi.h"
 #include "readers/readers_loader.h"
@@ -96,12 +97,15 @@ TDocumentRoute ChooseRoute(std::string_view head, std::string_view ext) {
     if (LooksLikePdf(head)) return TDocumentRoute::Pdf;
     for (std::string_view signature : kBinarySignatures)
         if (head.starts_with(signature)) return TDocumentRoute::Binary;
+    // The text formats go by the extension; the binary ones were known by
+    // their signatures above, and with another content they are plain text.
+    const TDocumentFormat* format = FindDocumentFormat(ext);
+    const TDocumentRoute hinted = format != nullptr ? format->Route : TDocumentRoute::Plain;
     // RTF is a text format whose reader copes with stray NUL bytes (WordPad
     // ends its files with one).
-    if (ext == ".rtf" && LooksLikeRtf(head)) return TDocumentRoute::Rtf;
+    if (hinted == TDocumentRoute::Rtf && LooksLikeRtf(head)) return TDocumentRoute::Rtf;
     if (head.substr(0, kRouteHeadSize).find('\0') != std::string_view::npos) return TDocumentRoute::Binary;
-    if (ext == ".htm" || ext == ".html") return TDocumentRoute::Html;
-    if (ext == ".md" || ext == ".markdown") return TDocumentRoute::Markdown;
+    if (hinted == TDocumentRoute::Html || hinted == TDocumentRoute::Markdown) return hinted;
     return TDocumentRoute::Plain;
 }
 

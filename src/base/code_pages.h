@@ -1,6 +1,7 @@
-// Byte decoding for the RTF reader: the bytes of a document's text in its
-// Windows or Mac code page, turned into Windows-1252 bytes. A character that
-// Windows-1252 lacks becomes "?", one per character.
+// Code pages for the readers: every reader writes its characters as
+// Windows-1252 bytes (AppendCp1252; a character that Windows-1252 lacks
+// becomes "?", one per character), and the RTF reader decodes the bytes of a
+// document's text in its Windows or Mac code page.
 //
 // Single-byte code pages get a 128-entry table for the bytes from 0x80, built
 // once per document through glibc's iconv; the double-byte code pages (932,

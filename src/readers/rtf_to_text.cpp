@@ -439,7 +439,9 @@ class TRtfReader {
         }
     }
 
-    void Word(TKw kw, bool hasParam, int32_t param) {
+    // Kept out of the loop over the text, which runs faster without the
+    // handlers of the control words inlined into it.
+    [[gnu::noinline]] void Word(TKw kw, bool hasParam, int32_t param) {
         if (kw == TKw::Bin) {
             SkipBinary(hasParam, param);
             return;

@@ -43,20 +43,22 @@ void THardWordCounts::Add(const unsigned char* run, size_t length) {
     size_t b = 0, e = length;
     while (b < e && bytes.Punct[run[b]]) ++b;
     while (e > b && bytes.Punct[run[e - 1]]) --e;
-    const size_t offset = pendingWords_.size();
-    pendingWords_.resize(offset + e - b);
+    const size_t offset = pendingWords_.size(), wordLength = e - b;
+    // Room for the loads of the key beyond the word.
+    pendingWords_.resize(offset + wordLength + TWordTable::kInlineBytes);
     char* word = pendingWords_.data() + offset;
     for (size_t k = b; k < e; ++k) word[k - b] = static_cast<char>(bytes.Fold[run[k]]);
-    const uint64_t hash = TWordTable::WordHash(std::string_view(word, e - b));
-    table_.PrefetchSlot(hash);
-    pending_.push_back({hash, offset, e - b});
+    const TWordKey key = TWordTable::PaddedKey(word, wordLength);
+    pendingWords_.resize(offset + wordLength);
+    table_.PrefetchSlot(key.Hash);
+    pending_.push_back({key.Head, key.Tail, key.Hash, offset, wordLength});
     if (pending_.size() == kBatch) Flush();
 }
 
 void THardWordCounts::Flush() {
     for (const TPending& w : pending_) table_.PrefetchEntry(w.Hash);
     for (const TPending& w : pending_) {
-        table_.Count(TWordTable::Key(std::string_view(pendingWords_).substr(w.Offset, w.Length), w.Hash));
+        table_.Count({w.Head, w.Tail, std::string_view(pendingWords_).substr(w.Offset, w.Length), w.Hash});
     }
     pending_.clear();
     pendingWords_.clear();
@@ -64,10 +66,11 @@ void THardWordCounts::Flush() {
 
 std::vector<THardWord> THardWordCounts::MostFrequentFirst() {
     Flush();
+    // Small, so that the sort moves little: the word is found by its index.
     struct TOrder {
         int64_t Count;
         uint64_t Prefix;  // the first eight bytes of the word, the first the most significant
-        std::string_view Word;
+        uint32_t Index;   // of the word in order of first sight
     };
     std::vector<TOrder> order;
     order.reserve(table_.Size());
@@ -76,16 +79,16 @@ std::vector<THardWord> THardWordCounts::MostFrequentFirst() {
         for (size_t k = 0; k < 8; ++k) {
             prefix = prefix << 8 | (k < word.size() ? static_cast<unsigned char>(word[k]) : 0);
         }
-        order.push_back({count, prefix, word});
+        order.push_back({count, prefix, static_cast<uint32_t>(order.size())});
     });
-    std::sort(order.begin(), order.end(), [](const TOrder& a, const TOrder& b) {
+    std::sort(order.begin(), order.end(), [this](const TOrder& a, const TOrder& b) {
         if (a.Count != b.Count) return a.Count > b.Count;
         if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
-        return a.Word < b.Word;
+        return table_.WordAt(a.Index) < table_.WordAt(b.Index);
     });
     std::vector<THardWord> hardWords;
     hardWords.reserve(order.size());
-    for (const TOrder& o : order) hardWords.push_back({std::string(o.Word), o.Count});
+    for (const TOrder& o : order) hardWords.push_back({std::string(table_.WordAt(o.Index)), o.Count});
     return hardWords;
 }
 

@@ -36,8 +36,8 @@ class THardWordCounts {
 
   private:
     struct TPending {
-        uint64_t Hash = 0;
-        size_t Offset = 0, Length = 0;  // the word in pendingWords_
+        uint64_t Head = 0, Tail = 0, Hash = 0;  // of the word's key
+        size_t Offset = 0, Length = 0;          // the word in pendingWords_
     };
 
     void Flush();

@@ -4,11 +4,6 @@
 
 namespace veltrana {
 
-double SentenceGrade(int64_t words, int64_t syllables) {
-    return 0.39 * static_cast<double>(words) + 11.8 * static_cast<double>(syllables) / static_cast<double>(words) -
-           15.59;
-}
-
 TStandardScores MakeStandardScores(int64_t words, int64_t sentences, int64_t syllables, int64_t polysyllables,
                                    int64_t letters) {
     TStandardScores s;

@@ -35,6 +35,10 @@ TStandardScores MakeStandardScores(int64_t words, int64_t sentences, int64_t syl
                                    int64_t letters);
 
 // The grade of a sentence of so many words and syllables (words > 0).
-double SentenceGrade(int64_t words, int64_t syllables);
+// Inline: the sentence pass grades every sentence.
+inline double SentenceGrade(int64_t words, int64_t syllables) {
+    return 0.39 * static_cast<double>(words) + 11.8 * static_cast<double>(syllables) / static_cast<double>(words) -
+           15.59;
+}
 
 }  // namespace veltrana

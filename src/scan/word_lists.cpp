@@ -164,7 +164,7 @@ class TWordCounter {
         }
         long_.resize(length);
         for (size_t k = 0; k < length; ++k) long_[k] = AsciiLower(start[k]);
-        table_.Count({head, tail, long_, TWordTable::WordHash(long_)});
+        table_.Count({head, tail, long_, TWordTable::LongHash(long_)});
     }
 
     // Adds the counts of the words of other.

@@ -28,7 +28,7 @@
 namespace veltrana {
 
 // A folded word as the table looks it up: its first sixteen bytes in two
-// values (zeros after a shorter word), the word and its hash (WordHash).
+// values (zeros after a shorter word), the word and its hash.
 struct TWordKey {
     uint64_t Head = 0;
     uint64_t Tail = 0;
@@ -59,21 +59,28 @@ class TWordTable {
         return Mix(head ^ (tail * 0xFF51AFD7ED558CCDull), length);
     }
 
-    // The hash of any word: ShortHash up to kInlineBytes.
-    static uint64_t WordHash(std::string_view word) {
-        if (word.size() <= kInlineBytes) {
-            const TWordKey key = Key(word, 0);
-            return ShortHash(key.Head, key.Tail, word.size());
-        }
-        return LongHash(word);
-    }
+    // The hash of a word longer than kInlineBytes.
+    static uint64_t LongHash(std::string_view word);
 
-    // The key of a word with its hash known.
-    static TWordKey Key(std::string_view word, uint64_t hash) {
+    // The key of a folded word.
+    static TWordKey Key(std::string_view word) {
         uint64_t head = 0, tail = 0;
         std::memcpy(&head, word.data(), std::min<size_t>(8, word.size()));
         if (word.size() > 8) std::memcpy(&tail, word.data() + 8, std::min<size_t>(8, word.size() - 8));
-        return {head, tail, word, hash};
+        return {head, tail, word, HashOf(head, tail, word)};
+    }
+
+    // The same for a word of length bytes at word that is followed by at
+    // least kInlineBytes readable bytes, which makes its Head and Tail two
+    // loads.
+    static TWordKey PaddedKey(const char* word, size_t length) {
+        uint64_t head = 0, tail = 0;
+        std::memcpy(&head, word, 8);
+        std::memcpy(&tail, word + 8, 8);
+        head = KeepBytes(head, length);
+        tail = length > 8 ? KeepBytes(tail, length - 8) : 0;
+        const std::string_view whole(word, length);
+        return {head, tail, whole, HashOf(head, tail, whole)};
     }
 
     // Fetches the slot where the search for a word of this hash starts.
@@ -118,6 +125,9 @@ class TWordTable {
 
     size_t Size() const { return entries_.size(); }
 
+    // The index-th word in order of first sight.
+    std::string_view WordAt(size_t index) const { return WordOf(entries_[index]); }
+
     // The table's memory, for what the caller builds from its words.
     std::pmr::memory_resource* Resource() { return tables_.Resource(); }
 
@@ -155,7 +165,9 @@ class TWordTable {
         return h ^ (h >> 32);
     }
 
-    static uint64_t LongHash(std::string_view word);
+    static uint64_t HashOf(uint64_t head, uint64_t tail, std::string_view word) {
+        return word.size() <= kInlineBytes ? ShortHash(head, tail, word.size()) : LongHash(word);
+    }
 
     size_t SlotOf(uint64_t hash) const { return static_cast<size_t>(hash) & (slots_.size() - 1); }
 
@@ -164,9 +176,7 @@ class TWordTable {
     }
 
     // The hash that the entry's word was counted with.
-    uint64_t HashOf(const TEntry& entry) const {
-        return entry.Length <= kInlineBytes ? ShortHash(entry.Head, entry.Tail, entry.Length) : LongHash(WordOf(entry));
-    }
+    uint64_t HashOf(const TEntry& entry) const { return HashOf(entry.Head, entry.Tail, WordOf(entry)); }
 
     // A new entry in the free slot.
     void Insert(TSlot& slot, uint32_t tag, const TWordKey& key, int64_t times) {

@@ -463,7 +463,8 @@ class TRtfReader {
             SkippedGroupWord(kw);
             return;
         }
-        // An optional destination that is not known to hold body text.
+        // An optional destination (after \*) other than the two read: its
+        // group is skipped.
         if (star && kw != TKw::Ud && kw != TKw::NestTableProps) {
             cur_.skip = true;
             return;

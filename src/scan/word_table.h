@@ -155,7 +155,7 @@ class TWordTable {
 
     explicit TWordTable(const TSizes& sizes);
 
-    static size_t MaxEntriesOf(size_t slots) { return slots / 10 * 7; }
+    static size_t MaxEntriesOf(size_t slotCount) { return slotCount / 10 * 7; }
 
     // Every input bit reaches the low bits, which choose the slot: one
     // multiplication alone would leave them to the first bytes of a word.

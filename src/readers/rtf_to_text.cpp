@@ -469,7 +469,9 @@ class TRtfReader {
             cur_.skip = true;
             return;
         }
-        BodyWord(kw, hasParam, param);
+        // Most control words of a document are formatting that changes
+        // nothing here.
+        if (kw != TKw::Unknown) BodyWord(kw, hasParam, param);
     }
 
     // \binN: the data is skipped wherever it stands; it may hold braces.

@@ -18,6 +18,10 @@ constexpr size_t kMaxDepth = 1000;
 constexpr size_t kMaxWordLength = 32;
 // At most this many digits of a parameter are read.
 constexpr int kMaxParamDigits = 10;
+// The code pages that \pc and \pca name: the IBM PC's and its multilingual
+// successor.
+constexpr int kCpPc = 437;
+constexpr int kCpPca = 850;
 
 enum class TKw : uint8_t {
     Unknown,
@@ -435,12 +439,11 @@ class TRtfReader {
         }
     }
 
-    void Word(TKw kw, bool hasParam, int32_t param) {
+    // Kept out of the loop over the text, which runs faster without the
+    // handlers of the control words inlined into it.
+    [[gnu::noinline]] void Word(TKw kw, bool hasParam, int32_t param) {
         if (kw == TKw::Bin) {
-            // The data is skipped wherever it stands; it may hold braces.
-            if (ucSkip_ > 0) --ucSkip_;
-            size_t count = hasParam && param > 0 ? static_cast<size_t>(param) : 0;
-            pos_ += std::min(count, n_ - pos_);
+            SkipBinary(hasParam, param);
             return;
         }
         if (overflow_ > 0) return;
@@ -450,72 +453,132 @@ class TRtfReader {
             star_ = false;
             return;
         }
-        bool star = star_;
+        const bool star = star_;
         star_ = false;
         if (cur_.dest == TDest::FontTable) {
             FontTableWord(kw, hasParam, param);
             return;
         }
         if (cur_.skip) {
-            if (kw == TKw::Ud && cur_.dest == TDest::Upr) {
-                cur_.skip = cur_.outerSkip;
-                cur_.dest = TDest::Normal;
-            } else if (kw == TKw::NestRow && cur_.dest == TDest::NestProps && !cur_.outerSkip) {
-                RowEnd();
-            }
+            SkippedGroupWord(kw);
             return;
         }
+        // An optional destination (after \*) other than the two read: its
+        // group is skipped.
         if (star && kw != TKw::Ud && kw != TKw::NestTableProps) {
             cur_.skip = true;
             return;
         }
+        // Most control words of a document are formatting that changes
+        // nothing here.
+        if (kw != TKw::Unknown) BodyWord(kw, hasParam, param);
+    }
+
+    // \binN: the data is skipped wherever it stands; it may hold braces.
+    void SkipBinary(bool hasParam, int32_t param) {
+        if (ucSkip_ > 0) --ucSkip_;
+        const size_t count = hasParam && param > 0 ? static_cast<size_t>(param) : 0;
+        pos_ += std::min(count, n_ - pos_);
+    }
+
+    // Inside a group whose text is not read, only the words that end the
+    // skipping of an Upr group or a nested table row count.
+    void SkippedGroupWord(TKw kw) {
+        if (kw == TKw::Ud && cur_.dest == TDest::Upr) {
+            cur_.skip = cur_.outerSkip;
+            cur_.dest = TDest::Normal;
+        } else if (kw == TKw::NestRow && cur_.dest == TDest::NestProps && !cur_.outerSkip) {
+            RowEnd();
+        }
+    }
+
+    // A control word of the body text, by what it changes.
+    void BodyWord(TKw kw, bool hasParam, int32_t param) {
         switch (kw) {
             case TKw::Par:
-                Emit("\r\n");
-                break;
             case TKw::Cell:
-                if (!cur_.hidden) {
-                    out_ += '\t';
-                    cellTabEnd_ = out_.size();
-                }
-                break;
             case TKw::Row:
             case TKw::NestRow:
-                RowEnd();
+                StructureWord(kw);
                 break;
             case TKw::Tab:
-                Emit("\t");
-                break;
             case TKw::Space:
-                Emit(" ");
-                break;
             case TKw::Emdash:
-                Emit("\x97");
-                break;
             case TKw::Endash:
-                Emit("\x96");
-                break;
             case TKw::Lquote:
-                Emit("\x91");
-                break;
             case TKw::Rquote:
-                Emit("\x92");
-                break;
             case TKw::Ldblquote:
-                Emit("\x93");
-                break;
             case TKw::Rdblquote:
-                Emit("\x94");
-                break;
             case TKw::Bullet:
-                Emit("\x95");
+                Emit(SpecialCharacter(kw));
+                break;
+            case TKw::V:
+            case TKw::Plain:
+            case TKw::F:
+            case TKw::Deff:
+                FormattingWord(kw, hasParam, param);
                 break;
             case TKw::U:
-                if (hasParam) Unicode(param);
-                break;
             case TKw::Uc:
-                cur_.uc = hasParam ? std::max<int32_t>(param, 0) : 1;
+            case TKw::Ansi:
+            case TKw::Mac:
+            case TKw::Pc:
+            case TKw::Pca:
+            case TKw::Ansicpg:
+                EncodingWord(kw, hasParam, param);
                 break;
+            case TKw::FontTbl:
+            case TKw::Upr:
+            case TKw::NestTableProps:
+            case TKw::Skip:
+                OpenDestination(kw);
+                break;
+            default:
+                break;
+        }
+    }
+
+    // Paragraphs and table cells and rows.
+    void StructureWord(TKw kw) {
+        if (kw == TKw::Par) {
+            Emit("\r\n");
+        } else if (kw == TKw::Cell) {
+            if (cur_.hidden) return;
+            out_ += '\t';
+            cellTabEnd_ = out_.size();
+        } else {
+            RowEnd();
+        }
+    }
+
+    // The Windows-1252 form of a character that a control word names.
+    static std::string_view SpecialCharacter(TKw kw) {
+        switch (kw) {
+            case TKw::Tab:
+                return "\t";
+            case TKw::Space:
+                return " ";
+            case TKw::Emdash:
+                return "\x97";
+            case TKw::Endash:
+                return "\x96";
+            case TKw::Lquote:
+                return "\x91";
+            case TKw::Rquote:
+                return "\x92";
+            case TKw::Ldblquote:
+                return "\x93";
+            case TKw::Rdblquote:
+                return "\x94";
+            default:
+                return "\x95";  // \bullet
+        }
+    }
+
+    // Character formatting: hidden text, and the font, which picks the code
+    // page of the bytes that follow.
+    void FormattingWord(TKw kw, bool hasParam, int32_t param) {
+        switch (kw) {
             case TKw::V:
                 cur_.hidden = !hasParam || param != 0;
                 break;
@@ -525,17 +588,27 @@ class TRtfReader {
                 cpDirty_ = true;
                 break;
             case TKw::F:
-                if (hasParam) {
-                    cur_.font = param;
-                    cpDirty_ = true;
-                }
+                if (!hasParam) break;
+                cur_.font = param;
+                cpDirty_ = true;
                 break;
-            case TKw::Deff:
-                if (hasParam) {
-                    deff_ = param;
-                    cur_.font = param;
-                    cpDirty_ = true;
-                }
+            default:  // \deffN
+                if (!hasParam) break;
+                deff_ = param;
+                cur_.font = param;
+                cpDirty_ = true;
+                break;
+        }
+    }
+
+    // Unicode characters with their fallbacks, and the document's code page.
+    void EncodingWord(TKw kw, bool hasParam, int32_t param) {
+        switch (kw) {
+            case TKw::U:
+                if (hasParam) Unicode(param);
+                break;
+            case TKw::Uc:
+                cur_.uc = hasParam ? std::max<int32_t>(param, 0) : 1;
                 break;
             case TKw::Ansi:
                 SetDocCp(kCpAnsi);
@@ -544,30 +617,27 @@ class TRtfReader {
                 SetDocCp(kCpMacRoman);
                 break;
             case TKw::Pc:
-                SetDocCp(437);
+                SetDocCp(kCpPc);
                 break;
             case TKw::Pca:
-                SetDocCp(850);
+                SetDocCp(kCpPca);
                 break;
-            case TKw::Ansicpg:
+            default:  // \ansicpgN
                 SetDocCp(hasParam && param > 0 ? param : kCpAnsi);
                 break;
-            case TKw::FontTbl:
-                cur_.dest = TDest::FontTable;
-                cur_.skip = true;
-                defining_ = false;
-                break;
-            case TKw::Upr:
-            case TKw::NestTableProps:
-                cur_.outerSkip = false;
-                cur_.dest = kw == TKw::Upr ? TDest::Upr : TDest::NestProps;
-                cur_.skip = true;
-                break;
-            case TKw::Skip:
-                cur_.skip = true;
-                break;
-            default:
-                break;
+        }
+    }
+
+    // A group whose text is read apart (the font table, \upr and nested
+    // table properties) or not at all.
+    void OpenDestination(TKw kw) {
+        cur_.skip = true;
+        if (kw == TKw::FontTbl) {
+            cur_.dest = TDest::FontTable;
+            defining_ = false;
+        } else if (kw == TKw::Upr || kw == TKw::NestTableProps) {
+            cur_.outerSkip = false;
+            cur_.dest = kw == TKw::Upr ? TDest::Upr : TDest::NestProps;
         }
     }
 

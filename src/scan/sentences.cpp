@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cmath>
-#include <cstring>
 
 #include "base/encoding.h"
 #include "scan/scan_rules.h"
 #include "scan/scan_vectors.h"
-#include "scan/word_lists.h"
 
 namespace veltrana {
 
@@ -74,25 +71,6 @@ char32_t DecodeUtf8(const unsigned char* p) {
 
 bool IsBlank(unsigned char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-// For the hard word list: the punctuation trimmed from either end of a
-// run (ASCII bytes that are no word characters), and every byte folded to
-// lower case (ASCII letters only).
-struct THardWordBytes {
-    std::array<bool, 256> Punct{};
-    std::array<unsigned char, 256> Fold{};
-};
-const THardWordBytes& HardWordBytes() {
-    static const THardWordBytes bytes = [] {
-        THardWordBytes b;
-        for (int c = 0; c < 256; ++c) {
-            b.Punct[c] = c < 0x80 && !IsWordChar(static_cast<char>(c));
-            b.Fold[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        }
-        return b;
-    }();
-    return bytes;
 }
 
 // What one visited position means, from the character there and the one
@@ -234,157 +212,6 @@ TBlockMasks TableMasks(const unsigned char* t, int64_t p, int count, const uint8
     return m;
 }
 #endif
-
-// The hard words with their counts: each run of three or more syllables,
-// trimmed and folded, is counted as it comes (a few times per sentence).
-// The words, kept one after the other in one buffer, and their counts are
-// entries in order of first sight; a small open addressing table of entry
-// numbers finds them.
-class THardWordCounts {
-  public:
-    THardWordCounts() : bytes_(HardWordBytes()), slots_(kFirstSlots, kFree) {}
-
-    // The run is trimmed, folded and hashed at once, and its slot fetched
-    // ahead; the words are looked up a batch at a time, when their slots
-    // (and then their entries) are at hand rather than one cache miss after
-    // the other.
-    void Add(const unsigned char* run, size_t length) {
-        const bool* punct = bytes_.Punct.data();
-        const unsigned char* fold = bytes_.Fold.data();
-        size_t b = 0, e = length;
-        while (b < e && punct[run[b]]) ++b;
-        while (e > b && punct[run[e - 1]]) --e;
-        const size_t offset = pendingWords_.size();
-        pendingWords_.resize(offset + e - b);
-        char* word = pendingWords_.data() + offset;
-        for (size_t k = b; k < e; ++k) word[k - b] = static_cast<char>(fold[run[k]]);
-        const uint64_t h = Hash(std::string_view(word, e - b));
-        __builtin_prefetch(&slots_[Slot(h)]);
-        pending_.push_back({h, offset, e - b});
-        if (pending_.size() == kBatch) Flush();
-    }
-
-    // Most frequent first; equal counts in byte order of the words.
-    std::vector<THardWord> MostFrequentFirst() {
-        Flush();
-        struct TOrder {
-            int64_t Count;
-            uint64_t Prefix;  // the first eight bytes of the word, the first the most significant
-            const TEntry* Entry;
-        };
-        std::vector<TOrder> order;
-        order.reserve(entries_.size());
-        for (const TEntry& entry : entries_) {
-            uint64_t prefix = 0;
-            const std::string_view word = Word(entry);
-            for (size_t k = 0; k < 8; ++k) {
-                prefix = prefix << 8 | (k < word.size() ? static_cast<unsigned char>(word[k]) : 0);
-            }
-            order.push_back({entry.Count, prefix, &entry});
-        }
-        std::sort(order.begin(), order.end(), [this](const TOrder& a, const TOrder& b) {
-            if (a.Count != b.Count) return a.Count > b.Count;
-            if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
-            return Word(*a.Entry) < Word(*b.Entry);
-        });
-        std::vector<THardWord> hardWords;
-        hardWords.reserve(order.size());
-        for (const TOrder& o : order) hardWords.push_back({std::string(Word(*o.Entry)), o.Count});
-        return hardWords;
-    }
-
-  private:
-    static constexpr size_t kFirstSlots = 4096;
-    static constexpr size_t kBatch = 16;
-    static constexpr uint32_t kFree = UINT32_MAX;
-    static constexpr int kSlotShift = 32;  // the slot from the high half of the hash
-
-    struct TEntry {
-        uint64_t Hash = 0;
-        size_t Offset = 0, Length = 0;  // the word in words_
-        int64_t Count = 0;
-    };
-
-    struct TPending {
-        uint64_t Hash = 0;
-        size_t Offset = 0, Length = 0;  // the word in pendingWords_
-    };
-
-    size_t Slot(uint64_t hash) const { return hash >> kSlotShift & (slots_.size() - 1); }
-
-    void Flush() {
-        for (const TPending& w : pending_) {
-            const uint32_t index = slots_[Slot(w.Hash)];
-            if (index != kFree) __builtin_prefetch(&entries_[index]);
-        }
-        for (const TPending& w : pending_) {
-            Count(w.Hash, std::string_view(pendingWords_).substr(w.Offset, w.Length));
-        }
-        pending_.clear();
-        pendingWords_.clear();
-    }
-
-    void Count(uint64_t h, std::string_view key) {
-        const size_t mask = slots_.size() - 1;
-        for (size_t k = Slot(h);; k = (k + 1) & mask) {
-            const uint32_t index = slots_[k];
-            if (index == kFree) {
-                slots_[k] = static_cast<uint32_t>(entries_.size());
-                entries_.push_back({h, words_.size(), key.size(), 1});
-                words_ += key;
-                if (entries_.size() * 2 > slots_.size()) Grow();
-                return;
-            }
-            TEntry& entry = entries_[index];
-            if (entry.Hash == h && Word(entry) == key) {
-                ++entry.Count;
-                return;
-            }
-        }
-    }
-
-    std::string_view Word(const TEntry& entry) const {
-        return std::string_view(words_).substr(entry.Offset, entry.Length);
-    }
-
-    // Eight bytes at a time, each step mixed by one multiplication, and the
-    // high bits folded down at the end.
-    static uint64_t Hash(std::string_view word) {
-        constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-        uint64_t h = word.size();
-        size_t k = 0;
-        for (; k + 8 <= word.size(); k += 8) {
-            uint64_t chunk;
-            std::memcpy(&chunk, word.data() + k, 8);
-            h = (h ^ chunk) * kMultiplier;
-        }
-        uint64_t rest = 0;
-        for (size_t shift = 0; k < word.size(); ++k, shift += 8) {
-            rest |= uint64_t{static_cast<unsigned char>(word[k])} << shift;
-        }
-        h = (h ^ rest) * kMultiplier;
-        return (h ^ (h >> 31)) * kMultiplier;
-    }
-
-    void Grow() {
-        std::vector<uint32_t> old(slots_.size() * 2, kFree);
-        old.swap(slots_);
-        const size_t mask = slots_.size() - 1;
-        for (uint32_t index : old) {
-            if (index == kFree) continue;
-            size_t k = Slot(entries_[index].Hash);
-            while (slots_[k] != kFree) k = (k + 1) & mask;
-            slots_[k] = index;
-        }
-    }
-
-    const THardWordBytes& bytes_;
-    std::vector<uint32_t> slots_;  // entry numbers
-    std::vector<TEntry> entries_;
-    std::string words_;  // the words of the entries, one after the other
-    std::vector<TPending> pending_;
-    std::string pendingWords_;  // the words of pending_, one after the other
-};
 
 // Sentences from the sentence ends that the pass meets, each with the
 // running counts up to it. A stretch without a word (the first word of the
@@ -638,32 +465,6 @@ int64_t ScannedLength(std::string_view rawDoc) {
     return static_cast<int64_t>(n);
 }
 
-double SentenceGrade(int64_t words, int64_t syllables) {
-    return 0.39 * static_cast<double>(words) + 11.8 * static_cast<double>(syllables) / static_cast<double>(words) -
-           15.59;
-}
-
-TStandardScores MakeStandardScores(int64_t words, int64_t sentences, int64_t syllables, int64_t polysyllables,
-                                   int64_t letters) {
-    TStandardScores s;
-    s.Words = words;
-    s.Sentences = sentences;
-    s.Syllables = syllables;
-    s.Polysyllables = polysyllables;
-    s.Letters = letters;
-    if (words == 0 || sentences == 0) return s;
-    const double w = static_cast<double>(words), n = static_cast<double>(sentences);
-    const double y = static_cast<double>(syllables), p = static_cast<double>(polysyllables);
-    const double l = static_cast<double>(letters);
-    s.FleschReadingEase = 206.835 - 1.015 * (w / n) - 84.6 * (y / w);
-    s.FleschKincaidGrade = 0.39 * (w / n) + 11.8 * (y / w) - 15.59;
-    s.GunningFog = 0.4 * (w / n + 100.0 * p / w);
-    s.Smog = 1.0430 * std::sqrt(p * 30.0 / n) + 3.1291;
-    s.ColemanLiau = 0.0588 * (100.0 * l / w) - 0.296 * (100.0 * n / w) - 15.8;
-    s.AutomatedReadabilityIndex = 4.71 * (l / w) + 0.5 * (w / n) - 21.43;
-    return s;
-}
-
 TSentenceAnalysis AnalyseSentences(std::string_view rawDoc, bool isLBSentence) {
     TSentenceAnalysis result;
     const int64_t n = ScannedLength(rawDoc);
@@ -694,26 +495,6 @@ TSentenceAnalysis AnalyseSentences(std::string_view rawDoc, bool isLBSentence) {
 
     result.HardWords = hardWords.MostFrequentFirst();
     return result;
-}
-
-std::vector<TScoreRow> ScoreRows(const TStandardScores& s) {
-    return {
-        {"Flesch Reading Ease", "fleschReadingEase", s.FleschReadingEase,
-         "0 to 100: the higher, the easier; 60 to 70 is plain English."},
-        {"Flesch-Kincaid Grade", "fleschKincaidGrade", s.FleschKincaidGrade,
-         "The US school grade that can read the text, from words per sentence and syllables per word."},
-        {"Gunning Fog", "gunningFog", s.GunningFog,
-         "Years of schooling needed, from sentence length and the share of words of three or more syllables."},
-        {"SMOG", "smog", s.Smog, "Years of schooling needed, from the words of three or more syllables per sentence."},
-        {"Coleman-Liau", "colemanLiau", s.ColemanLiau,
-         "A school grade from letters per word and sentences per word, without syllables."},
-        {"Automated Readability Index", "automatedReadabilityIndex", s.AutomatedReadabilityIndex,
-         "A school grade from letters per word and words per sentence."},
-    };
-}
-
-std::string_view SentenceText(std::string_view rawDoc, const TSentence& sentence) {
-    return rawDoc.substr(static_cast<size_t>(sentence.Offset), static_cast<size_t>(sentence.Length));
 }
 
 }  // namespace veltrana

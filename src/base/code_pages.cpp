@@ -73,7 +73,7 @@ class TIconv {
 };
 
 // Windows-1252 itself and Symbol fonts: every byte stays as it is.
-class TIdentityDecoder final : public TRtfDecoder {
+class TIdentityDecoder final : public TCodePageDecoder {
   public:
     bool IsLeadByte(unsigned char) const override { return false; }
     void AppendByte(std::string& out, unsigned char b) override { out += static_cast<char>(b); }
@@ -83,7 +83,7 @@ class TIdentityDecoder final : public TRtfDecoder {
     }
 };
 
-class TSingleByteDecoder final : public TRtfDecoder {
+class TSingleByteDecoder final : public TCodePageDecoder {
   public:
     explicit TSingleByteDecoder(int cp) {
         TIconv conv(cp);
@@ -110,7 +110,7 @@ class TSingleByteDecoder final : public TRtfDecoder {
     std::array<char, 128> table_{};
 };
 
-class TDoubleByteDecoder final : public TRtfDecoder {
+class TDoubleByteDecoder final : public TCodePageDecoder {
   public:
     explicit TDoubleByteDecoder(int cp) : cp_(cp), conv_(cp) {}
     bool IsLeadByte(unsigned char b) const override {
@@ -198,15 +198,15 @@ int KnownCodePage(int cp) {
     return kCpUnknown;
 }
 
-TRtfDecoders::TRtfDecoders() = default;
-TRtfDecoders::~TRtfDecoders() = default;
+TCodePageDecoders::TCodePageDecoders() = default;
+TCodePageDecoders::~TCodePageDecoders() = default;
 
-TRtfDecoder& TRtfDecoders::Get(int cp) {
+TCodePageDecoder& TCodePageDecoders::Get(int cp) {
     cp = KnownCodePage(cp);
     for (auto& [key, decoder] : decoders_) {
         if (key == cp) return *decoder;
     }
-    std::unique_ptr<TRtfDecoder> decoder;
+    std::unique_ptr<TCodePageDecoder> decoder;
     if (cp == kCpAnsi || cp == kCpSymbol) {
         decoder = std::make_unique<TIdentityDecoder>();
     } else if (IsDoubleByteCodePage(cp)) {

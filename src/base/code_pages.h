@@ -7,7 +7,7 @@
 // once per document through glibc's iconv; the double-byte code pages (932,
 // 936, 949, 950) keep an iconv descriptor and decode one character at a time.
 // A code page that iconv does not know keeps ASCII and turns every other
-// character into "?". One TRtfDecoders lives for one document.
+// character into "?". One TCodePageDecoders lives for one document.
 #pragma once
 
 #include <cstdint>
@@ -43,9 +43,9 @@ bool IsDoubleByteCodePage(int cp);
 // cp when the reader knows it, else kCpUnknown.
 int KnownCodePage(int cp);
 
-class TRtfDecoder {
+class TCodePageDecoder {
   public:
-    virtual ~TRtfDecoder() = default;
+    virtual ~TCodePageDecoder() = default;
     // True when b starts a two-byte character.
     virtual bool IsLeadByte(unsigned char b) const = 0;
     // Appends the Windows-1252 form of the byte b (from 0x80) to out.
@@ -55,18 +55,18 @@ class TRtfDecoder {
 };
 
 // The decoders of one document, made on first use of each code page.
-class TRtfDecoders {
+class TCodePageDecoders {
   public:
-    TRtfDecoders();
-    ~TRtfDecoders();
-    TRtfDecoders(const TRtfDecoders&) = delete;
-    TRtfDecoders& operator=(const TRtfDecoders&) = delete;
+    TCodePageDecoders();
+    ~TCodePageDecoders();
+    TCodePageDecoders(const TCodePageDecoders&) = delete;
+    TCodePageDecoders& operator=(const TCodePageDecoders&) = delete;
 
     // The decoder of cp; never null.
-    TRtfDecoder& Get(int cp);
+    TCodePageDecoder& Get(int cp);
 
   private:
-    std::vector<std::pair<int, std::unique_ptr<TRtfDecoder>>> decoders_;
+    std::vector<std::pair<int, std::unique_ptr<TCodePageDecoder>>> decoders_;
 };
 
 }  // namespace veltrana

@@ -348,7 +348,7 @@ class TRtfReader {
             if (b >= 0x20 || b == '\t') out_ += static_cast<char>(b);
             return;
         }
-        TRtfDecoder& decoder = Decoder();
+        TCodePageDecoder& decoder = Decoder();
         if (decoder.IsLeadByte(b)) {
             lead_ = b;
             return;
@@ -710,7 +710,7 @@ class TRtfReader {
         return cp == kCpAnsi || cp == kCpSymbol;
     }
 
-    TRtfDecoder& Decoder() {
+    TCodePageDecoder& Decoder() {
         int cp = CurrentCp();
         if (decoder_ == nullptr || decoderCp_ != cp) {
             decoder_ = &decoders_.Get(cp);
@@ -743,8 +743,8 @@ class TRtfReader {
     bool cpDirty_ = true;
     int currentCp_ = kCpAnsi;
     int lead_ = -1;  // pending lead byte of a double-byte character
-    TRtfDecoders decoders_;
-    TRtfDecoder* decoder_ = nullptr;
+    TCodePageDecoders decoders_;
+    TCodePageDecoder* decoder_ = nullptr;
     int decoderCp_ = 0;
 };
 

@@ -6,12 +6,12 @@
 
 #include <filesystem>
 
-#include "readers/html_to_text.h"
 #include "base/file_io.h"
+#include "generated_text.h"
+#include "readers/html_to_text.h"
 #include "scan/plain_pass.h"
 #include "scan/statistics.h"
 #include "scan/word_lists.h"
-#include "generated_text.h"
 
 namespace {
 

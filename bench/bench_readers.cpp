@@ -5,9 +5,9 @@
 // the Windows-1252 text.
 #include <benchmark/benchmark.h>
 
-#include "readers/document_route.h"
 #include "doc_fixtures.h"
 #include "generated_text.h"
+#include "readers/document_route.h"
 
 namespace {
 

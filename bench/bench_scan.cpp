@@ -15,8 +15,8 @@
 
 #include "analysis/document.h"
 #include "base/file_io.h"
-#include "scan/word_lists.h"
 #include "generated_text.h"
+#include "scan/word_lists.h"
 
 namespace {
 

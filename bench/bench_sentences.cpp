@@ -15,8 +15,8 @@
 
 #include "analysis/document.h"
 #include "base/file_io.h"
-#include "scan/sentences.h"
 #include "generated_text.h"
+#include "scan/sentences.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 namespace veltrana::bench {
 
 inline std::string GeneratedText(size_t bytes, bool html = false) {
-    static const char* const kCommon[] = {"the", "and", "of", "to", "a", "in", "was", "he", "that", "it",
-                                          "her", "she", "with", "had", "for", "his", "not", "as", "you", "be"};
-    static const char* const kSyllables[] = {"ba", "ce", "di", "lo", "mu", "ra", "te", "vi", "son", "ter",
-                                             "ly", "ed", "es", "ble", "ion", "ment"};
+    static const char* const kCommon[] = {"the", "and", "of",   "to",  "a",   "in",  "was", "he", "that", "it",
+                                          "her", "she", "with", "had", "for", "his", "not", "as", "you",  "be"};
+    static const char* const kSyllables[] = {"ba",  "ce",  "di", "lo", "mu", "ra",  "te",  "vi",
+                                             "son", "ter", "ly", "ed", "es", "ble", "ion", "ment"};
     uint64_t state = 0x9E3779B97F4A7C15ull;
     auto next = [&state]() {
         state ^= state << 13;

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "readers/html_to_text.h"
 #include "base/file_io.h"
+#include "readers/html_to_text.h"
 #include "scan/occurrences.h"
 #include "scan/statistics.h"
 #include "scan/word_lists.h"

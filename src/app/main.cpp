@@ -94,7 +94,8 @@ int main(int argc, char** argv) {
     // closed it already: no window, straight to the end.
     if (!signalClose.Received()) {
         mainWindow.show();
-        if (!start.File.isEmpty()) QTimer::singleShot(0, &mainWindow, [&mainWindow, &start] { mainWindow.OpenDocument(start.File); });
+        if (!start.File.isEmpty())
+            QTimer::singleShot(0, &mainWindow, [&mainWindow, &start] { mainWindow.OpenDocument(start.File); });
         app.exec();
     }
     try {

@@ -4,8 +4,8 @@
 #include <limits>
 #include <string_view>
 
-#include "base/encoding.h"
 #include "analysis/number_format.h"
+#include "base/encoding.h"
 #include "base/text_search.h"
 #include "cli/json_writer.h"
 #include "cli/scores_output.h"
@@ -165,8 +165,8 @@ void AppendJsonReport(std::string& out, const TFileReport& report) {
     // The report is written straight into out, whose room is made once: a
     // list's line takes about as many bytes in JSON as in the list.
     constexpr size_t kFewKeys = 4096;
-    out.reserve(out.size() + kFewKeys + a.WordsAtoZ.size() + a.WordsByFrequency.size() +
-                2 * a.OccurrenceText.size() + (report.Sentences ? 2 * a.KeptText().size() : 0));
+    out.reserve(out.size() + kFewKeys + a.WordsAtoZ.size() + a.WordsByFrequency.size() + 2 * a.OccurrenceText.size() +
+                (report.Sentences ? 2 * a.KeptText().size() : 0));
     TJsonWriter json(out);
     json.BeginObject();
     json.Key("file");

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "analysis/document.h"
-#include "scan/sentences.h"
 #include "cli/cli_options.h"
+#include "scan/sentences.h"
 
 namespace veltrana {
 

@@ -4,8 +4,8 @@
 #include <limits>
 #include <vector>
 
-#include "base/encoding.h"
 #include "analysis/number_format.h"
+#include "base/encoding.h"
 
 namespace veltrana {
 

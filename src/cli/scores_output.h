@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "scan/sentences.h"
 #include "cli/json_writer.h"
+#include "scan/sentences.h"
 
 namespace veltrana {
 

@@ -20,8 +20,7 @@ const QCursor& HandCursor() {
     static const QCursor cursor = [] {
         InitControlsResources();
         QPixmap picture(QStringLiteral(":/veltrana/handcursor.png"));
-        if (picture.isNull())
-            return QCursor(Qt::PointingHandCursor);
+        if (picture.isNull()) return QCursor(Qt::PointingHandCursor);
         return QCursor(picture, kHotX, kHotY);
     }();
     return cursor;

@@ -22,9 +22,9 @@
 #include <algorithm>
 
 #include "analysis/document.h"
+#include "analysis/number_format.h"
 #include "base/encoding.h"
 #include "base/file_io.h"
-#include "analysis/number_format.h"
 #include "print/report.h"
 #include "ui/key_preview.h"
 #include "ui/placement.h"

@@ -24,7 +24,8 @@
 
 namespace veltrana {
 
-TOccurrencesWindow::TOccurrencesWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+TOccurrencesWindow::TOccurrencesWindow(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("OccurrencesWindow"));
     setFixedSize(603, 314);
     QPalette background = palette();
@@ -61,12 +62,13 @@ TOccurrencesWindow::TOccurrencesWindow(QWidget* parent) : QDialog(parent, Qt::Di
     InstallKeyPreview(this);
 }
 
-bool TOccurrencesWindow::ShowText(const std::string& word, int64_t count, const std::string& occurrenceText, bool isAnsi,
-                      TBusyRun* run) {
+bool TOccurrencesWindow::ShowText(const std::string& word, int64_t count, const std::string& occurrenceText,
+                                  bool isAnsi, TBusyRun* run) {
     const QString shownWord = AnalysisText(word, isAnsi);
-    readabilityHeading->setText(QStringLiteral("Due to wordwrap in the source document, a \"line\" may be an entire paragraph and "
-                                   "multiple instances of \"") +
-                    shownWord + QStringLiteral("\" may occur in the same \"line\"."));
+    readabilityHeading->setText(
+        QStringLiteral("Due to wordwrap in the source document, a \"line\" may be an entire paragraph and "
+                       "multiple instances of \"") +
+        shownWord + QStringLiteral("\" may occur in the same \"line\"."));
     setWindowTitle(QString::number(count) + QStringLiteral(" occurrences of \"") + shownWord + u'"');
 
     // A CR LF pair is one line break; left alone, QTextDocument would make

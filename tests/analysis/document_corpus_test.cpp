@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "analysis/document.h"
-#include "readers/document_route.h"
 #include "doc_fixtures.h"
+#include "readers/document_route.h"
 
 namespace veltrana {
 namespace {

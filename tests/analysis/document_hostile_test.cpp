@@ -7,10 +7,10 @@
 
 #include <random>
 
-#include "readers/document_route.h"
 #include "base/errors.h"
-#include "readers/module/zip_xml.h"
 #include "doc_fixtures.h"
+#include "readers/document_route.h"
+#include "readers/module/zip_xml.h"
 
 namespace veltrana {
 namespace {

@@ -1,5 +1,4 @@
 #include "base/file_io.h"
-#include "base/paths.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,6 +7,7 @@
 #include <filesystem>
 
 #include "base/errors.h"
+#include "base/paths.h"
 #include "temp_dir.h"
 
 namespace veltrana {

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <sstream>
 
-#include "temp_dir.h"
 #include "base/encoding.h"
 #include "cli_run.h"
+#include "temp_dir.h"
 
 namespace veltrana {
 namespace {

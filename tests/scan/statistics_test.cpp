@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "base/file_io.h"
 #include "analysis/number_format.h"
+#include "base/file_io.h"
 
 namespace veltrana {
 namespace {

@@ -14,8 +14,7 @@ class TTempDir {
   public:
     TTempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "veltrana-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
     }
     ~TTempDir() {

@@ -97,8 +97,8 @@ void TAboutBoxTest::LayoutAndTexts() {
         QWidget* control;
         QRect bounds;
     } controls[] = {
-        {box.pictureLabel, QRect(0, 0, 100, 191)},     {box.reProduct, QRect(108, 8, 265, 133)},
-        {box.ebDummy, QRect(144, 120, 0, 21)},   {box.btnWebpage, QRect(156, 156, 75, 25)},
+        {box.pictureLabel, QRect(0, 0, 100, 191)}, {box.reProduct, QRect(108, 8, 265, 133)},
+        {box.ebDummy, QRect(144, 120, 0, 21)},     {box.btnWebpage, QRect(156, 156, 75, 25)},
         {box.btnClose, QRect(252, 156, 75, 25)},
     };
     for (const auto& c : controls) {

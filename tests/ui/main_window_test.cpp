@@ -23,8 +23,8 @@
 #include <memory>
 
 #include "analysis/document.h"
-#include "base/encoding.h"
 #include "analysis/number_format.h"
+#include "base/encoding.h"
 #include "controls/hand_cursor.h"
 #include "controls/hot_label.h"
 #include "ui/file_list_box.h"
@@ -243,22 +243,14 @@ void TMainWindowTest::layoutAsDesigned() {
     };
     // Controls whose caption fits the designed size keep it exactly.
     const TRow rows[] = {
-        {"folderPicker", {8, 12, 257, 21}},
-        {"fileList", {8, 36, 257, 178}},
-        {"filterCombo", {8, 218, 257, 21}},
-        {"tabs", {272, 12, 197, 229}},
-        {"statisticsHeading", {8, 4, 53, 13}},
-        {"readabilityHeading", {8, 120, 151, 13}},
-        {"aToZRadio", {16, 12, 57, 17}},
-        {"byFrequencyRadio", {96, 12, 77, 17}},
-        {"wordList", {4, 36, 181, 145}},
-        {"viewOccurrencesLink", {28, 184, 133, 14}},
-        {"lineBreaksCheck", {12, 256, 169, 17}},
-        {"printLink", {200, 256, 71, 14}},
-        {"aboutLink", {436, 256, 29, 14}},
-        {"footerLine", {4, 248, 465, 9}},
-        {"footerBar", {0, 280, 478, 16}},
-        {"siteLink", {154, 282, 169, 14}},
+        {"folderPicker", {8, 12, 257, 21}},      {"fileList", {8, 36, 257, 178}},
+        {"filterCombo", {8, 218, 257, 21}},      {"tabs", {272, 12, 197, 229}},
+        {"statisticsHeading", {8, 4, 53, 13}},   {"readabilityHeading", {8, 120, 151, 13}},
+        {"aToZRadio", {16, 12, 57, 17}},         {"byFrequencyRadio", {96, 12, 77, 17}},
+        {"wordList", {4, 36, 181, 145}},         {"viewOccurrencesLink", {28, 184, 133, 14}},
+        {"lineBreaksCheck", {12, 256, 169, 17}}, {"printLink", {200, 256, 71, 14}},
+        {"aboutLink", {436, 256, 29, 14}},       {"footerLine", {4, 248, 465, 9}},
+        {"footerBar", {0, 280, 478, 16}},        {"siteLink", {154, 282, 169, 14}},
     };
     QCOMPARE(form_->size(), QSize(478, 297));
     // Resizing the window moves nothing: the controls are not anchored.
@@ -351,9 +343,9 @@ void TMainWindowTest::tabOrder() {
     WriteDoc("words.txt", "x beta beta alpha alpha\r\n");
     PickFolder(docs_->path());
     ClickDocument("words.txt");
-    QCOMPARE(order(), (QStringList{"folderPicker", "fileList", "tabs", "wordList", "aToZRadio", "viewOccurrencesLink",
-                                   "filterCombo", "lineBreaksCheck", "printLink", "printerFontLink", "aboutLink",
-                                   "siteLink"}));
+    QCOMPARE(order(),
+             (QStringList{"folderPicker", "fileList", "tabs", "wordList", "aToZRadio", "viewOccurrencesLink",
+                          "filterCombo", "lineBreaksCheck", "printLink", "printerFontLink", "aboutLink", "siteLink"}));
 
     // Enter and Space on the focused About link open the About box.
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {

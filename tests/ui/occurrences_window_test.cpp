@@ -263,9 +263,9 @@ void TOccurrencesWindowTest::TextIsDecodedForDisplay() {
     for (const auto& row : rows) {
         TOccurrencesWindow form;
         form.ShowText("theory", 1, row.bytes);
-        QVERIFY2(
-            form.occurrencesText->toPlainText() == QStringLiteral("Line 1:\ntheory of the caf\u00E9 \u2014 na\u00EFve\n\n"),
-            row.name);
+        QVERIFY2(form.occurrencesText->toPlainText() ==
+                     QStringLiteral("Line 1:\ntheory of the caf\u00E9 \u2014 na\u00EFve\n\n"),
+                 row.name);
         QVERIFY2(HighlightedRuns(form.occurrencesText->document()) == QStringList{QStringLiteral("theory")}, row.name);
     }
 }

@@ -120,8 +120,8 @@ void TOpenDocumentTest::cleanup() {
 
 TShown TOpenDocumentTest::Shown() const {
     return {
-        form_->windowTitle(),        form_->statisticsLabel->text(),    form_->readabilityLabel->text(),         form_->OpenDir,
-        form_->fileList->Directory(), form_->fileList->FileName(), form_->filterCombo->currentIndex()};
+        form_->windowTitle(),         form_->statisticsLabel->text(), form_->readabilityLabel->text(),   form_->OpenDir,
+        form_->fileList->Directory(), form_->fileList->FileName(),    form_->filterCombo->currentIndex()};
 }
 
 TShown TOpenDocumentTest::Expected(const QString& path, int filter) const {

@@ -7,8 +7,8 @@
 #include <limits>
 #include <memory>
 
-#include "readers/module/text_out.h"
 #include "readers/module/document_fault.h"
+#include "readers/module/text_out.h"
 
 namespace veltrana {
 

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <type_traits>
 
+#include "readers/module/document_fault.h"
 #include "readers/module/markdown_to_text.h"
 #include "readers/module/pdf_to_text.h"
-#include "readers/readers_abi.h"
 #include "readers/module/zip_document.h"
-#include "readers/module/document_fault.h"
+#include "readers/readers_abi.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "base/encoding.h"
 #include "base/code_pages.h"
+#include "base/encoding.h"
 
 namespace veltrana {
 

@@ -3,12 +3,12 @@
 // analysis text (Windows-1252, CR LF lines, TAB-separated cells).
 #include <gtest/gtest.h>
 
+#include "doc_fixtures.h"
 #include "readers/module/docx_to_text.h"
 #include "readers/module/epub_to_text.h"
 #include "readers/module/markdown_to_text.h"
 #include "readers/module/odt_to_text.h"
 #include "readers/module/zip_xml.h"
-#include "doc_fixtures.h"
 
 namespace veltrana {
 namespace {

@@ -9,13 +9,11 @@ if [ "${1:-}" = "--fix" ]; then
     clang-format -i "${files[@]}"
     exit 0
 fi
-drift=()
-for file in "${files[@]}"; do
-    clang-format --dry-run --Werror "$file" >/dev/null 2>&1 || drift+=("$file")
-done
-if [ ${#drift[@]} -ne 0 ]; then
+# One run over all files; each place that differs is reported as
+# "FILE:LINE:COLUMN: error: code should be clang-formatted".
+if ! report=$(clang-format --dry-run --Werror "${files[@]}" 2>&1); then
     echo "Not formatted as .clang-format says (tools/check_format.sh --fix formats them):" >&2
-    printf '  %s\n' "${drift[@]}" >&2
+    grep -o '^[^:]*:[0-9]*:[0-9]*: error' <<<"$report" | cut -d: -f1 | sort -u | sed 's/^/  /' >&2
     exit 1
 fi
 echo "Format: ${#files[@]} files as .clang-format says."

@@ -13,7 +13,7 @@
 namespace veltrana {
 namespace {
 
-TEST(LineList, SplitsAtEveryBreakAndStopsAtNul) {
+TEST(LineBreaks, SplitsAtEveryBreakAndStopsAtNul) {
     struct Row {
         const char* name;
         std::string text;
@@ -48,7 +48,7 @@ TEST(LineList, SplitsAtEveryBreakAndStopsAtNul) {
     }
 }
 
-TEST(LineList, ReadingInPiecesKeepsBreaksThatSpanTwoPieces) {
+TEST(FileIo, ReadingInPiecesKeepsBreaksThatSpanTwoPieces) {
     // The file is read in pieces of 256 KiB: a CR LF, a NUL and plain text
     // each placed across or just after a piece's end.
     const size_t piece = 256 * 1024;
@@ -64,12 +64,12 @@ TEST(LineList, ReadingInPiecesKeepsBreaksThatSpanTwoPieces) {
     }
 }
 
-TEST(LineList, JoinPutsCrLfAfterEveryLine) {
+TEST(LineBreaks, JoinPutsCrLfAfterEveryLine) {
     EXPECT_EQ(JoinLines({}), "");
     EXPECT_EQ(JoinLines({"a", "", "b"}), "a\r\n\r\nb\r\n");
 }
 
-TEST(LineList, SaveReplacesWholeFileAndLoadReadsItBack) {
+TEST(FileIo, SaveReplacesWholeFileAndLoadReadsItBack) {
     TTempDir dir;
     const std::string path = dir.Path() + "/list.txt";
     SaveLines(path, {"one", "two", "three"});
@@ -80,7 +80,7 @@ TEST(LineList, SaveReplacesWholeFileAndLoadReadsItBack) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
 
-TEST(LineList, ErrorsNameTheFile) {
+TEST(FileIo, ErrorsNameTheFile) {
     TTempDir dir;
     const std::string missing = dir.Path() + "/missing.txt";
     try {
@@ -100,7 +100,7 @@ TEST(LineList, ErrorsNameTheFile) {
     }
 }
 
-TEST(LineList, FailedSaveKeepsTheOldFile) {
+TEST(FileIo, FailedSaveKeepsTheOldFile) {
     if (geteuid() == 0) GTEST_SKIP() << "root may write into a read-only folder";
     TTempDir dir;
     const std::string path = dir.Path() + "/keep.txt";
@@ -111,7 +111,7 @@ TEST(LineList, FailedSaveKeepsTheOldFile) {
     EXPECT_EQ(ReadFileBytes(path), "old\r\n");
 }
 
-TEST(FileNames, ExtensionAndName) {
+TEST(Paths, ExtensionAndName) {
     EXPECT_EQ(ExtractFileExt("/a/b/REPORT.RTF"), ".RTF");
     EXPECT_EQ(ExtractFileExt("/a/b.d/noext"), "");
     EXPECT_EQ(ExtractFileExt("/a/page.tar.htm"), ".htm");

@@ -17,6 +17,7 @@
 #include "readers/document_route.h"
 #include "scan/plain_pass.h"
 #include "scan/sentences.h"
+#include "scan_fixture.h"
 #include "temp_dir.h"
 
 namespace veltrana {
@@ -24,19 +25,7 @@ namespace {
 
 const std::string kTail(10, ' ');
 
-class ScanDocumentTest : public ::testing::Test {
-  protected:
-    TTempDir appDir;
-    TTempDir docs;
-    TAnalysis analysis{appDir.Path()};
-
-    std::string RawDoc() const { return ReadFileBytes(analysis.RawDocPath()); }
-    std::string Scan(const std::string& name, std::string_view bytes) {
-        const std::string path = docs.Write(name, bytes);
-        analysis.ScanDocument(path);
-        return path;
-    }
-};
+class ScanDocumentTest : public TScanFixture {};
 
 TEST_F(ScanDocumentTest, RoutesByExtensionAndWritesTheScratchFile) {
     struct Row {

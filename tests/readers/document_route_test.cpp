@@ -9,6 +9,7 @@
 #include "base/errors.h"
 #include "base/file_io.h"
 #include "doc_fixtures.h"
+#include "scan_fixture.h"
 
 namespace veltrana {
 namespace {
@@ -66,19 +67,7 @@ TEST(ChooseRoute, ContentFirstExtensionAsHint) {
     }
 }
 
-class DocumentRouteScan : public ::testing::Test {
-  protected:
-    TTempDir appDir;
-    TTempDir docs;
-    TAnalysis analysis{appDir.Path()};
-
-    std::string RawDoc() const { return ReadFileBytes(analysis.RawDocPath()); }
-    std::string Scan(const std::string& name, std::string_view bytes) {
-        const std::string path = docs.Write(name, bytes);
-        analysis.ScanDocument(path);
-        return path;
-    }
-};
+class DocumentRouteScan : public TScanFixture {};
 
 TEST_F(DocumentRouteScan, ReadersFillTheScratchFileAndMarkTheirTextAsWindows1252) {
     struct {

@@ -16,11 +16,11 @@
 #include <thread>
 
 #include "analysis/document.h"
+#include "analysis/report_writers.h"
 #include "base/encoding.h"
 #include "base/errors.h"
 #include "base/file_io.h"
 #include "base/paths.h"
-#include "cli/report_writers.h"
 
 namespace veltrana {
 
@@ -161,12 +161,7 @@ class TBatch {
         const std::string& file = input.Path;
         try {
             if (!input.Error.empty()) throw EVeltranaError(input.Error);
-            analysis.IsLBSentence = options_.IsLBSentence;
             analysis.Threads = threadsPerFile_;
-            analysis.WantSentences = options_.Scores || options_.Sentences;
-            // The text is kept only for the passes that read it again.
-            const TScratch scratch =
-                options_.OccurrenceWord || options_.Scores || options_.Sentences ? TScratch::Memory : TScratch::None;
             if (file == "-") {
                 std::string bytes;
                 {
@@ -174,53 +169,17 @@ class TBatch {
                     bytes = ReadAll(io_.In);
                 }
                 result.Bytes = bytes.size();
-                analysis.RunScanBytes(std::move(bytes), file, options_.StdinExt, scratch);
+                AppendDocumentReport(result.Report, analysis, {file, &bytes, options_.StdinExt}, options_);
             } else {
-                // Only a regular file is opened: a missing file, a folder, a
-                // FIFO or a device is refused without blocking.
-                if (!FileExists(file)) throw EFOpenError(file);
                 struct stat info;
                 if (stat(file.c_str(), &info) == 0) result.Bytes = static_cast<uint64_t>(info.st_size);
-                analysis.RunScan(file, scratch);
+                AppendDocumentReport(result.Report, analysis, {file}, options_);
             }
-            if (options_.OccurrenceWord) {
-                const std::string& word = *options_.OccurrenceWord;
-                analysis.FindOccurrences(word, OccurrenceLimit(analysis.WordsAtoZ, word));
-            }
-            // Only asked for: the scan ran the sentence pass beside the word
-            // lists.
-            const TSentenceAnalysis* sentences = nullptr;
-            if (analysis.WantSentences) {
-                if (!analysis.Sentences)
-                    analysis.Sentences = AnalyseSentences(analysis.KeptText(), analysis.IsLBSentence);
-                sentences = &*analysis.Sentences;
-            }
-            const TFileReport report{file, analysis, options_, sentences};
-            switch (options_.Format) {
-                case TOutputFormat::Text:
-                    AppendTextReport(result.Report, report);
-                    break;
-                case TOutputFormat::Json:
-                    AppendJsonReport(result.Report, report);
-                    break;
-                case TOutputFormat::Csv:
-                    AppendCsvRow(result.Report, report);
-                    break;
-            }
-        } catch (const EVeltranaError& e) {
+        } catch (...) {
             result.Report.clear();
-            result.Error = e.what();
-        } catch (const std::bad_alloc&) {
-            result.Report.clear();
-            result.Error = file + ": not enough memory";
-        } catch (const std::length_error&) {
-            result.Report.clear();
-            result.Error = file + ": not enough memory";
-        } catch (const std::exception& e) {
-            result.Report.clear();
-            result.Error = file + ": " + e.what();
+            result.Error = CurrentDocumentError(file);
         }
-        if (!result.Error.empty()) result.Error = "veltrana-cli: " + DisplayTextUtf8(result.Error) + '\n';
+        if (!result.Error.empty()) result.Error = "veltrana-cli: " + result.Error + '\n';
         // A failed analysis may leave a large text or large lists behind.
         if (!result.Error.empty()) analysis = TAnalysis("");
         return result;

@@ -8,19 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "scan/sentences.h"
+#include "analysis/document_report.h"
 
 namespace veltrana {
 
-enum class TOutputFormat { Text, Json, Csv };
-
-struct TCliOptions {
-    TOutputFormat Format = TOutputFormat::Text;
-    bool IsLBSentence = true;
-    std::optional<std::string> OccurrenceWord;
-    bool Scores = false;                  // the standard scores
-    bool Sentences = false;               // the sentences with their counts and grades
-    double Target = kDefaultTargetGrade;  // the text output lists the sentences above this grade
+// The options of the reports, and those of the run.
+struct TCliOptions : TReportOptions {
     bool Recursive = false;
     unsigned Jobs = 0;                // 0: one per core
     std::string StdinExt;             // the route of standard input ("" plain text, ".html", ...)

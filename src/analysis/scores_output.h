@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/json_writer.h"
+#include "analysis/json_writer.h"
 #include "scan/sentences.h"
 
 namespace veltrana {

@@ -1,14 +1,14 @@
-#include "cli/report_writers.h"
+#include "analysis/report_writers.h"
 
 #include <charconv>
 #include <limits>
 #include <string_view>
 
+#include "analysis/json_writer.h"
 #include "analysis/number_format.h"
+#include "analysis/scores_output.h"
 #include "base/encoding.h"
 #include "base/text_search.h"
-#include "cli/json_writer.h"
-#include "cli/scores_output.h"
 
 namespace veltrana {
 
@@ -107,7 +107,7 @@ constexpr TCsvColumn kScoreColumns[] = {
     {"automatedReadabilityIndex", AppendScore<5>},
 };
 
-std::vector<TCsvColumn> CsvColumns(const TCliOptions& options) {
+std::vector<TCsvColumn> CsvColumns(const TReportOptions& options) {
     std::vector<TCsvColumn> columns(std::begin(kStatColumns), std::end(kStatColumns));
     if (options.Scores) columns.insert(columns.end(), std::begin(kScoreColumns), std::end(kScoreColumns));
     return columns;
@@ -217,7 +217,7 @@ void AppendJsonReport(std::string& out, const TFileReport& report) {
     out += '\n';
 }
 
-void AppendCsvHeader(std::string& out, const TCliOptions& options) {
+void AppendCsvHeader(std::string& out, const TReportOptions& options) {
     bool first = true;
     for (const TCsvColumn& column : CsvColumns(options)) {
         if (!first) out += ',';

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "analysis/document.h"
-#include "cli/cli_options.h"
+#include "analysis/document_report.h"
 #include "scan/sentences.h"
 
 namespace veltrana {
@@ -16,7 +16,7 @@ namespace veltrana {
 struct TFileReport {
     const std::string& File;  // the name as given ("-" for standard input)
     const TAnalysis& Analysis;
-    const TCliOptions& Options;
+    const TReportOptions& Options;
     // With --scores or --sentences: the sentences of the document's text.
     const TSentenceAnalysis* Sentences = nullptr;
 };
@@ -30,7 +30,7 @@ void AppendJsonReport(std::string& out, const TFileReport& report);
 
 // The CSV header row and one row per file: the file and the ten statistics
 // (the columns are one table in report_writers.cpp).
-void AppendCsvHeader(std::string& out, const TCliOptions& options);
+void AppendCsvHeader(std::string& out, const TReportOptions& options);
 void AppendCsvRow(std::string& out, const TFileReport& report);
 
 // The word's count in the word list (the limit of the occurrence view), or

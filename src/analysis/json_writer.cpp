@@ -1,4 +1,4 @@
-#include "cli/json_writer.h"
+#include "analysis/json_writer.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "cli/scores_output.h"
+#include "analysis/scores_output.h"
 
 #include <algorithm>
 #include <limits>

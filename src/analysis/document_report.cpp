@@ -1,0 +1,64 @@
+#include "analysis/document_report.h"
+
+#include <new>
+#include <stdexcept>
+
+#include "analysis/report_writers.h"
+#include "base/encoding.h"
+#include "base/errors.h"
+#include "base/paths.h"
+
+namespace veltrana {
+
+void AppendDocumentReport(std::string& out, TAnalysis& analysis, const TDocumentSource& source,
+                          const TReportOptions& options) {
+    analysis.IsLBSentence = options.IsLBSentence;
+    analysis.WantSentences = options.Scores || options.Sentences;
+    // The text is kept only for the passes that read it again.
+    const TScratch scratch =
+        options.OccurrenceWord || options.Scores || options.Sentences ? TScratch::Memory : TScratch::None;
+    if (source.Bytes) {
+        analysis.RunScanBytes(std::move(*source.Bytes), source.Name, std::string(source.Ext), scratch);
+    } else {
+        if (!FileExists(source.Name)) throw EFOpenError(source.Name);
+        analysis.RunScan(source.Name, scratch);
+    }
+    if (options.OccurrenceWord) {
+        const std::string& word = *options.OccurrenceWord;
+        analysis.FindOccurrences(word, OccurrenceLimit(analysis.WordsAtoZ, word));
+    }
+    // Only asked for: the scan ran the sentence pass beside the word lists.
+    const TSentenceAnalysis* sentences = nullptr;
+    if (analysis.WantSentences) {
+        if (!analysis.Sentences) analysis.Sentences = AnalyseSentences(analysis.KeptText(), analysis.IsLBSentence);
+        sentences = &*analysis.Sentences;
+    }
+    const TFileReport report{source.Name, analysis, options, sentences};
+    switch (options.Format) {
+        case TOutputFormat::Text:
+            AppendTextReport(out, report);
+            break;
+        case TOutputFormat::Json:
+            AppendJsonReport(out, report);
+            break;
+        case TOutputFormat::Csv:
+            AppendCsvRow(out, report);
+            break;
+    }
+}
+
+std::string CurrentDocumentError(const std::string& name) {
+    try {
+        throw;
+    } catch (const EVeltranaError& e) {
+        return DisplayTextUtf8(e.what());
+    } catch (const std::bad_alloc&) {
+        return DisplayTextUtf8(name + ": not enough memory");
+    } catch (const std::length_error&) {
+        return DisplayTextUtf8(name + ": not enough memory");
+    } catch (const std::exception& e) {
+        return DisplayTextUtf8(name + ": " + e.what());
+    }
+}
+
+}  // namespace veltrana

@@ -1,0 +1,49 @@
+// One document from its path or its bytes to its report: the scan, the
+// occurrence search and the sentence pass that the options ask for, then the
+// report in text, JSON or CSV. The command line and the Python module call
+// this one function, so they give the same results for the same options.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "analysis/document.h"
+#include "scan/sentences.h"
+
+namespace veltrana {
+
+enum class TOutputFormat { Text, Json, Csv };
+
+// What a report holds and how it is written.
+struct TReportOptions {
+    TOutputFormat Format = TOutputFormat::Text;
+    bool IsLBSentence = true;
+    std::optional<std::string> OccurrenceWord;
+    bool Scores = false;                  // the standard scores
+    bool Sentences = false;               // the sentences with their counts and grades
+    double Target = kDefaultTargetGrade;  // the text output lists the sentences above this grade
+};
+
+// The document of a report: a file, or bytes held in memory.
+struct TDocumentSource {
+    const std::string& Name;       // the path, or what messages call the bytes ("-")
+    std::string* Bytes = nullptr;  // the document in memory (moved from), or null to read the file Name
+    std::string_view Ext = {};     // chooses the route of Bytes as a file name's extension would
+};
+
+// Analyses the document with analysis (whose Threads the caller sets) and
+// appends its report in options.Format to out (a CSV row without the
+// header). Only a regular file is opened: a missing file, a folder, a FIFO
+// or a device gives EFOpenError without blocking. Throws the errors of
+// TAnalysis::RunScan; out is then unchanged.
+void AppendDocumentReport(std::string& out, TAnalysis& analysis, const TDocumentSource& source,
+                          const TReportOptions& options);
+
+// The message of the exception being handled while analysing the document
+// called name, as veltrana-cli prints it after "veltrana-cli: " (UTF-8, no
+// line break): the program's own errors as they are, memory running out as
+// "NAME: not enough memory". Call it only inside a catch block.
+std::string CurrentDocumentError(const std::string& name);
+
+}  // namespace veltrana

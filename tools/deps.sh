@@ -13,6 +13,8 @@ VELTRANA_PACKAGES=(
     libzip-dev libexpat1-dev libmd4c-dev libpoppler-cpp-dev
     clang libclang-rt-14-dev  # the readers' fuzz targets (libFuzzer)
     clang-format  # the format check
+    pybind11-dev python3-dev  # the Python module, for Debian's /usr/bin/python3
+    python3-dask python3-distributed  # the Dask helper and its test
 )
 
 veltrana_install_deps() {

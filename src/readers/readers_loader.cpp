@@ -18,6 +18,7 @@ constexpr const char* kModuleFromProgram = VELTRANA_READERS_MODULE;
 
 std::mutex loadMutex;
 std::atomic<VeltranaReadDocument> entryPoint{nullptr};
+std::vector<std::string> givenPaths;  // by SetReadersModulePaths; guarded by loadMutex
 
 // Where the module of this program lives; empty when the running program
 // cannot be found.
@@ -34,8 +35,16 @@ std::string LastDlError(const char* fallback) {
     return error ? error : fallback;
 }
 
+// The first of the given paths at which a file exists, or the last one.
+std::string GivenModulePath() {
+    for (const std::string& path : givenPaths) {
+        if (access(path.c_str(), F_OK) == 0) return path;
+    }
+    return givenPaths.back();
+}
+
 VeltranaReadDocument Load(std::string& problem) {
-    const std::string path = ReadersModulePath();
+    const std::string path = givenPaths.empty() ? ReadersModulePath() : GivenModulePath();
     if (path.empty()) {
         problem = "the running program cannot be found";
         return nullptr;
@@ -67,6 +76,11 @@ VeltranaReadDocument Load(std::string& problem) {
 }
 
 }  // namespace
+
+void SetReadersModulePaths(std::vector<std::string> paths) {
+    std::lock_guard<std::mutex> lock(loadMutex);
+    givenPaths = std::move(paths);
+}
 
 VeltranaReadDocument ReadersEntryPoint(std::string& problem) {
     if (VeltranaReadDocument read = entryPoint.load(std::memory_order_acquire)) return read;

@@ -1,10 +1,12 @@
 // The readers' module as the analysis finds it: at a fixed place relative to
 // the running program (the build tree's bin/ and tests/ and the installed
-// bin/ alike), never through the environment or the current folder. It is
+// bin/ alike) or where a library loaded into another program says, never
+// through the environment or the current folder. It is
 // loaded on first use, once for all threads, and stays loaded.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "readers/readers_abi.h"
 
@@ -14,5 +16,10 @@ namespace veltrana {
 // is missing, damaged, or of another version), with why in problem. A
 // failed load is tried again on the next call.
 VeltranaReadDocument ReadersEntryPoint(std::string& problem);
+
+// For a library loaded into another program (the Python module), whose
+// running program says nothing of where the module is: the candidate paths
+// of the module, tried in order before the first document is read.
+void SetReadersModulePaths(std::vector<std::string> paths);
 
 }  // namespace veltrana

@@ -1,0 +1,197 @@
+// The Python module's native part, veltrana._veltrana: one document from a
+// path, bytes or a str to the dict of its JSON report, exactly as
+// veltrana-cli --json writes it (both call AppendDocumentReport). The
+// interpreter's lock is released while a document is analysed, so threads
+// analyse documents side by side; the errors of a document raise
+// veltrana.DocumentError with the command line's message.
+#include <dlfcn.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "analysis/document_report.h"
+#include "analysis/report_writers.h"
+#include "readers/document_formats.h"
+#include "readers/readers_loader.h"
+
+namespace py = pybind11;
+
+namespace veltrana {
+
+namespace {
+
+// What the messages and the "file" key call a document held in memory, as
+// the command line calls standard input.
+constexpr const char* kInMemoryName = "-";
+
+// A document that could not be read; what() is the command line's message.
+class EDocumentError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The keyword arguments that every function takes.
+struct TModuleOptions {
+    bool LinebreakSentences = true;
+    bool Scores = false;
+    bool Sentences = false;
+    bool Words = false;
+    std::optional<std::string> Language;
+    std::optional<std::string> Occurrences;
+};
+
+TReportOptions ReportOptions(const TModuleOptions& given) {
+    // Word and language choices belong to the standard analysis's word
+    // report, which this build's command line does not have.
+    if (given.Words) throw py::value_error("words=True needs the standard word analysis, which this build lacks");
+    if (given.Language) throw py::value_error("language= needs the standard word analysis, which this build lacks");
+    TReportOptions options;
+    options.Format = TOutputFormat::Json;
+    options.IsLBSentence = given.LinebreakSentences;
+    options.Scores = given.Scores;
+    options.Sentences = given.Sentences;
+    options.OccurrenceWord = given.Occurrences;
+    return options;
+}
+
+py::object Analyse(const TDocumentSource& source, const TModuleOptions& given) {
+    const TReportOptions options = ReportOptions(given);
+    std::string report, error;
+    {
+        py::gil_scoped_release unlocked;
+        TAnalysis analysis("");
+        try {
+            AppendDocumentReport(report, analysis, source, options);
+        } catch (...) {
+            error = CurrentDocumentError(source.Name);
+        }
+    }
+    if (!error.empty()) throw EDocumentError(error);
+    static py::object loads = py::module_::import("json").attr("loads");
+    return loads(py::str(report));
+}
+
+py::object AnalysePath(const py::object& path, const TModuleOptions& options) {
+    // A str or an os.PathLike, as open() takes them; file names that are not
+    // UTF-8 come back as the bytes they are.
+    const std::string name = py::module_::import("os").attr("fsencode")(path).cast<std::string>();
+    return Analyse({name}, options);
+}
+
+py::object AnalyseBytes(const py::bytes& data, const std::string& type, const TModuleOptions& options) {
+    const std::string ext = type.empty() ? "" : DocumentTypeExt(type);
+    if (!type.empty() && ext.empty()) throw py::value_error("unknown document type " + type);
+    const std::string name = kInMemoryName;
+    std::string bytes = data;
+    return Analyse({name, &bytes, ext}, options);
+}
+
+py::object AnalyseText(const std::string& text, const TModuleOptions& options) {
+    const std::string name = kInMemoryName;
+    std::string bytes = text;
+    return Analyse({name, &bytes, ""}, options);
+}
+
+// The reports of the files at paths, one after another in the command
+// line's format ("json" or "csv", with the CSV header row first when
+// header is set), and the errors of the files that could not be read as
+// (path, message) pairs: what veltrana-cli writes to its output and its
+// error stream for them.
+py::tuple ReportBatch(const std::vector<std::string>& paths, const std::string& format, bool header,
+                      const TModuleOptions& given) {
+    TReportOptions options = ReportOptions(given);
+    if (format == "csv") {
+        options.Format = TOutputFormat::Csv;
+    } else if (format != "json") {
+        throw py::value_error("format must be \"json\" or \"csv\", not \"" + format + "\"");
+    }
+    std::string reports;
+    std::vector<std::pair<std::string, std::string>> errors;
+    {
+        py::gil_scoped_release unlocked;
+        if (header && options.Format == TOutputFormat::Csv) AppendCsvHeader(reports, options);
+        TAnalysis analysis("");
+        for (const std::string& path : paths) {
+            try {
+                AppendDocumentReport(reports, analysis, {path}, options);
+            } catch (...) {
+                errors.emplace_back(path, CurrentDocumentError(path));
+                // A failed analysis may leave a large text or large lists behind.
+                analysis = TAnalysis("");
+            }
+        }
+    }
+    py::list errorList;
+    for (const auto& [path, message] : errors) errorList.append(py::make_tuple(py::bytes(path), message));
+    return py::make_tuple(py::str(reports), errorList);
+}
+
+// The readers' module beside this library: where an install puts it, else
+// where the build tree does.
+void FindReadersModule() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&FindReadersModule), &info) == 0 || info.dli_fname == nullptr) return;
+    const std::filesystem::path here = std::filesystem::path(info.dli_fname).parent_path();
+    SetReadersModulePaths({(here / VELTRANA_READERS_FROM_PYTHON).lexically_normal().string(),
+                           (here / VELTRANA_READERS_FROM_PYTHON_BUILD).lexically_normal().string()});
+}
+
+// Defines name with its positional arguments and then, keyword only, the
+// options that every function takes.
+template <typename F, typename... Positional>
+void DefWithOptions(py::module_& m, const char* name, F f, const char* doc, Positional... positional) {
+    m.def(name, f, positional..., py::kw_only(), py::arg("linebreak_sentences") = true, py::arg("scores") = false,
+          py::arg("sentences") = false, py::arg("words") = false, py::arg("language") = py::none(),
+          py::arg("occurrences") = py::none(), doc);
+}
+
+}  // namespace
+
+}  // namespace veltrana
+
+PYBIND11_MODULE(_veltrana, m) {
+    using namespace veltrana;
+    m.doc() = "Readability statistics of documents, as veltrana-cli --json reports them.";
+    FindReadersModule();
+    py::register_exception<EDocumentError>(m, "DocumentError", PyExc_OSError);
+
+    DefWithOptions(
+        m, "analyse",
+        [](const py::object& path, bool lb, bool scores, bool sentences, bool words,
+           std::optional<std::string> language, std::optional<std::string> occurrences) {
+            return AnalysePath(path, {lb, scores, sentences, words, std::move(language), std::move(occurrences)});
+        },
+        "The report of the document at path as a dict, the object veltrana-cli --json writes for it.", py::arg("path"));
+    DefWithOptions(
+        m, "analyse_bytes",
+        [](const py::bytes& data, const std::string& type, bool lb, bool scores, bool sentences, bool words,
+           std::optional<std::string> language, std::optional<std::string> occurrences) {
+            return AnalyseBytes(data, type,
+                                {lb, scores, sentences, words, std::move(language), std::move(occurrences)});
+        },
+        "The report of a document held in memory; type is its type as veltrana-cli --type takes it "
+        "(\"txt\", \"html\", \"docx\", ...; \"\" for plain text). Its \"file\" is \"-\".",
+        py::arg("data"), py::arg("type"));
+    DefWithOptions(
+        m, "analyse_text",
+        [](const std::string& text, bool lb, bool scores, bool sentences, bool words,
+           std::optional<std::string> language, std::optional<std::string> occurrences) {
+            return AnalyseText(text, {lb, scores, sentences, words, std::move(language), std::move(occurrences)});
+        },
+        "The report of a plain text, read as UTF-8. Its \"file\" is \"-\".", py::arg("text"));
+    DefWithOptions(
+        m, "_report_batch",
+        [](const std::vector<std::string>& paths, const std::string& format, bool header, bool lb, bool scores,
+           bool sentences, bool words, std::optional<std::string> language, std::optional<std::string> occurrences) {
+            return ReportBatch(paths, format, header,
+                               {lb, scores, sentences, words, std::move(language), std::move(occurrences)});
+        },
+        "(reports, errors) of the files at paths (bytes) in the command line's format, \"json\" or \"csv\".",
+        py::arg("paths"), py::arg("format"), py::arg("header"));
+    m.def(
+        "is_document_name", [](const std::string& name) { return IsDocumentFileName(name); }, py::arg("name"),
+        "Whether a file name (bytes or str) ends in the extension of a type Veltrana reads.");
+}

@@ -43,6 +43,52 @@ void AppendForTerminal(std::string& out, std::string_view bytes, bool isAnsi = f
     }
 }
 
+// Calls f with the word and the count of each line of a word list.
+template <typename F>
+void ForEachListedWord(std::string_view list, F f) {
+    constexpr std::string_view kCountSeparator = " - ";
+    ForEachLine(list, [&](std::string_view line) {
+        // A line is the word, " - " and its count; words hold no spaces.
+        const size_t cut = line.find(kCountSeparator);
+        if (cut == std::string_view::npos) return;
+        const std::string_view digits = line.substr(cut + kCountSeparator.size());
+        int64_t count = 0;
+        std::from_chars(digits.data(), digits.data() + digits.size(), count);
+        f(line.substr(0, cut), count);
+    });
+}
+
+// The key "occurrenceLines": each block of the occurrence text ("Line N:",
+// the rest of the line from the occurrence, a blank line) as its line number
+// and text, decoded as the "occurrences" text is.
+void WriteOccurrenceLines(TJsonWriter& json, std::string_view blocks, bool isAnsi) {
+    constexpr std::string_view kLinePrefix = "Line ";
+    constexpr std::string_view kNumberEnd = ":\r\n";
+    constexpr std::string_view kBlockEnd = "\r\n\r\n";
+    const bool utf8 = !isAnsi && IsValidUtf8(blocks);
+    json.Key("occurrenceLines");
+    json.BeginArray();
+    size_t at = 0;
+    while (blocks.substr(at).starts_with(kLinePrefix)) {
+        const size_t numberEnd = blocks.find(kNumberEnd, at);
+        const size_t textStart = numberEnd + kNumberEnd.size();
+        const size_t textEnd = blocks.find(kBlockEnd, textStart);
+        if (numberEnd == std::string_view::npos || textEnd == std::string_view::npos) break;
+        const std::string_view number = blocks.substr(at + kLinePrefix.size(), numberEnd - at - kLinePrefix.size());
+        int64_t line = 0;
+        std::from_chars(number.data(), number.data() + number.size(), line);
+        const std::string_view text = blocks.substr(textStart, textEnd - textStart);
+        json.BeginObject();
+        json.Key("line");
+        json.Integer(line);
+        json.Key("text");
+        json.String(utf8 ? std::string(text) : Cp1252ToUtf8(text));
+        json.EndObject();
+        at = textEnd + kBlockEnd.size();
+    }
+    json.EndArray();
+}
+
 void AppendDouble(std::string& out, double value) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -118,12 +164,8 @@ std::vector<TCsvColumn> CsvColumns(const TReportOptions& options) {
 int64_t OccurrenceLimit(const std::string& wordsAtoZ, const std::string& word) {
     const std::string lower = AsciiLowerCase(word);
     int64_t limit = std::numeric_limits<int64_t>::max();
-    ForEachLine(wordsAtoZ, [&](std::string_view line) {
-        // A line is the word, " - " and its count; words hold no spaces.
-        const size_t cut = line.find(" - ");
-        if (cut == std::string_view::npos || line.substr(0, cut) != lower) return;
-        const std::string_view count = line.substr(cut + 3);
-        std::from_chars(count.data(), count.data() + count.size(), limit);
+    ForEachListedWord(wordsAtoZ, [&](std::string_view listed, int64_t count) {
+        if (listed == lower) limit = count;
     });
     return limit;
 }
@@ -205,9 +247,23 @@ void AppendJsonReport(std::string& out, const TFileReport& report) {
         if (!a.FileTooLarge) ForEachLine(*list, [&](std::string_view line) { json.String(line); });
         json.EndArray();
     }
+    json.Key("wordCounts");
+    json.BeginArray();
+    if (!a.FileTooLarge) {
+        ForEachListedWord(a.WordsAtoZ, [&](std::string_view word, int64_t count) {
+            json.BeginObject();
+            json.Key("word");
+            json.String(word);
+            json.Key("count");
+            json.Integer(count);
+            json.EndObject();
+        });
+    }
+    json.EndArray();
     if (report.Options.OccurrenceWord) {
         json.Key("occurrences");
         json.String(DisplayTextUtf8(a.OccurrenceText, a.DocIsAnsi));
+        WriteOccurrenceLines(json, a.OccurrenceText, a.DocIsAnsi);
     }
     if (report.Sentences) {
         if (report.Options.Scores) WriteScoresJson(json, report.Sentences->Scores);

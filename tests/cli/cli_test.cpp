@@ -48,7 +48,37 @@ TEST_F(CliTest, JsonReport) {
                   "Words per sentence: 12.00\\r\\nCharacters per word: 2.83\\r\\nSyllables per word: 0.75\","
                   "\"readabilityText\":\"Reading age: 7\\r\\nGrade level: 3\\r\\nReadability: Children's story\","
                   "\"fileTooLarge\":false,\"wordsAtoZ\":[\"cat - 2\",\"the - 2\"],"
-                  "\"wordsByFrequency\":[\"the - 2\",\"cat - 2\"]}\n");
+                  "\"wordsByFrequency\":[\"the - 2\",\"cat - 2\"],"
+                  "\"wordCounts\":[{\"word\":\"cat\",\"count\":2},{\"word\":\"the\",\"count\":2}]}\n");
+}
+
+// wordCounts and occurrenceLines hold what the display strings hold, as
+// numbers and texts: the list's order, the view's limit, the line numbers
+// and the decoding of the occurrences' text.
+TEST_F(CliTest, StructuredWordCountsAndOccurrenceLines) {
+    struct TCase {
+        const char* Name;
+        const char* File;
+        std::string Content;
+        std::string WordCounts, OccurrenceLines;
+    };
+    const TCase cases[] = {
+        {"limited by the count, A to Z", "occ.txt", "the start\n a the b, zoo zoo\n c the d.\n",
+         R"([{"word":"the","count":2},{"word":"zoo","count":2}])",
+         R"([{"line":1,"text":"the start"},{"line":2,"text":"the b, zoo zoo"}])"},
+        {"windows text", "old.txt", "A caf\xE9 \"the\" back\\slash,\n the caf\xE9 again.\n", R"([])",
+         "[{\"line\":1,\"text\":\"the\\\" back\\\\slash,\"},{\"line\":2,\"text\":\"the caf\xC3\xA9 again.\"}]"},
+        {"rtf is windows-1252", "accents.rtf", "{\\rtf1\\ansi Start.\\par Then the caf\\'c3\\'a9.\\par}", R"([])",
+         "[{\"line\":2,\"text\":\"the caf\xC3\x83\xC2\xA9.\"}]"},
+        {"no occurrence", "none.txt", "one two two\n", R"([{"word":"two","count":2}])", R"([])"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string path = docs.Write(c.File, c.Content);
+        const TRun run = RunCliCaptured({"--json", "--occurrences", "the", path});
+        EXPECT_NE(run.out.find(",\"wordCounts\":" + c.WordCounts + ",\"occurrences\":"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(",\"occurrenceLines\":" + c.OccurrenceLines + "}"), std::string::npos) << run.out;
+    }
 }
 
 // The scores and sentences are added beside the existing keys and columns,
@@ -127,7 +157,8 @@ TEST_F(CliTest, TooLargeTextHasNoWordLists) {
     EXPECT_NE(run.out.find("Word Frequency A to Z\n(file too large)\n\nWord Frequency\n(file too large)\n"),
               std::string::npos);
     const TRun json = RunCliCaptured({"--json", path});
-    EXPECT_NE(json.out.find("\"fileTooLarge\":true,\"wordsAtoZ\":[],\"wordsByFrequency\":[]"), std::string::npos);
+    EXPECT_NE(json.out.find("\"fileTooLarge\":true,\"wordsAtoZ\":[],\"wordsByFrequency\":[],\"wordCounts\":[]"),
+              std::string::npos);
 }
 
 TEST_F(CliTest, SeveralFilesAndErrors) {

@@ -15,23 +15,26 @@ struct TArgsParse {
     TCliOptions Options;
     bool Json = false, Csv = false;  // they exclude each other, which is checked at the end
     bool FilesOnly = false;          // after "--"
+    bool TargetGiven = false;        // --target, which only --sentences uses
     bool Answered = false;           // the help or the version was written: the parse is over
     std::ostream& Out;
 };
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "usage: veltrana-cli [--json | --csv] [--no-linebreak-sentences] [--occurrences WORD]\n"
-    "                    [--scores] [--sentences [--target N]] [-r] [-j N] [--type TYPE] FILE|FOLDER|-...\n";
+constexpr std::string_view kUsageStart = "usage: veltrana-cli ";
+constexpr std::string_view kUsageArgs =
+    "[--json | --csv] [--no-linebreak-sentences] [--occurrences WORD] [--scores] [--sentences [--target N]] [-r] "
+    "[-j N] [--type TYPE] FILE|FOLDER|-...";
 
 constexpr int kAnsweredExitCode = 0;
 constexpr int kUsageExitCode = 2;
 
 // Every later argument is a file.
 constexpr std::string_view kFilesFollow = "--";
-// A short name: "-" and one letter; what follows it in the same argument is
-// its value ("-j4").
+// A short name: "-" and one letter. What follows it in the same argument is
+// its value ("-j4") or, for an option without a value, more short options
+// ("-rj4").
 constexpr size_t kShortNameSize = 2;
 constexpr unsigned kMaxJobs = 1024;
 
@@ -40,6 +43,52 @@ constexpr unsigned kMaxJobs = 1024;
 constexpr std::string_view kHelpIndent = "  ";
 constexpr size_t kHelpColumn = 28;
 constexpr size_t kHelpGap = 2;
+// No line of the usage and the help is longer, so that they fit a terminal.
+constexpr size_t kHelpWidth = 80;
+
+// The words of text (split at spaces, and at line breaks, outside brackets,
+// so that "[--json | --csv]" stays whole) in lines of at most kHelpWidth
+// columns where they allow: the first continues a line of which column
+// columns are used, the later ones start with indent spaces. Ends with a
+// line break.
+std::string Wrapped(std::string_view text, size_t column, size_t indent) {
+    std::vector<std::string_view> words;
+    int depth = 0;
+    size_t start = 0;
+    for (size_t k = 0; k <= text.size(); ++k) {
+        const char c = k < text.size() ? text[k] : ' ';
+        if (c == '[') ++depth;
+        if (c == ']') --depth;
+        if ((c == ' ' || c == '\n') && depth <= 0) {
+            if (k > start) words.push_back(text.substr(start, k - start));
+            start = k + 1;
+        }
+    }
+    std::string lines;
+    bool lineEmpty = true;
+    for (std::string_view word : words) {
+        if (!lineEmpty && column + 1 + word.size() > kHelpWidth) {
+            lines += '\n';
+            lines.append(indent, ' ');
+            column = indent;
+            lineEmpty = true;
+        }
+        if (!lineEmpty) {
+            lines += ' ';
+            ++column;
+        }
+        lines += word;
+        column += word.size();
+        lineEmpty = false;
+    }
+    return lines + '\n';
+}
+
+const std::string& UsageText() {
+    static const std::string usage =
+        std::string(kUsageStart) + Wrapped(kUsageArgs, kUsageStart.size(), kUsageStart.size());
+    return usage;
+}
 
 // The document types as the help lists them: extensions (".txt, .htm") or
 // type names ("txt, htm").
@@ -62,18 +111,16 @@ std::string HelpLines(const TCliOption& option) {
     lines += option.Long;
     if (!option.Value.empty()) lines += " " + std::string(option.Value);
     lines.resize(std::max(kHelpColumn, lines.size() + kHelpGap), ' ');
-    for (char c : option.Help) {
-        lines += c;
-        if (c == '\n') lines.append(kHelpColumn, ' ');
-    }
-    return lines + '\n';
+    return lines + Wrapped(option.Help, lines.size(), kHelpColumn);
 }
 
 std::string HelpText() {
-    std::string text =
-        "Reports the statistics, the readability rating and the repeated words of\n"
-        "documents (" +
-        ListedTypes(TTypeList::Extensions) + "; any other file named is read as plain text).\n\n";
+    std::string text = Wrapped("Reports the statistics, the readability rating and the repeated words of documents (" +
+                                   ListedTypes(TTypeList::Extensions) +
+                                   "; any other file named is read as plain text). Short options may be grouped "
+                                   "(-rj4).",
+                               0, 0) +
+                       "\n";
     for (const TCliOption& option : CliOptions()) text += HelpLines(option);
     return text;
 }
@@ -117,6 +164,7 @@ std::string SetTarget(TArgsParse& parse, std::string_view name, const std::strin
         return std::string(name) + " needs a grade, not " + value;
     }
     parse.Options.Target = target;
+    parse.TargetGiven = true;
     return "";
 }
 
@@ -142,7 +190,7 @@ std::string SetStdinType(TArgsParse& parse, std::string_view, const std::string&
 }
 
 std::string ShowHelp(TArgsParse& parse, std::string_view, const std::string&) {
-    parse.Out << kUsage << HelpText();
+    parse.Out << UsageText() << HelpText();
     parse.Answered = true;
     return "";
 }
@@ -156,7 +204,7 @@ std::string ShowVersion(TArgsParse& parse, std::string_view, const std::string&)
 // The parse.
 
 TParsedArgs UsageError(std::ostream& err, const std::string& reason) {
-    err << "veltrana-cli: " << reason << '\n' << kUsage;
+    err << "veltrana-cli: " << reason << '\n' << UsageText();
     return {std::nullopt, kUsageExitCode};
 }
 
@@ -166,20 +214,16 @@ bool LooksLikeOption(const std::string& arg) {
 }
 
 // An option argument split into its name and the value given in the same
-// argument: "--name=value" for a long name, "-jN" for a short one.
+// argument: "--name=value".
 struct TSplitArg {
     std::string Name;
     std::optional<std::string> Attached;
 };
 
 TSplitArg SplitArg(const std::string& arg) {
-    if (arg.starts_with("--")) {
-        const size_t eq = arg.find('=');
-        if (eq == std::string::npos) return {arg, std::nullopt};
-        return {arg.substr(0, eq), arg.substr(eq + 1)};
-    }
-    if (arg.size() > kShortNameSize) return {arg.substr(0, kShortNameSize), arg.substr(kShortNameSize)};
-    return {arg, std::nullopt};
+    const size_t eq = arg.starts_with("--") ? arg.find('=') : std::string::npos;
+    if (eq == std::string::npos) return {arg, std::nullopt};
+    return {arg.substr(0, eq), arg.substr(eq + 1)};
 }
 
 const TCliOption* FindOption(std::string_view name) {
@@ -197,10 +241,34 @@ std::optional<std::string> OptionValue(const std::vector<std::string>& args, siz
     return args[++k];
 }
 
+// Takes the short options grouped in args[k] ("-rj4", "-rj 4"): each letter
+// an option, until one that takes a value takes the rest of the argument or,
+// when nothing is left, the next argument. Returns "" or the reason of a
+// usage error.
+std::string TakeShortOptions(TArgsParse& parse, const std::vector<std::string>& args, size_t& k) {
+    const std::string arg = args[k];
+    for (size_t at = 1; at < arg.size() && !parse.Answered; ++at) {
+        const std::string name = {'-', arg[at]};
+        const TCliOption* option = FindOption(name);
+        if (option == nullptr) return "unknown option " + (at == 1 ? arg : name + " (in " + arg + ")");
+        if (option->Value.empty()) {
+            const std::string reason = option->Act(parse, name, "");
+            if (!reason.empty()) return reason;
+            continue;
+        }
+        const std::optional<std::string> value =
+            at + 1 < arg.size() ? std::optional(arg.substr(at + 1)) : OptionValue(args, k, {name, std::nullopt});
+        if (!value) return name + " needs " + std::string(option->ValueIs);
+        return option->Act(parse, name, *value);
+    }
+    return "";
+}
+
 // Takes the option args[k] (and its value, which may be the next argument).
 // Returns "" or the reason of a usage error.
 std::string TakeOption(TArgsParse& parse, const std::vector<std::string>& args, size_t& k) {
     const std::string& arg = args[k];
+    if (!arg.starts_with("--") && arg.size() > kShortNameSize) return TakeShortOptions(parse, args, k);
     const TSplitArg split = SplitArg(arg);
     if (split.Attached && split.Attached->empty()) return split.Name + " needs a value";
     const TCliOption* option = FindOption(split.Name);
@@ -222,9 +290,12 @@ TParsedArgs FinishParse(TArgsParse& parse, std::ostream& err) {
     if (parse.Json && parse.Csv) return UsageError(err, "--json and --csv exclude each other");
     parse.Options.Format = parse.Json ? TOutputFormat::Json : parse.Csv ? TOutputFormat::Csv : TOutputFormat::Text;
     if (parse.Options.Inputs.empty()) {
-        err << kUsage;
+        err << UsageText();
         return {std::nullopt, kUsageExitCode};
     }
+    // Harmless, but the user probably meant something.
+    if (parse.TargetGiven && !parse.Options.Sentences)
+        err << "veltrana-cli: --target has no effect without --sentences\n";
     return {std::move(parse.Options), 0};
 }
 

@@ -10,8 +10,9 @@ namespace veltrana {
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: veltrana-cli [--json | --csv] [--no-linebreak-sentences] [--occurrences WORD]\n"
-    "                    [--scores] [--sentences [--target N]] [-r] [-j N] [--type TYPE] FILE|FOLDER|-...\n";
+    "usage: veltrana-cli [--json | --csv] [--no-linebreak-sentences]\n"
+    "                    [--occurrences WORD] [--scores] [--sentences [--target N]]\n"
+    "                    [-r] [-j N] [--type TYPE] FILE|FOLDER|-...\n";
 
 struct TParse {
     TParsedArgs Parsed;
@@ -55,8 +56,18 @@ TEST(CliOptions, EverySpellingSetsItsField) {
          [](TCliOptions& o) { o.OccurrenceWord = "--json"; }},
         {"scores", {"--scores", "a"}, [](TCliOptions& o) { o.Scores = true; }},
         {"sentences", {"--sentences", "a"}, [](TCliOptions& o) { o.Sentences = true; }},
-        {"target", {"--target", "6.5", "a"}, [](TCliOptions& o) { o.Target = 6.5; }},
-        {"target attached", {"--target=-2", "a"}, [](TCliOptions& o) { o.Target = -2; }},
+        {"target",
+         {"--target", "6.5", "--sentences", "a"},
+         [](TCliOptions& o) {
+             o.Target = 6.5;
+             o.Sentences = true;
+         }},
+        {"target attached",
+         {"--sentences", "--target=-2", "a"},
+         [](TCliOptions& o) {
+             o.Target = -2;
+             o.Sentences = true;
+         }},
         {"short recursive", {"-r", "a"}, [](TCliOptions& o) { o.Recursive = true; }},
         {"long recursive", {"--recursive", "a"}, [](TCliOptions& o) { o.Recursive = true; }},
         {"short jobs", {"-j", "3", "a"}, [](TCliOptions& o) { o.Jobs = 3; }},
@@ -66,6 +77,19 @@ TEST(CliOptions, EverySpellingSetsItsField) {
         {"type in capitals", {"--type", "HTML", "a"}, [](TCliOptions& o) { o.StdinExt = ".html"; }},
         {"type attached", {"--type=markdown", "a"}, [](TCliOptions& o) { o.StdinExt = ".markdown"; }},
         {"the last of a repeated option", {"-j2", "--jobs", "5", "a"}, [](TCliOptions& o) { o.Jobs = 5; }},
+        {"grouped with an attached value",
+         {"-rj2", "a"},
+         [](TCliOptions& o) {
+             o.Recursive = true;
+             o.Jobs = 2;
+         }},
+        {"grouped with the value next",
+         {"-rj", "16", "a"},
+         [](TCliOptions& o) {
+             o.Recursive = true;
+             o.Jobs = 16;
+         }},
+        {"grouped, repeated", {"-rr", "a"}, [](TCliOptions& o) { o.Recursive = true; }},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
@@ -102,7 +126,12 @@ TEST(CliOptions, WrongCommandLinesAreExplained) {
         {{"--frobnicate", "a"}, "unknown option --frobnicate"},
         {{"-x", "a"}, "unknown option -x"},
         {{"---json", "a"}, "unknown option ---json"},
-        {{"-rx", "a"}, "unknown option -rx"},
+        {{"-rx", "a"}, "unknown option -x (in -rx)"},
+        {{"-xr", "a"}, "unknown option -xr"},
+        {{"-r-", "a"}, "unknown option -- (in -r-)"},
+        {{"a", "-rj"}, "-j needs a number"},
+        {{"-rj0", "a"}, "-j needs a number from 1 to 1024, not 0"},
+        {{"-j2r", "a"}, "-j needs a number from 1 to 1024, not 2r"},
         {{"--json=yes", "a"}, "unknown option --json=yes"},
         {{"--help=yes"}, "unknown option --help=yes"},
         {{"--=a", "a"}, "unknown option --=a"},
@@ -139,27 +168,29 @@ TEST(CliOptions, WrongCommandLinesAreExplained) {
 }
 
 TEST(CliOptions, HelpAndVersionAnswerAlone) {
-    const std::string help =
-        std::string(kUsage) +
-        "Reports the statistics, the readability rating and the repeated words of\n"
-        "documents (.txt, .htm, .html, .rtf, .docx, .odt, .epub, .md, .markdown, .pdf; any other file named is read "
-        "as plain text).\n"
-        "\n"
-        "  --json                    one JSON object per file, one per line\n"
-        "  --csv                     one row per file with the statistics, after a header row\n"
-        "  --no-linebreak-sentences  line breaks do not end sentences\n"
-        "  --occurrences WORD        also list the lines on which WORD occurs\n"
-        "  --scores                  add the standard readability scores\n"
-        "  --sentences               add every sentence with its counts and grade (the text\n"
-        "                            output lists those above the target grade, hardest first)\n"
-        "  --target N                the target grade of --sentences (default 8)\n"
-        "  -r, --recursive           read the documents in the folders named, and below\n"
-        "  -j, --jobs N              use N threads: N files at a time, or the parts of a single\n"
-        "                            large text file (default: one per core)\n"
-        "  --type TYPE               read standard input (FILE \"-\") as TYPE: txt, htm, html, rtf, docx, odt, epub, "
-        "md, markdown, pdf\n"
-        "  --help                    show this help\n"
-        "  --version                 show the version\n";
+    const std::string help = std::string(kUsage) +
+                             "Reports the statistics, the readability rating and the repeated words of\n"
+                             "documents (.txt, .htm, .html, .rtf, .docx, .odt, .epub, .md, .markdown, .pdf;\n"
+                             "any other file named is read as plain text). Short options may be grouped\n"
+                             "(-rj4).\n"
+                             "\n"
+                             "  --json                    one JSON object per file, one per line\n"
+                             "  --csv                     one row per file with the statistics, after a header\n"
+                             "                            row\n"
+                             "  --no-linebreak-sentences  line breaks do not end sentences\n"
+                             "  --occurrences WORD        also list the lines on which WORD occurs\n"
+                             "  --scores                  add the standard readability scores\n"
+                             "  --sentences               add every sentence with its counts and grade (the\n"
+                             "                            text output lists those above the target grade,\n"
+                             "                            hardest first)\n"
+                             "  --target N                the target grade of --sentences (default 8)\n"
+                             "  -r, --recursive           read the documents in the folders named, and below\n"
+                             "  -j, --jobs N              use N threads: N files at a time, or the parts of a\n"
+                             "                            single large text file (default: one per core)\n"
+                             "  --type TYPE               read standard input (FILE \"-\") as TYPE: txt, htm,\n"
+                             "                            html, rtf, docx, odt, epub, md, markdown, pdf\n"
+                             "  --help                    show this help\n"
+                             "  --version                 show the version\n";
     struct TRow {
         std::vector<std::string> Args;
         std::string Out;
@@ -168,6 +199,7 @@ TEST(CliOptions, HelpAndVersionAnswerAlone) {
     const TRow rows[] = {
         {{"--help"}, help},
         {{"-h", "--bogus"}, help},
+        {{"-rh", "a"}, help},
         {{"a", "--help", "--version"}, help},
         {{"--version", "--help"}, "veltrana-cli 3.4\n"},
     };
@@ -179,6 +211,21 @@ TEST(CliOptions, HelpAndVersionAnswerAlone) {
         EXPECT_EQ(parse.Out, row.Out);
         EXPECT_EQ(parse.Err, "");
     }
+}
+
+// Whatever options are added, the help fits a terminal of 80 columns.
+TEST(CliOptions, HelpFitsEightyColumns) {
+    std::istringstream lines(Parse({"--help"}).Out);
+    std::string line;
+    while (std::getline(lines, line)) EXPECT_LE(line.size(), 80u) << line;
+}
+
+TEST(CliOptions, TargetWithoutSentencesWarnsAndRuns) {
+    const TParse parse = Parse({"--target", "6", "a"});
+    ASSERT_TRUE(parse.Parsed.Options.has_value());
+    EXPECT_EQ(parse.Parsed.Options->Target, 6);
+    EXPECT_EQ(parse.Err, "veltrana-cli: --target has no effect without --sentences\n");
+    EXPECT_EQ(Parse({"--sentences", "--target", "6", "a"}).Err, "");
 }
 
 }  // namespace

@@ -118,7 +118,8 @@ struct TCsvColumn {
 // letters, the polysyllables and the six standard scores (an empty field for
 // a score that is absent), named as their JSON keys.
 constexpr TCsvColumn kStatColumns[] = {
-    {"file", [](std::string& out, const TFileReport& r) { AppendCsvField(out, DisplayTextUtf8(r.File)); }},
+    {"file", [](std::string& out,
+                const TFileReport& r) { AppendCsvField(out, EscapeControlCharacters(DisplayTextUtf8(r.File))); }},
     {"Chars", [](std::string& out, const TFileReport& r) { out += std::to_string(r.Analysis.Stats.Chars); }},
     {"Words", [](std::string& out, const TFileReport& r) { out += std::to_string(r.Analysis.Stats.Words); }},
     {"Sentences", [](std::string& out, const TFileReport& r) { out += std::to_string(r.Analysis.Stats.Sentences); }},

@@ -27,6 +27,12 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 // valid UTF-8.
 std::string DisplayTextUtf8(std::string_view bytes, bool isAnsi = false);
 
+// A UTF-8 name (a file name) safe to print on a terminal or in a table: its
+// control characters (C0, DEL and C1) written as escapes, "\n", "\t", "\r"
+// or "\xHH" ("\u0085" for C1), so that a name can neither break a line nor
+// send a terminal command. Everything else stays as it is.
+std::string EscapeControlCharacters(std::string_view utf8);
+
 // The Windows-1252 byte of a Unicode code point, or -1 when it has none.
 int UnicodeToCp1252(char32_t cp);
 

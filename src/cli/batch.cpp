@@ -179,7 +179,7 @@ class TBatch {
             result.Report.clear();
             result.Error = CurrentDocumentError(file);
         }
-        if (!result.Error.empty()) result.Error = "veltrana-cli: " + result.Error + '\n';
+        if (!result.Error.empty()) result.Error = "veltrana-cli: " + EscapeControlCharacters(result.Error) + '\n';
         // A failed analysis may leave a large text or large lists behind.
         if (!result.Error.empty()) analysis = TAnalysis("");
         return result;
@@ -195,8 +195,8 @@ class TBatch {
             Emit("", result.Error);
         } else {
             if (options_.Format == TOutputFormat::Text && files_.size() > 1) {
-                result.Report.insert(0,
-                                     (firstReport_ ? "==> " : "\n==> ") + DisplayTextUtf8(files_[k].Path) + " <==\n");
+                result.Report.insert(0, (firstReport_ ? "==> " : "\n==> ") +
+                                            EscapeControlCharacters(DisplayTextUtf8(files_[k].Path)) + " <==\n");
             }
             firstReport_ = false;
             Emit(result.Report, "");

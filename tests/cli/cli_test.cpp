@@ -174,6 +174,40 @@ TEST_F(CliTest, SeveralFilesAndErrors) {
     EXPECT_EQ(RunCliCaptured({docs.Path()}).code, 1);  // a folder is no document
 }
 
+// A file name cannot break a line of the text or CSV output or send a
+// terminal command: its control characters are escaped there (JSON escapes
+// them its own way); other characters stay.
+TEST_F(CliTest, ControlCharactersOfFileNamesAreEscaped) {
+    struct TCase {
+        const char* Name;
+        std::string File, Shown;
+    };
+    const TCase cases[] = {
+        {"line break", "a\nb.txt", "a\\nb.txt"},
+        {"tab and carriage return", "a\tb\r.txt", "a\\tb\\r.txt"},
+        {"terminal escape", "a\x1b[2Jb.txt", "a\\x1b[2Jb.txt"},
+        {"delete", "a\x7f.txt", "a\\x7f.txt"},
+        {"C1 next line", "a\xC2\x85.txt", "a\\u0085.txt"},
+        {"letters stay",
+         "gr\xC3\xBC\xC3\x9F"
+         "e.txt",
+         "gr\xC3\xBC\xC3\x9F"
+         "e.txt"},
+        {"Windows-1252 name", "caf\xE9.txt", "caf\xC3\xA9.txt"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string path = docs.Write(c.File, "one two two\n");
+        const std::string shown = docs.Path() + "/" + c.Shown;
+        const std::string other = docs.Write("other.txt", "x\n");
+        EXPECT_NE(RunCliCaptured({path, other}).out.find("==> " + shown + " <==\n"), std::string::npos);
+        const std::string csv = RunCliCaptured({"--csv", path}).out;
+        EXPECT_EQ(csv.substr(csv.find('\n') + 1, shown.size() + 1), shown + ",") << csv;
+        std::filesystem::remove(path);
+        EXPECT_EQ(RunCliCaptured({path}).err, "veltrana-cli: Cannot open file " + shown + "\n");
+    }
+}
+
 TEST_F(CliTest, UsageHelpAndVersion) {
     struct Row {
         const char* name;

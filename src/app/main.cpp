@@ -81,9 +81,9 @@ int main(int argc, char** argv) {
     veltrana::SetApplicationTitle(QString::fromLatin1(veltrana::kApplicationTitle));
 
     const QString exeDir = QCoreApplication::applicationDirPath();
-    const QString appDir = veltrana::ResolveAppDir(exeDir);
-    veltrana::TAnalysis analysis(QFile::encodeName(appDir).toStdString());
-    veltrana::TMainWindow mainWindow(analysis, veltrana::FirstStartFolder(exeDir, appDir));
+    const veltrana::TAppFolders folders = veltrana::ResolveAppFolders(exeDir);
+    veltrana::TAnalysis analysis(QFile::encodeName(folders.Scratch).toStdString());
+    veltrana::TMainWindow mainWindow(analysis, veltrana::FirstStartFolder(exeDir, folders.Settings), folders.Settings);
     guard.SetCallback([&mainWindow, &guard] {
         veltrana::BringToFrontHandler(&mainWindow);
         // Opened after the guard has finished with the message.

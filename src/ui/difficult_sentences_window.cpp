@@ -424,8 +424,8 @@ bool TDifficultSentencesWindow::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void ShowDifficultSentences(QWidget* owner, const TAnalysis& analysis, const QString& appDir) {
-    const QString settingsFile = SettingsFilePath(appDir);
+void ShowDifficultSentences(QWidget* owner, const TAnalysis& analysis, const QString& settingsDir) {
+    const QString settingsFile = SettingsFilePath(settingsDir);
     int target = kDefaultTargetGrade;
     if (QFileInfo::exists(settingsFile)) {
         target =

@@ -100,8 +100,8 @@ class TDifficultSentencesWindow : public QDialog {
 };
 
 // Opens the window for the last scan of analysis, modally, centred over
-// owner and then placed as stored in Veltrana.ini in appDir; on closing,
+// owner and then placed as stored in Veltrana.ini in settingsDir; on closing,
 // stores its place, size and target grade there.
-void ShowDifficultSentences(QWidget* owner, const TAnalysis& analysis, const QString& appDir);
+void ShowDifficultSentences(QWidget* owner, const TAnalysis& analysis, const QString& settingsDir);
 
 }  // namespace veltrana

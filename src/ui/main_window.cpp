@@ -158,8 +158,9 @@ class TWaitCursor {
 
 }  // namespace
 
-TMainWindow::TMainWindow(TAnalysis& analysis, const QString& firstStartFolder, QWidget* parent)
-    : QWidget(parent), analysis_(analysis), firstStartFolder_(firstStartFolder) {
+TMainWindow::TMainWindow(TAnalysis& analysis, const QString& firstStartFolder, const QString& settingsDir,
+                         QWidget* parent)
+    : QWidget(parent), analysis_(analysis), firstStartFolder_(firstStartFolder), settingsDir_(settingsDir) {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QString::fromLatin1(kWindowTitle));
     setAcceptDrops(true);
@@ -188,6 +189,10 @@ TMainWindow::~TMainWindow() = default;
 
 QString TMainWindow::AppDir() const {
     return WithSlash(QFile::decodeName(QByteArray::fromStdString(analysis_.AppDir)));
+}
+
+QString TMainWindow::SettingsDir() const {
+    return settingsDir_.isEmpty() ? AppDir() : WithSlash(settingsDir_);
 }
 
 void TMainWindow::CreateControls() {
@@ -378,7 +383,7 @@ void TMainWindow::FormCreate() {
 void TMainWindow::ReadSettingsFile() {
     Settings.IsLBSentence = analysis_.IsLBSentence;
     Settings.OpenDir = OpenDir;
-    ReadSettings(AppDir(), Settings);
+    ReadSettings(SettingsDir(), Settings);
     analysis_.IsLBSentence = Settings.IsLBSentence;
     lineBreaksCheck->setChecked(Settings.IsLBSentence);
     OpenDir = Settings.OpenDir;
@@ -390,7 +395,7 @@ void TMainWindow::setVisible(bool visible) {
     if (visible && !placementLoaded_) {
         placementLoaded_ = true;
         try {
-            LoadFormPlacement(this, SettingsFilePath(AppDir()), QStringLiteral("Form"));
+            LoadFormPlacement(this, SettingsFilePath(SettingsDir()), QStringLiteral("Form"));
         } catch (const std::exception& error) {
             ReportException(error);
         }
@@ -413,8 +418,8 @@ void TMainWindow::FormDestroy() {
     QFile::remove(QFile::decodeName(QByteArray::fromStdString(analysis_.RawDocPath())));
     Settings.IsLBSentence = analysis_.IsLBSentence;
     Settings.OpenDir = OpenDir;
-    SaveSettings(AppDir(), Settings);
-    SaveFormPlacement(this, SettingsFilePath(AppDir()), QStringLiteral("Form"));
+    SaveSettings(SettingsDir(), Settings);
+    SaveFormPlacement(this, SettingsFilePath(SettingsDir()), QStringLiteral("Form"));
 }
 
 void TMainWindow::ListFolder(const QString& folder) {
@@ -662,7 +667,7 @@ void TMainWindow::ViewOccurrencesClicked() {
 }
 
 void TMainWindow::DifficultSentencesClicked() {
-    ShowDifficultSentences(this, analysis_, AppDir());
+    ShowDifficultSentences(this, analysis_, SettingsDir());
 }
 
 void TMainWindow::WordActivated() {

@@ -45,8 +45,10 @@ class TMainWindow : public QWidget {
     Q_OBJECT
   public:
     // firstStartFolder is the folder listed when the settings file names
-    // none (a first start); empty gives AppDir.
-    explicit TMainWindow(TAnalysis& analysis, const QString& firstStartFolder = QString(), QWidget* parent = nullptr);
+    // none (a first start); empty gives AppDir. settingsDir holds
+    // Veltrana.ini; empty gives AppDir, the folder of the scratch file.
+    explicit TMainWindow(TAnalysis& analysis, const QString& firstStartFolder = QString(),
+                         const QString& settingsDir = QString(), QWidget* parent = nullptr);
 
     ~TMainWindow() override;
 
@@ -122,6 +124,8 @@ class TMainWindow : public QWidget {
 
     // AppDir as a folder path, ending in "/".
     QString AppDir() const;
+    // The folder of Veltrana.ini, ending in "/".
+    QString SettingsDir() const;
 
     // The first showing of the window restores its stored placement. It is
     // applied before the native window exists: once it does, a window
@@ -175,6 +179,7 @@ class TMainWindow : public QWidget {
     bool placementLoaded_ = false;
     QString pendingOpen_;  // waits for a dialog or a scan to end
     QString firstStartFolder_;
+    QString settingsDir_;                // empty: AppDir
     std::unique_ptr<QPrinter> printer_;  // the printer that the print dialog sets up
 };
 

@@ -61,7 +61,8 @@ void TProgramTest::init() {
                 qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")));
     env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     env_.insert(QStringLiteral("HOME"), home);
-    env_.remove(QStringLiteral("XDG_DATA_HOME"));
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+        env_.remove(QString::fromLatin1(name));
 }
 
 void TProgramTest::secondStartEndsAndOpensNoWindow() {
@@ -117,17 +118,23 @@ void TProgramTest::leftoversOfAKilledInstanceDoNotBlock() {
     QVERIFY(next.WaitForWindow());
 }
 
+// An installed copy keeps its settings in ~/.config/Veltrana and writes
+// nothing into its program folder: one this user cannot write, as under
+// /usr, or one it can, as root under /usr/local.
 void TProgramTest::readOnlyInstallKeepsSettingsPerUser_data() {
     QTest::addColumn<bool>("withSamples");
-    QTest::newRow("samples installed") << true;
-    QTest::newRow("no samples") << false;
+    QTest::addColumn<bool>("writable");
+    QTest::newRow("samples installed") << true << false;
+    QTest::newRow("no samples") << false << false;
+    QTest::newRow("program folder writable") << true << true;
 }
 
 void TProgramTest::readOnlyInstallKeepsSettingsPerUser() {
     QFETCH(bool, withSamples);
+    QFETCH(bool, writable);
     // A program folder that this user cannot write, as under /usr: root
     // writes everywhere, so as root the program runs as "nobody".
-    const bool asRoot = geteuid() == 0;
+    const bool asRoot = geteuid() == 0 && !writable;
     if (asRoot && !QFileInfo::exists(QStringLiteral("/usr/bin/setpriv"))) QSKIP("setpriv is needed to run as nobody");
     const uid_t user = asRoot ? 65534 : geteuid();
     const gid_t group = asRoot ? 65534 : getegid();
@@ -138,7 +145,7 @@ void TProgramTest::readOnlyInstallKeepsSettingsPerUser() {
     for (const QString& path : {root_->path(), Folder(QStringLiteral("prefix"))}) {
         QVERIFY(chmod(QFile::encodeName(path).constData(), 0755) == 0);
     }
-    QVERIFY(chmod(QFile::encodeName(installed).constData(), 0555) == 0);
+    QVERIFY(chmod(QFile::encodeName(installed).constData(), writable ? 0755 : 0555) == 0);
     const QString home = Folder(QStringLiteral("home"));
     const QString runtime = Folder(QStringLiteral("runtime"));
     for (const QString& path : {home, runtime}) {
@@ -161,7 +168,7 @@ void TProgramTest::readOnlyInstallKeepsSettingsPerUser() {
         process.start(binary);
     }
     QVERIFY(process.waitForStarted());
-    const QString perUser = QDir(home).filePath(QStringLiteral(".local/share/Brenmoor/Veltrana/Veltrana.ini"));
+    const QString perUser = QDir(home).filePath(QStringLiteral(".config/Veltrana/Veltrana.ini"));
     const QDeadlineTimer deadline(20000);
     while (!QFileInfo::exists(perUser) && process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
         QTest::qWait(50);
@@ -171,7 +178,8 @@ void TProgramTest::readOnlyInstallKeepsSettingsPerUser() {
     process.waitForFinished();
     QVERIFY2(running, "the program ended at start-up");
     QVERIFY(QFileInfo::exists(perUser));
-    QVERIFY(!QFileInfo::exists(QDir(installed).filePath(QStringLiteral("Veltrana.ini"))));
+    QCOMPARE(QDir(installed).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("veltrana")});
     // The first start lists the installed samples, else the home folder,
     // never the hidden data folder.
     QFile settings(perUser);
@@ -186,6 +194,8 @@ void TProgramTest::readOnlyInstallKeepsSettingsPerUser() {
     QCOMPARE(st.st_mode & 0777, 0700u);
     QVERIFY(::stat(QFile::encodeName(perUser).constData(), &st) == 0);
     QCOMPARE(st.st_mode & 0777, 0600u);
+    QVERIFY(::stat(QFile::encodeName(runtime + QStringLiteral("/Veltrana")).constData(), &st) == 0);
+    QCOMPARE(st.st_mode & 0777, 0700u);
     QVERIFY(chmod(QFile::encodeName(installed).constData(), 0755) == 0);
 }
 

@@ -60,6 +60,27 @@ QString RunUnprivileged(const std::function<QString()>& body) {
     return QString::fromUtf8(out);
 }
 
+// An environment variable set for the life of the object, then restored.
+class TEnvSetting {
+  public:
+    TEnvSetting(const char* name, const QString& value) : name_(name), had_(qEnvironmentVariableIsSet(name)) {
+        saved_ = qgetenv(name);
+        qputenv(name, QFile::encodeName(value));
+    }
+    ~TEnvSetting() { had_ ? qputenv(name_, saved_) : qunsetenv(name_); }
+
+  private:
+    const char* name_;
+    bool had_;
+    QByteArray saved_;
+};
+
+// The permission bits of path, or -1.
+int ModeOf(const QString& path) {
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+}
+
 QString SaveSettingsError(const QString& appDir, const TSettings& settings) {
     try {
         SaveSettings(appDir, settings);
@@ -84,8 +105,10 @@ class SettingsTest : public QObject {
     void FailedWriteKeepsTheOldFile_data();
     void FailedWriteKeepsTheOldFile();
     void FirstStartInAMissingFolderNamesTheFile();
-    void AppDirIsTheProgramFolderWhenWritable();
-    void AppDirFallsBackToTheUserDataFolder();
+    void AppFoldersOfWritableFolders_data();
+    void AppFoldersOfWritableFolders();
+    void AppFoldersOfAReadOnlyInstall();
+    void InstalledCopyTakesTheOldSettingsOnce();
     void OnlyASmallRegularFileIsRead_data();
     void OnlyASmallRegularFileIsRead();
     void WrittenFileIsPrivate();
@@ -344,38 +367,110 @@ void SettingsTest::FirstStartInAMissingFolderNamesTheFile() {
     QCOMPARE(settings.PrintSize, 10);
 }
 
-void SettingsTest::AppDirIsTheProgramFolderWhenWritable() {
-    QCOMPARE(ResolveAppDir(Dir->path()), AppDir);
-    QCOMPARE(ResolveAppDir(AppDir), AppDir);
+// A build tree keeps the files in the program's folder. An installed copy
+// (the install's share/veltrana beside its bin/) never does, also when it
+// may write there as root under /usr/local: the settings go to the XDG config
+// folder, the scratch file to the runtime folder when that is private, else
+// to the cache folder. The folders are created private.
+void SettingsTest::AppFoldersOfWritableFolders_data() {
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<int>("runtimeMode");
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("scratch");
+    QTest::newRow("build tree") << false << 0700 << "<bin>"
+                                << "<bin>";
+    QTest::newRow("installed") << true << 0700 << "<config>/Veltrana/"
+                               << "<runtime>/Veltrana/";
+    QTest::newRow("installed, runtime folder open to others") << true << 0755 << "<config>/Veltrana/"
+                                                              << "<cache>/Veltrana/";
 }
 
-// An install under /usr: the settings go to the user's data folder, which
-// is created on first use.
-void SettingsTest::AppDirFallsBackToTheUserDataFolder() {
+void SettingsTest::AppFoldersOfWritableFolders() {
+    QFETCH(bool, installed);
+    QFETCH(int, runtimeMode);
+    QFETCH(QString, settings);
+    QFETCH(QString, scratch);
+    const QString bin = Dir->path() + QStringLiteral("/prefix/bin/");
+    const QString runtime = Dir->path() + QStringLiteral("/runtime");
+    QVERIFY(QDir().mkpath(bin) && QDir().mkpath(runtime));
+    if (installed) QVERIFY(QDir().mkpath(Dir->path() + QStringLiteral("/prefix/share/veltrana")));
+    QVERIFY(::chmod(QFile::encodeName(runtime).constData(), static_cast<mode_t>(runtimeMode)) == 0);
+    const TEnvSetting config("XDG_CONFIG_HOME", Dir->path() + QStringLiteral("/config"));
+    const TEnvSetting cache("XDG_CACHE_HOME", Dir->path() + QStringLiteral("/cache"));
+    const TEnvSetting runtimeDir("XDG_RUNTIME_DIR", runtime);
+    for (QString* path : {&settings, &scratch}) {
+        path->replace(QStringLiteral("<bin>"), bin)
+            .replace(QStringLiteral("<config>"), Dir->path() + QStringLiteral("/config"))
+            .replace(QStringLiteral("<cache>"), Dir->path() + QStringLiteral("/cache"))
+            .replace(QStringLiteral("<runtime>"), runtime);
+    }
+
+    const TAppFolders folders = ResolveAppFolders(bin);
+    QCOMPARE(folders.Settings, settings);
+    QCOMPARE(folders.Scratch, scratch);
+    QCOMPARE(IsPortableFolder(bin), !installed);
+    if (installed) {
+        QCOMPARE(ModeOf(folders.Settings), 0700);
+        QCOMPARE(ModeOf(folders.Scratch), 0700);
+        QVERIFY(QDir(bin).isEmpty());
+    }
+}
+
+// A program folder this user cannot write, as under /usr: the XDG folders.
+void SettingsTest::AppFoldersOfAReadOnlyInstall() {
     const QString exeDir = Dir->path() + QStringLiteral("/bin");
     const QString home = Dir->path() + QStringLiteral("/home");
     QVERIFY(QDir().mkpath(exeDir) && QDir().mkpath(home));
     QVERIFY(::chmod(QFile::encodeName(Dir->path()).constData(), 0755) == 0);
     QVERIFY(::chmod(QFile::encodeName(exeDir).constData(), 0555) == 0);
     QVERIFY(::chown(QFile::encodeName(home).constData(), ::geteuid() == 0 ? kNobody : ::geteuid(), -1) == 0);
+    const TEnvSetting homeDir("HOME", home);
+    const TEnvSetting config("XDG_CONFIG_HOME", home + QStringLiteral("/.config"));
+    const TEnvSetting cache("XDG_CACHE_HOME", home + QStringLiteral("/.cache"));
+    const TEnvSetting runtime("XDG_RUNTIME_DIR", QString());
 
-    const QByteArray savedHome = qgetenv("HOME");
-    qputenv("HOME", QFile::encodeName(home));
-    QStandardPaths::setTestModeEnabled(true);
-    const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     const QString result = RunUnprivileged([&] {
-        const QString appDir = ResolveAppDir(exeDir);
-        struct stat st;
-        if (::stat(QFile::encodeName(appDir).constData(), &st) != 0) return appDir + QStringLiteral(" (missing)");
-        // The folder holds the text of the user's documents.
-        if ((st.st_mode & 0777) != 0700) return appDir + QStringLiteral(" (mode %1)").arg(st.st_mode & 0777, 0, 8);
-        return appDir;
+        const TAppFolders folders = ResolveAppFolders(exeDir);
+        QString shown = folders.Settings + u' ' + folders.Scratch;
+        for (const QString& folder : {folders.Settings, folders.Scratch}) {
+            if (ModeOf(folder) != 0700) shown += QStringLiteral(" (mode %1)").arg(ModeOf(folder), 0, 8);
+        }
+        return shown;
     });
-    QStandardPaths::setTestModeEnabled(false);
-    qputenv("HOME", savedHome);
+    QCOMPARE(result, home + QStringLiteral("/.config/Veltrana/ ") + home + QStringLiteral("/.cache/Veltrana/"));
+}
 
-    QVERIFY(dataDir.startsWith(home));
-    QCOMPARE(result, dataDir + u'/');
+// The settings of an older version, kept in the per-user data folder (or,
+// by a copy run as root, in the program's folder), are taken over by the
+// first start, and only then.
+void SettingsTest::InstalledCopyTakesTheOldSettingsOnce() {
+    const QString bin = Dir->path() + QStringLiteral("/prefix/bin/");
+    QVERIFY(QDir().mkpath(bin) && QDir().mkpath(Dir->path() + QStringLiteral("/prefix/share/veltrana")));
+    const TEnvSetting config("XDG_CONFIG_HOME", Dir->path() + QStringLiteral("/config"));
+    const TEnvSetting data("XDG_DATA_HOME", Dir->path() + QStringLiteral("/data"));
+    const TEnvSetting runtime("XDG_RUNTIME_DIR", QString());
+    const QString oldDir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + u'/';
+    QVERIFY(oldDir.startsWith(Dir->path()));
+    const QString newFile = Dir->path() + QStringLiteral("/config/Veltrana/Veltrana.ini");
+
+    // In the program's folder only.
+    WriteAll(SettingsFilePath(bin), "OpenDir=/from-bin/\r\n");
+    QCOMPARE(ResolveAppFolders(bin).Settings, QFileInfo(newFile).path() + u'/');
+    QCOMPARE(ReadAll(newFile), QByteArray("OpenDir=/from-bin/\r\n"));
+    QCOMPARE(ModeOf(newFile), 0600);
+    QVERIFY(QFile::remove(newFile));
+
+    // The per-user data folder comes first.
+    QVERIFY(QDir().mkpath(oldDir));
+    WriteAll(SettingsFilePath(oldDir), "OpenDir=/old/\r\n");
+    ResolveAppFolders(bin);
+    QCOMPARE(ReadAll(newFile), QByteArray("OpenDir=/old/\r\n"));
+
+    // Once there, the new file is the program's own.
+    WriteAll(SettingsFilePath(oldDir), "OpenDir=/changed/\r\n");
+    ResolveAppFolders(bin);
+    QCOMPARE(ReadAll(newFile), QByteArray("OpenDir=/old/\r\n"));
+    QCOMPARE(ReadAll(SettingsFilePath(bin)), QByteArray("OpenDir=/from-bin/\r\n"));
 }
 
 // What stands in the settings file's place is read only when it is a

@@ -15,6 +15,7 @@ VELTRANA_PACKAGES=(
     clang-format  # the format check
     pybind11-dev python3-dev  # the Python module, for Debian's /usr/bin/python3
     python3-dask python3-distributed  # the Dask helper and its test
+    help2man appstream dpkg-dev file man-db  # man pages, the AppStream check, the Debian package and its test
 )
 
 veltrana_install_deps() {

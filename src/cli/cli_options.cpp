@@ -103,6 +103,12 @@ std::string ListedTypes(TTypeList list) {
     return listed;
 }
 
+std::vector<std::string> TypeNames() {
+    std::vector<std::string> names;
+    for (std::string_view ext : DocumentExtensions()) names.emplace_back(ext.substr(1));
+    return names;
+}
+
 // An option's lines of the help: "  -j, --jobs N", then its help from the
 // column on.
 std::string HelpLines(const TCliOption& option) {
@@ -338,7 +344,8 @@ const std::vector<TCliOption>& CliOptions() {
          .Value = "TYPE",
          .ValueIs = "a type",
          .Help = "read standard input (FILE \"-\") as TYPE: " + ListedTypes(TTypeList::TypeNames),
-         .Act = SetStdinType},
+         .Act = SetStdinType,
+         .Choices = TypeNames()},
         {.Long = "--help", .Short = "-h", .ShortInHelp = false, .Help = "show this help", .Act = ShowHelp},
         {.Long = "--version", .Help = "show the version", .Act = ShowVersion},
     };

@@ -46,8 +46,9 @@ struct TCliOption {
     bool ShortInHelp = true;        // -h is accepted but not listed
     std::string_view Value = {};    // the placeholder of its value in the help ("N"), or "" for none
     std::string_view ValueIs = {};  // what a missing value is: "--jobs needs a number"
-    std::string Help = {};          // one or more lines, split by '\n'
+    std::string Help = {};          // its help, wrapped to the terminal's width
     TOptionAction Act = nullptr;
+    std::vector<std::string> Choices = {};  // the values it takes, when they are few (for a shell's completion)
 };
 
 // The options in the order --help lists them. Besides them "--" makes every

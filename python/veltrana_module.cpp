@@ -8,9 +8,11 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "analysis/document_report.h"
 #include "analysis/report_writers.h"
@@ -57,27 +59,46 @@ TReportOptions ReportOptions(const TModuleOptions& given) {
     return options;
 }
 
+// The analysis of this thread, kept from one document to the next as the
+// command line's jobs keep theirs: a small document then costs no fresh
+// working memory.
+TAnalysis& ThreadAnalysis() {
+    thread_local TAnalysis analysis("");
+    return analysis;
+}
+
+// Analyses the document into report, or gives the error's message.
+std::string AppendReport(std::string& report, const TDocumentSource& source, const TReportOptions& options) {
+    TAnalysis& analysis = ThreadAnalysis();
+    try {
+        AppendDocumentReport(report, analysis, source, options);
+        return "";
+    } catch (...) {
+        // A failed analysis may leave a large text or large lists behind.
+        analysis = TAnalysis("");
+        return CurrentDocumentError(source.Name);
+    }
+}
+
 py::object Analyse(const TDocumentSource& source, const TModuleOptions& given) {
     const TReportOptions options = ReportOptions(given);
     std::string report, error;
     {
         py::gil_scoped_release unlocked;
-        TAnalysis analysis("");
-        try {
-            AppendDocumentReport(report, analysis, source, options);
-        } catch (...) {
-            error = CurrentDocumentError(source.Name);
-        }
+        error = AppendReport(report, source, options);
     }
     if (!error.empty()) throw EDocumentError(error);
-    static py::object loads = py::module_::import("json").attr("loads");
-    return loads(py::str(report));
+    // Kept for the life of the process: the interpreter may be gone when
+    // static objects are destroyed.
+    static const auto* loads = new py::object(py::module_::import("json").attr("loads"));
+    return (*loads)(py::str(report));
 }
 
 py::object AnalysePath(const py::object& path, const TModuleOptions& options) {
     // A str or an os.PathLike, as open() takes them; file names that are not
     // UTF-8 come back as the bytes they are.
-    const std::string name = py::module_::import("os").attr("fsencode")(path).cast<std::string>();
+    static const auto* fsencode = new py::object(py::module_::import("os").attr("fsencode"));
+    const std::string name = (*fsencode)(path).cast<std::string>();
     return Analyse({name}, options);
 }
 
@@ -113,20 +134,43 @@ py::tuple ReportBatch(const std::vector<std::string>& paths, const std::string& 
     {
         py::gil_scoped_release unlocked;
         if (header && options.Format == TOutputFormat::Csv) AppendCsvHeader(reports, options);
-        TAnalysis analysis("");
         for (const std::string& path : paths) {
-            try {
-                AppendDocumentReport(reports, analysis, {path}, options);
-            } catch (...) {
-                errors.emplace_back(path, CurrentDocumentError(path));
-                // A failed analysis may leave a large text or large lists behind.
-                analysis = TAnalysis("");
+            const size_t before = reports.size();
+            std::string error = AppendReport(reports, {path}, options);
+            if (!error.empty()) {
+                reports.resize(before);
+                errors.emplace_back(path, std::move(error));
             }
         }
     }
     py::list errorList;
     for (const auto& [path, message] : errors) errorList.append(py::make_tuple(py::bytes(path), message));
     return py::make_tuple(py::str(reports), errorList);
+}
+
+// The JSON reports of the files at paths, analysed by jobs threads at a
+// time, in the order of the files: for each file the report's text and ""
+// or "" and the error's message.
+py::list AnalyseMany(const std::vector<std::string>& paths, unsigned jobs, const TModuleOptions& given) {
+    const TReportOptions options = ReportOptions(given);
+    if (jobs == 0) throw py::value_error("jobs must be at least 1");
+    std::vector<std::pair<std::string, std::string>> results(paths.size());
+    {
+        py::gil_scoped_release unlocked;
+        std::atomic<size_t> next{0};
+        auto job = [&] {
+            for (size_t k = next++; k < paths.size(); k = next++) {
+                results[k].second = AppendReport(results[k].first, {paths[k]}, options);
+            }
+        };
+        std::vector<std::thread> threads;
+        for (unsigned j = 1; j < std::min<size_t>(jobs, paths.size()); ++j) threads.emplace_back(job);
+        job();
+        for (std::thread& thread : threads) thread.join();
+    }
+    py::list list;
+    for (const auto& [report, error] : results) list.append(py::make_tuple(py::str(report), py::str(error)));
+    return list;
 }
 
 // The readers' module beside this library: where an install puts it, else
@@ -191,6 +235,16 @@ PYBIND11_MODULE(_veltrana, m) {
         },
         "(reports, errors) of the files at paths (bytes) in the command line's format, \"json\" or \"csv\".",
         py::arg("paths"), py::arg("format"), py::arg("header"));
+    DefWithOptions(
+        m, "_analyse_many",
+        [](const std::vector<std::string>& paths, unsigned jobs, bool lb, bool scores, bool sentences, bool words,
+           std::optional<std::string> language, std::optional<std::string> occurrences) {
+            return AnalyseMany(paths, jobs,
+                               {lb, scores, sentences, words, std::move(language), std::move(occurrences)});
+        },
+        "[(report, error)] of the files at paths (bytes), jobs at a time: the JSON text and \"\", or \"\" and the "
+        "message.",
+        py::arg("paths"), py::arg("jobs"));
     m.def(
         "is_document_name", [](const std::string& name) { return IsDocumentFileName(name); }, py::arg("name"),
         "Whether a file name (bytes or str) ends in the extension of a type Veltrana reads.");

@@ -15,9 +15,32 @@ import glob
 import os
 import stat
 
+import json
+
+from . import _veltrana
 from ._veltrana import DocumentError, analyse, analyse_bytes, analyse_text, is_document_name
 
-__all__ = ["DocumentError", "analyse", "analyse_bytes", "analyse_text", "find_documents", "is_document_name"]
+__all__ = [
+    "DocumentError",
+    "analyse",
+    "analyse_bytes",
+    "analyse_many",
+    "analyse_text",
+    "find_documents",
+    "is_document_name",
+]
+
+
+def analyse_many(paths, *, jobs=1, **options):
+    """The reports of many documents, analysed jobs at a time in one call.
+
+    Gives a list in the order of paths: for each document the dict that
+    analyse() gives, or, for one that could not be read, the DocumentError
+    that analyse() would raise (not raised). Faster than analyse() in a loop
+    for many small documents; options are those of analyse().
+    """
+    results = _veltrana._analyse_many([os.fsencode(p) for p in paths], jobs, **options)
+    return [json.loads(report) if not error else DocumentError(error) for report, error in results]
 
 
 def _walk(folder, found, visited):

@@ -158,6 +158,25 @@ class ThreadsTest(unittest.TestCase):
             self.assertEqual(report, alone[path], path)
         self.assertEqual(len(results), 8 * len(paths))
 
+    def test_many_documents_in_one_call(self):
+        paths = veltrana.find_documents(TEST_DATA)
+        missing = os.path.join(TEST_DATA, "missing.txt")
+        paths.insert(3, missing)
+        alone = []
+        for path in paths:
+            try:
+                alone.append(veltrana.analyse(path, scores=True))
+            except veltrana.DocumentError as e:
+                alone.append(str(e))
+        for jobs in (1, 4, 64):
+            with self.subTest(jobs=jobs):
+                results = veltrana.analyse_many(paths, jobs=jobs, scores=True)
+                shown = [str(r) if isinstance(r, veltrana.DocumentError) else r for r in results]
+                self.assertEqual(shown, alone)
+                self.assertIsInstance(results[3], veltrana.DocumentError)
+        self.assertEqual(veltrana.analyse_many([]), [])
+        self.assertRaises(ValueError, veltrana.analyse_many, paths, jobs=0)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -8,11 +8,14 @@ folder, then times, interleaved round by round (ROUNDS, default 7), the
 command line's batch (veltrana-cli --json -j N FILE..., the reports written
 to a pipe that is read) and the module on the same files: one thread calling
 veltrana.analyse, N threads calling it, veltrana.analyse_many with N jobs
-(dicts, as analyse gives) and veltrana.dask's batch of JSON lines. Prints the median wall and CPU times and the median of the paired
-ratios (module / CLI; below 1 is faster).
+(dicts, as analyse gives) and veltrana.dask's batch of JSON lines, and the
+batch with json.loads of its lines (what a Python program that runs the
+command line does). Prints the median wall and CPU times and the median of
+the paired ratios (to the bare batch; below 1 is faster).
 """
 
 import concurrent.futures
+import json
 import os
 import resource
 import statistics
@@ -56,13 +59,17 @@ def cpu_children():
     return usage.ru_utime + usage.ru_stime
 
 
-def run_cli(paths):
-    before = cpu_children()
+def run_cli(paths, parse=False):
+    """The batch's times; with parse, the dicts made from its lines too, as
+    a Python program that runs the command line would make them."""
+    before, before_self = cpu_children(), cpu_self()
     start = time.perf_counter()
     out = subprocess.run([CLI, "--json", "-j", str(JOBS), *paths], capture_output=True, check=True).stdout
+    if parse:
+        [json.loads(line) for line in out.splitlines()]
     wall = time.perf_counter() - start
     assert out.count(b"\n") == len(paths)
-    return wall, cpu_children() - before
+    return wall, cpu_children() - before + cpu_self() - before_self
 
 
 def run_module(call):
@@ -102,11 +109,14 @@ def main():
             f"analyse_many(jobs={JOBS})": module_many(paths),
             "JSON lines batch (veltrana.dask's task)": module_json_lines(paths),
         }
+        peers["veltrana-cli and json.loads of its lines"] = None
         times = {"cli": []} | {name: [] for name in peers}
         for _ in range(ROUNDS + 1):  # the first round warms up
             times["cli"].append(run_cli(paths))
+            times["veltrana-cli and json.loads of its lines"].append(run_cli(paths, parse=True))
             for name, call in peers.items():
-                times[name].append(run_module(call))
+                if call:
+                    times[name].append(run_module(call))
         for series in times.values():
             del series[0]
         cli_wall = [w for w, _ in times["cli"]]
@@ -118,7 +128,7 @@ def main():
             wall = [w for w, _ in times[name]]
             cpu = [c for _, c in times[name]]
             print(f"  {name}: wall {statistics.median(wall) * 1000:.1f} ms, cpu {statistics.median(cpu) * 1000:.1f} ms;"
-                  f" module / CLI: wall {statistics.median(a / b for a, b in zip(wall, cli_wall)):.2f},"
+                  f" / CLI: wall {statistics.median(a / b for a, b in zip(wall, cli_wall)):.2f},"
                   f" cpu {statistics.median(a / b for a, b in zip(cpu, cli_cpu)):.2f}")
 
 

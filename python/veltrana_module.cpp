@@ -61,7 +61,10 @@ TReportOptions ReportOptions(const TModuleOptions& given) {
 
 // The analysis of this thread, kept from one document to the next as the
 // command line's jobs keep theirs: a small document then costs no fresh
-// working memory.
+// working memory. The text of a larger document than this is not kept past
+// its report, so that an idle thread holds little.
+constexpr size_t kKeptTextLimit = size_t{8} << 20;
+
 TAnalysis& ThreadAnalysis() {
     thread_local TAnalysis analysis("");
     return analysis;
@@ -72,6 +75,7 @@ std::string AppendReport(std::string& report, const TDocumentSource& source, con
     TAnalysis& analysis = ThreadAnalysis();
     try {
         AppendDocumentReport(report, analysis, source, options);
+        if (analysis.KeptText().size() > kKeptTextLimit) analysis = TAnalysis("");
         return "";
     } catch (...) {
         // A failed analysis may leave a large text or large lists behind.
@@ -94,11 +98,17 @@ py::object Analyse(const TDocumentSource& source, const TModuleOptions& given) {
     return (*loads)(py::str(report));
 }
 
+// A path as open() takes it: one with a NUL byte would name another file.
+void CheckPath(const std::string& path) {
+    if (path.find('\0') != std::string::npos) throw py::value_error("embedded null byte in a path");
+}
+
 py::object AnalysePath(const py::object& path, const TModuleOptions& options) {
     // A str or an os.PathLike, as open() takes them; file names that are not
     // UTF-8 come back as the bytes they are.
     static const auto* fsencode = new py::object(py::module_::import("os").attr("fsencode"));
     const std::string name = (*fsencode)(path).cast<std::string>();
+    CheckPath(name);
     return Analyse({name}, options);
 }
 
@@ -124,6 +134,7 @@ py::object AnalyseText(const std::string& text, const TModuleOptions& options) {
 py::tuple ReportBatch(const std::vector<std::string>& paths, const std::string& format, bool header,
                       const TModuleOptions& given) {
     TReportOptions options = ReportOptions(given);
+    for (const std::string& path : paths) CheckPath(path);
     if (format == "csv") {
         options.Format = TOutputFormat::Csv;
     } else if (format != "json") {
@@ -154,6 +165,7 @@ py::tuple ReportBatch(const std::vector<std::string>& paths, const std::string& 
 py::list AnalyseMany(const std::vector<std::string>& paths, unsigned jobs, const TModuleOptions& given) {
     const TReportOptions options = ReportOptions(given);
     if (jobs == 0) throw py::value_error("jobs must be at least 1");
+    for (const std::string& path : paths) CheckPath(path);
     std::vector<std::pair<std::string, std::string>> results(paths.size());
     {
         py::gil_scoped_release unlocked;

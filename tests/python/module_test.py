@@ -128,6 +128,8 @@ class ErrorsTest(unittest.TestCase):
             ("positional option", lambda: veltrana.analyse_text("x", False), TypeError),
             ("unknown option", lambda: veltrana.analyse_text("x", colour=True), TypeError),
             ("path of no kind", lambda: veltrana.analyse(42), TypeError),
+            ("null byte in a path", lambda: veltrana.analyse(os.path.join(TEST_DATA, "docs") + "\0x"), ValueError),
+            ("null byte among many", lambda: veltrana.analyse_many(["a.txt", "b\0.txt"]), ValueError),
         ]
         for name, call, error in cases:
             with self.subTest(name):

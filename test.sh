@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test headless:
 #   1. the whole suite in build/ (warnings are errors), windows on the
-#      offscreen platform;
+#      offscreen platform, the Python module and its Dask helper on Debian's
+#      /usr/bin/python3, the install into a temporary prefix and the Debian
+#      package;
 #   2. the window, dialog and program tests again, each on an X server of its
 #      own (Xvfb) with a window manager (openbox), where placement, frames and
 #      focus behave as on a desktop;

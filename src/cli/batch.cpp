@@ -178,7 +178,7 @@ class TBatch {
             } else {
                 // Only a regular file is opened: a missing file, a folder, a
                 // FIFO or a device is refused without blocking.
-                if (!FileExists(file)) throw EFOpenError(file);
+                CheckReadableFile(file);
                 struct stat info;
                 if (stat(file.c_str(), &info) == 0) result.Bytes = static_cast<uint64_t>(info.st_size);
                 analysis.RunScan(file, scratch);

@@ -1,5 +1,7 @@
 #include "ui/main_window.h"
 
+#include <sys/stat.h>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QFrame>
@@ -23,6 +26,7 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QTabWidget>
@@ -65,6 +69,15 @@ QString WithSlash(const QString& path) {
 }
 
 constexpr char kWindowTitle[] = "Veltrana";
+
+// A save comes as several reports of the watcher (truncate, write, rename):
+// the document is scanned again once they have stopped for this long.
+constexpr int kRescanDelayMs = 300;
+
+// The word of a word list item, "word - count".
+QString WordOfItem(const QString& item) {
+    return item.section(QStringLiteral(" - "), 0, 0);
+}
 
 // The patterns of a filter entry, as the file list splits them.
 QStringList FilterPatterns(const QString& patterns) {
@@ -200,6 +213,10 @@ void TMainWindow::CreateControls() {
     // A shortcut, not a menu, so the window keeps its layout.
     openShortcut = new QShortcut(QKeySequence::Open, this);
     openShortcut->setObjectName(QStringLiteral("openShortcut"));
+    documentWatcher_ = new QFileSystemWatcher(this);
+    rescanTimer_ = new QTimer(this);
+    rescanTimer_->setSingleShot(true);
+    rescanTimer_->setInterval(kRescanDelayMs);
 }
 
 void TMainWindow::CreateDocumentPicker() {
@@ -240,6 +257,10 @@ void TMainWindow::CreateDocumentTab() {
     // lines ("Readability: Young adult fiction", an average in the millions)
     // are not cut off; the sheet has room up to its right margin.
     statisticsLabel = NewLabel(documentTab, "statisticsLabel", {8, 20, 181, 93});
+    openHint = NewLabel(documentTab, "openHint", statisticsLabel->geometry(),
+                        QStringLiteral("No document is open. Pick one in the list at the left, drop a file on "
+                                       "this window or press Ctrl+O."));
+    openHint->setWordWrap(true);
     readabilityHeading =
         NewLabel(documentTab, "readabilityHeading", {8, 120, 151, 13}, QStringLiteral("Flesch-Kincaid Readability"));
     readabilityHeading->setFont(bold);
@@ -348,6 +369,9 @@ void TMainWindow::ConnectHandlers() {
     connect(aboutLink, &THotLabel::clicked, this, &TMainWindow::AboutClicked);
     connect(siteLink, &THotLabel::clicked, this, &TMainWindow::SiteClicked);
     connect(openShortcut, &QShortcut::activated, this, &TMainWindow::OpenShortcutActivated);
+    connect(documentWatcher_, &QFileSystemWatcher::fileChanged, rescanTimer_, qOverload<>(&QTimer::start));
+    connect(documentWatcher_, &QFileSystemWatcher::directoryChanged, rescanTimer_, qOverload<>(&QTimer::start));
+    connect(rescanTimer_, &QTimer::timeout, this, &TMainWindow::DocumentChangedOnDisk);
     connect(wordList, &QListWidget::itemDoubleClicked, this, &TMainWindow::WordActivated);
     wordList->installEventFilter(this);
 }
@@ -476,45 +500,136 @@ void TMainWindow::ScanFile(const QByteArray& path) {
     QScopedValueRollback<bool> scanning(scanning_, true);
     TWaitCursor wait(this, fileList);
 
-    analysis_.FileTooLarge = false;
     printLink->show();
     printerFontLink->show();
     // The occurrences window is reachable only through this link.
     viewOccurrencesLink->show();
-    tabs->setCurrentWidget(documentTab);
-    aToZRadio->setChecked(true);
-    statisticsLabel->clear();
-    readabilityLabel->clear();
-    wordList->clear();
-    setWindowTitle(QString::fromLatin1(kWindowTitle));
-    SetLinksEnabled(false);
-    difficultSentencesLink->setEnabled(false);
-    // Show the cleared results while the scan runs.
-    statisticsLabel->repaint();
-    readabilityLabel->repaint();
     QCoreApplication::processEvents();
 
     if (path.isEmpty() || !FileExists(path.toStdString())) {
         // The document has gone since the folder was listed: no results
         // rather than those of the previous document (the radio buttons
         // would show its word lists again), and a fresh listing.
-        analysis_.WordsAtoZ.clear();
-        analysis_.WordsByFrequency.clear();
+        ClearResults();
         fileList->Update();
         if (fileList->Count() > 0) RemoveDuplicateEntries();
         return;
     }
-    analysis_.RunScan(path.toStdString(), TScratch::File);
+    RunScanKeepingResults(path);
+    tabs->setCurrentWidget(documentTab);
+    aToZRadio->setChecked(true);
+    ShowResults(path);
+}
+
+void TMainWindow::RunScanKeepingResults(const QByteArray& path) {
+    // The analysis keeps its results when a document is refused or cannot be
+    // read, but for the size flag that a scan resets first.
+    const bool wasTooLarge = analysis_.FileTooLarge;
+    try {
+        analysis_.RunScan(path.toStdString(), TScratch::File);
+    } catch (...) {
+        analysis_.FileTooLarge = wasTooLarge;
+        throw;
+    }
+}
+
+void TMainWindow::ClearResults() {
+    analysis_.WordsAtoZ.clear();
+    analysis_.WordsByFrequency.clear();
+    statisticsLabel->clear();
+    readabilityLabel->clear();
+    wordList->clear();
+    setWindowTitle(QString::fromLatin1(kWindowTitle));
+    SetLinksEnabled(false);
+    difficultSentencesLink->setEnabled(false);
+    openHint->show();
+    shownPath_.clear();
+    WatchDocument();
+}
+
+void TMainWindow::ShowResults(const QByteArray& path) {
+    shownPath_ = path;
+    shownMissing_ = false;
+    openHint->hide();
     difficultSentencesLink->setEnabled(analysis_.Stats.Words > 0);
     statisticsLabel->setText(AnalysisText(StatisticsText(analysis_.Stats)));
     readabilityLabel->setText(AnalysisText(ReadabilityText(analysis_.Stats)));
-    setWindowTitle(QFileInfo(QFile::decodeName(path)).fileName() + QStringLiteral(" - ") +
-                   QString::fromLatin1(kWindowTitle));
-    if (analysis_.FileTooLarge) SetWordList("(file too large)");
-    if (wordList->count() == 0 && !analysis_.FileTooLarge) {
-        if (!analysis_.WordsAtoZ.empty()) SetLinksEnabled(true);
-        SetWordList(aToZRadio->isChecked() ? analysis_.WordsAtoZ : analysis_.WordsByFrequency);
+    ShowTitle();
+    SetLinksEnabled(!analysis_.FileTooLarge && !analysis_.WordsAtoZ.empty());
+    WordOrderClicked();
+    WatchDocument();
+}
+
+void TMainWindow::ShowTitle() {
+    QString title = QFileInfo(QFile::decodeName(shownPath_)).fileName();
+    if (shownMissing_) title += QStringLiteral(" (deleted)");
+    setWindowTitle(title + QStringLiteral(" - ") + QString::fromLatin1(kWindowTitle));
+}
+
+void TMainWindow::WatchDocument() {
+    const QStringList watched = documentWatcher_->files() + documentWatcher_->directories();
+    if (!watched.isEmpty()) documentWatcher_->removePaths(watched);
+    if (shownPath_.isEmpty()) return;
+    const QFileInfo info(QFile::decodeName(shownPath_));
+    shownStamp_ = FileStamp(shownPath_);
+    // The folder too: an editor that saves by writing a new file and
+    // renaming it over the old one leaves the watch on the old file.
+    documentWatcher_->addPath(info.absolutePath());
+    if (info.exists()) documentWatcher_->addPath(info.absoluteFilePath());
+}
+
+TMainWindow::TFileStamp TMainWindow::FileStamp(const QByteArray& path) {
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0) return {};
+    return {static_cast<quint64>(st.st_ino), static_cast<qint64>(st.st_size),
+            static_cast<qint64>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+void TMainWindow::DocumentChangedOnDisk() {
+    if (shownPath_.isEmpty()) return;
+    // A scan or a dialog works on the results on display: the rescan waits.
+    if (scanning_ || QApplication::activeModalWidget() != nullptr) {
+        rescanTimer_->start();
+        return;
     }
+    if (!FileExists(shownPath_.toStdString())) {
+        // The last results stay; the title says the file is gone.
+        if (!shownMissing_) {
+            shownMissing_ = true;
+            ShowTitle();
+        }
+        return;
+    }
+    // A change elsewhere in the folder leaves the document as it was.
+    if (!shownMissing_ && FileStamp(shownPath_) == shownStamp_) return;
+    RescanShownDocument();
+}
+
+void TMainWindow::RescanShownDocument() {
+    if (shownPath_.isEmpty() || scanning_) return;
+    QScopedValueRollback<bool> scanning(scanning_, true);
+    TWaitCursor wait(this, fileList);
+    // The tab, the word order and the selected word stay as they were.
+    const QString chosenWord = wordList->currentItem() ? WordOfItem(wordList->currentItem()->text()) : QString();
+    const int scrolledTo = wordList->verticalScrollBar()->value();
+    const QByteArray path = shownPath_;
+    try {
+        RunScanKeepingResults(path);
+    } catch (...) {
+        // Watched again, so that the next save is seen.
+        WatchDocument();
+        throw;
+    }
+    ShowResults(path);
+    if (!chosenWord.isEmpty()) {
+        for (int row = 0; row < wordList->count(); ++row) {
+            if (WordOfItem(wordList->item(row)->text()) != chosenWord) continue;
+            wordList->setCurrentRow(row);
+            break;
+        }
+    }
+    wordList->verticalScrollBar()->setValue(scrolledTo);
+    if (wordList->currentItem()) wordList->scrollToItem(wordList->currentItem());
 }
 
 bool TMainWindow::ShowInFilter(const QString& name) {
@@ -553,9 +668,7 @@ void TMainWindow::OpenDocument(const QString& path) {
         // Checked before anything changes, so a failure leaves the window
         // as it was. Only regular files: reading a pipe or a device could
         // block the window.
-        QFile file(path);
-        if (!info.isFile() || !file.open(QIODevice::ReadOnly)) throw EFOpenError(QFile::encodeName(path).toStdString());
-        file.close();
+        CheckReadableFile(QFile::encodeName(path).toStdString());
 
         const QString folder = WithSlash(QDir::cleanPath(info.absolutePath()));
         const QString name = info.fileName();
@@ -646,7 +759,9 @@ void TMainWindow::dropEvent(QDropEvent* event) {
 }
 
 void TMainWindow::WordOrderClicked() {
-    if (analysis_.FileTooLarge) {
+    if (shownPath_.isEmpty()) {
+        wordList->clear();
+    } else if (analysis_.FileTooLarge) {
         SetWordList("(file too large)");
     } else {
         SetWordList(aToZRadio->isChecked() ? analysis_.WordsAtoZ : analysis_.WordsByFrequency);
@@ -655,6 +770,8 @@ void TMainWindow::WordOrderClicked() {
 
 void TMainWindow::LineBreaksClicked() {
     analysis_.IsLBSentence = lineBreaksCheck->isChecked();
+    // The numbers on display follow the box at once.
+    if (!shownPath_.isEmpty() && !shownMissing_) RescanShownDocument();
 }
 
 void TMainWindow::ViewOccurrencesClicked() {

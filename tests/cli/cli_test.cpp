@@ -136,7 +136,7 @@ TEST_F(CliTest, SeveralFilesAndErrors) {
     const std::string missing = docs.Path() + "/missing.txt";
     const TRun run = RunCliCaptured({a, missing, b});
     EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.err, "veltrana-cli: Cannot open file " + missing + "\n");
+    EXPECT_EQ(run.err, "veltrana-cli: Cannot open file " + missing + ": No such file or directory\n");
     EXPECT_EQ(run.out.find("==> " + a + " <==\nChars:"), 0u);
     EXPECT_NE(run.out.find("\n\n==> " + b + " <==\nChars:"), std::string::npos);
     EXPECT_NE(run.out.find("four - 2"), std::string::npos);

@@ -25,6 +25,7 @@
 #include "analysis/number_format.h"
 #include "base/encoding.h"
 #include "base/file_io.h"
+#include "controls/palette_colors.h"
 #include "print/report.h"
 #include "ui/key_preview.h"
 #include "ui/placement.h"
@@ -313,7 +314,10 @@ void TDifficultSentencesWindow::UpdateMarks() {
             mark.cursor = QTextCursor(document);
             mark.cursor.setPosition(std::max(starts_[k], from));
             mark.cursor.setPosition(std::min(ends_[k], to - 1), QTextCursor::KeepAnchor);
+            // The text colour with the tint, so that a palette's text
+            // colour never meets a tint it was not made for.
             mark.format.setBackground(TintColor(level));
+            mark.format.setForeground(ReadableOn(edText->palette().color(QPalette::Text), TintColor(level)));
             marks.append(mark);
         }
 

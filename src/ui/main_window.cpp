@@ -182,7 +182,7 @@ TMainWindow::TMainWindow(TAnalysis& analysis, const QString& firstStartFolder, Q
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     setFont(font);
-    resize(478, 297);
+    resize(kDesignedClientSize);
     move(208, 165);
 
     printFont = InitialPrintFont();
@@ -209,6 +209,14 @@ void TMainWindow::CreateControls() {
     CreateFrequencyTab();
     tabs->setCurrentWidget(documentTab);
     CreateLinksAndFooter();
+    // The designed places, from which a larger window grows.
+    for (QWidget* control :
+         {static_cast<QWidget*>(folderPicker), static_cast<QWidget*>(fileList), static_cast<QWidget*>(filterCombo),
+          static_cast<QWidget*>(tabs), static_cast<QWidget*>(wordList), static_cast<QWidget*>(viewOccurrencesLink),
+          static_cast<QWidget*>(lineBreaksCheck), static_cast<QWidget*>(printLink),
+          static_cast<QWidget*>(printerFontLink), static_cast<QWidget*>(aboutLink), static_cast<QWidget*>(footerLine),
+          static_cast<QWidget*>(footerBar), static_cast<QWidget*>(siteLink)})
+        designed_.insert(control, control->geometry());
     SetTabOrder();
     // A shortcut, not a menu, so the window keeps its layout.
     openShortcut = new QShortcut(QKeySequence::Open, this);
@@ -335,6 +343,39 @@ void TMainWindow::CreateLinksAndFooter() {
     siteLink->SetColorALink(Qt::white);
     siteLink->SetFontColor(Qt::white);
     siteLink->raise();
+}
+
+void TMainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    LayOutForSize();
+}
+
+void TMainWindow::LayOutForSize() {
+    // What the window has beyond its designed size; a smaller window (which
+    // the placement never gives) keeps the designed places.
+    const int dx = std::max(0, width() - kDesignedClientSize.width());
+    const int dy = std::max(0, height() - kDesignedClientSize.height());
+    // The width goes half to the left column, half to the tabs.
+    const int left = dx / 2;
+    const int right = dx - left;
+    const auto place = [&](QWidget* control, int moveX, int moveY, int growX, int growY) {
+        const QRect r = designed_.value(control);
+        control->setGeometry(r.x() + moveX, r.y() + moveY, r.width() + growX, r.height() + growY);
+    };
+    place(folderPicker, 0, 0, left, 0);
+    place(fileList, 0, 0, left, dy);
+    place(filterCombo, 0, dy, left, 0);
+    place(tabs, left, 0, right, dy);
+    place(wordList, 0, 0, right, dy);
+    place(viewOccurrencesLink, right / 2, dy, 0, 0);
+    // The bottom row keeps to the bottom edge, About to the right.
+    place(lineBreaksCheck, 0, dy, 0, 0);
+    place(printLink, 0, dy, 0, 0);
+    place(printerFontLink, 0, dy, 0, 0);
+    place(aboutLink, dx, dy, 0, 0);
+    place(footerLine, 0, dy, dx, 0);
+    place(footerBar, 0, dy, dx, 0);
+    place(siteLink, dx / 2, dy, 0, 0);
 }
 
 void TMainWindow::SetTabOrder() {

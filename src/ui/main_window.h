@@ -18,10 +18,13 @@
 // again too.
 //
 // The controls keep their designed positions (pixels at 96 dpi) at the
-// designed size.
+// designed size; in a larger window the file list, the tabs and the word
+// list grow, and the bottom row keeps to the bottom edge.
 #pragma once
 
 #include <QFont>
+#include <QHash>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -140,6 +143,7 @@ class TMainWindow : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // A dragged local file or folder can be dropped; anything else cannot.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -155,6 +159,8 @@ class TMainWindow : public QWidget {
     void CreateFrequencyTab();
     void CreateLinksAndFooter();
     void SetTabOrder();
+    // The controls placed for the window's size, from their designed places.
+    void LayOutForSize();
     void ConnectHandlers();
     void FormCreate();
 
@@ -213,7 +219,8 @@ class TMainWindow : public QWidget {
     bool shownMissing_ = false;          // it has gone from the disk since
     TFileStamp shownStamp_;              // its file as scanned
     QFileSystemWatcher* documentWatcher_ = nullptr;
-    QTimer* rescanTimer_ = nullptr;  // gathers the reports of one save
+    QTimer* rescanTimer_ = nullptr;    // gathers the reports of one save
+    QHash<QWidget*, QRect> designed_;  // the controls that move or grow, at their designed places
 };
 
 }  // namespace veltrana

@@ -150,8 +150,9 @@ void TContrastTest::textsAreReadable() {
     {
         QFile file(doc);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("x The incomprehensibility of institutional communication is unquestionably "
-                   "extraordinary and organisational. The cat sat. The cat sat again on the mat.\n");
+        file.write(
+            "x The incomprehensibility of institutional communication is unquestionably "
+            "extraordinary and organisational. The cat sat. The cat sat again on the mat.\n");
     }
     TAnalysis analysis(QFile::encodeName(appDir.path()).toStdString());
     TMainWindow form(analysis);
@@ -164,8 +165,10 @@ void TContrastTest::textsAreReadable() {
     const auto measure = [&](QWidget* window, const QString& what, const QRect& rect) {
         const QImage image = window->grab().toImage();
         if (qEnvironmentVariableIsSet("VELTRANA_CONTRAST_SHOTS"))
-            image.copy(rect).scaled(rect.size() * 4).save(qEnvironmentVariable("VELTRANA_CONTRAST_SHOTS") + u'/' +
-                                                          what + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png")));
+            image.copy(rect)
+                .scaled(rect.size() * 4)
+                .save(qEnvironmentVariable("VELTRANA_CONTRAST_SHOTS") + u'/' + what +
+                      (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png")));
         measured.append({what, TextContrast(image, rect)});
     };
     for (QLabel* label : {form.statisticsHeading, form.statisticsLabel, form.readabilityLabel,
@@ -199,8 +202,7 @@ void TContrastTest::textsAreReadable() {
         occurrences.ShowText("cat", 2, "Line 1:\r\nThe cat sat. The cat sat again.\r\n\r\n", false);
         occurrences.show();
         QVERIFY(QTest::qWaitForWindowExposed(&occurrences));
-        measure(&occurrences, QStringLiteral("occurrences heading"),
-                In(&occurrences, occurrences.readabilityHeading));
+        measure(&occurrences, QStringLiteral("occurrences heading"), In(&occurrences, occurrences.readabilityHeading));
         measure(&occurrences, QStringLiteral("occurrences Close"), In(&occurrences, occurrences.hbClose));
         const QString text = occurrences.occurrencesText->toPlainText();
         const int at = static_cast<int>(text.indexOf(QStringLiteral("cat")));

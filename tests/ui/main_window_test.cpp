@@ -244,28 +244,51 @@ void TMainWindowTest::startListsAppDir() {
 void TMainWindowTest::layoutAsDesigned() {
     struct TRow {
         const char* Name;
-        QRect Bounds;
+        QRect Designed;
+        QRect Grown;  // in a window 222 wider and 203 higher
     };
-    // Controls whose caption fits the designed size keep it exactly.
+    // Controls whose caption fits the designed size keep it exactly; in the
+    // larger window the left column and the tabs share the width, the lists
+    // take the height, and the bottom row keeps to the bottom edge.
     const TRow rows[] = {
-        {"folderPicker", {8, 12, 257, 21}},      {"fileList", {8, 36, 257, 178}},
-        {"filterCombo", {8, 218, 257, 21}},      {"tabs", {272, 12, 197, 229}},
-        {"statisticsHeading", {8, 4, 53, 13}},   {"readabilityHeading", {8, 120, 151, 13}},
-        {"aToZRadio", {16, 12, 57, 17}},         {"byFrequencyRadio", {96, 12, 77, 17}},
-        {"wordList", {4, 36, 181, 145}},         {"viewOccurrencesLink", {28, 184, 133, 14}},
-        {"lineBreaksCheck", {12, 256, 169, 17}}, {"printLink", {200, 256, 71, 14}},
-        {"aboutLink", {436, 256, 29, 14}},       {"footerLine", {4, 248, 465, 9}},
-        {"footerBar", {0, 280, 478, 16}},        {"siteLink", {154, 282, 169, 14}},
+        {"folderPicker", {8, 12, 257, 21}, {8, 12, 368, 21}},
+        {"fileList", {8, 36, 257, 178}, {8, 36, 368, 381}},
+        {"filterCombo", {8, 218, 257, 21}, {8, 421, 368, 21}},
+        {"tabs", {272, 12, 197, 229}, {383, 12, 308, 432}},
+        {"statisticsHeading", {8, 4, 53, 13}, {8, 4, 53, 13}},
+        {"readabilityHeading", {8, 120, 151, 13}, {8, 120, 151, 13}},
+        {"aToZRadio", {16, 12, 57, 17}, {16, 12, 57, 17}},
+        {"byFrequencyRadio", {96, 12, 77, 17}, {96, 12, 77, 17}},
+        {"wordList", {4, 36, 181, 145}, {4, 36, 292, 348}},
+        {"viewOccurrencesLink", {28, 184, 133, 14}, {83, 387, 133, 14}},
+        {"lineBreaksCheck", {12, 256, 169, 17}, {12, 459, 169, 17}},
+        {"printLink", {200, 256, 71, 14}, {200, 459, 71, 14}},
+        {"aboutLink", {436, 256, 29, 14}, {658, 459, 29, 14}},
+        {"footerLine", {4, 248, 465, 9}, {4, 451, 687, 9}},
+        {"footerBar", {0, 280, 478, 16}, {0, 483, 700, 16}},
+        {"siteLink", {154, 282, 169, 14}, {265, 485, 169, 14}},
+    };
+    const auto verify = [&](bool grown) {
+        for (const TRow& row : rows) {
+            const auto* control = form_->findChild<QWidget*>(QString::fromLatin1(row.Name));
+            QVERIFY2(control != nullptr, row.Name);
+            QCOMPARE(control->geometry(), grown ? row.Grown : row.Designed);
+        }
     };
     QCOMPARE(form_->size(), QSize(478, 297));
-    // Resizing the window moves nothing: the controls are not anchored.
+    verify(false);
     form_->resize(700, 500);
     QTRY_COMPARE(form_->size(), QSize(700, 500));
-    for (const TRow& row : rows) {
-        const auto* control = form_->findChild<QWidget*>(QString::fromLatin1(row.Name));
-        QVERIFY2(control != nullptr, row.Name);
-        QCOMPARE(control->geometry(), row.Bounds);
-    }
+    verify(true);
+    // The grown list fits its grown sheet, and shows more rows.
+    form_->tabs->setCurrentWidget(form_->frequencyTab);
+    QTRY_VERIFY(form_->frequencyTab->rect().contains(form_->wordList->geometry()));
+    QVERIFY(form_->wordList->viewport()->height() >= 348 - 2 * form_->wordList->frameWidth() - 1);
+    form_->tabs->setCurrentWidget(form_->documentTab);
+    // Back to the designed size, back to the designed places.
+    form_->resize(478, 297);
+    QTRY_COMPARE(form_->size(), QSize(478, 297));
+    verify(false);
     // The result labels start where designed and are at least as large.
     for (const QLabel* label : {form_->statisticsLabel, form_->readabilityLabel}) {
         QCOMPARE(label->pos(), label == form_->statisticsLabel ? QPoint(8, 20) : QPoint(8, 136));

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 
+#include "controls/accessibility.h"
 #include "controls/focus_frame.h"
 #include "controls/hand_cursor.h"
 #include "controls/palette_colors.h"
@@ -28,6 +29,7 @@ THotLabel::THotLabel(const QString& caption, QWidget* parent)
     // right-button press would then stay red after the button is released.
     setMouseTracking(true);
     setFocusPolicy(Qt::TabFocus);
+    InstallControlsAccessibility();
 }
 
 void THotLabel::SetUnderlineLink(bool underline) {

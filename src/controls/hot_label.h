@@ -8,7 +8,8 @@
 //
 // From the keyboard a link works as a button does: Tab reaches it (a mouse
 // click does not give it the focus), a dotted frame in the text colour shows
-// the focus, and Enter or Space clicks it.
+// the focus, and Enter or Space clicks it. Screen readers see a link named
+// by its caption, with a press action (accessibility.h).
 #pragma once
 
 #include <QColor>

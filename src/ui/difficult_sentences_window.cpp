@@ -93,12 +93,15 @@ TDifficultSentencesWindow::TDifficultSentencesWindow(QWidget* parent) : QDialog(
     seTarget->setValue(kDefaultTargetGrade);
     seTarget->setToolTip(QStringLiteral("Sentences above this grade are tinted; more than four above, strongly."));
     lblTarget->setBuddy(seTarget);
+    seTarget->setAccessibleName(QStringLiteral("Target grade"));
+    tblScores->setAccessibleName(QStringLiteral("Standard scores"));
 
     lblHardest = new QLabel(QStringLiteral("&Hardest sentences"), this);
     lbHardest = new QListWidget(this);
     lbHardest->setObjectName(QStringLiteral("lbHardest"));
     lbHardest->setUniformItemSizes(true);
     lblHardest->setBuddy(lbHardest);
+    lbHardest->setAccessibleName(QStringLiteral("Hardest sentences"));
 
     lblHardWords = new QLabel(QStringLiteral("Hard &words"), this);
     lbHardWords = new QListWidget(this);
@@ -106,10 +109,12 @@ TDifficultSentencesWindow::TDifficultSentencesWindow(QWidget* parent) : QDialog(
     lbHardWords->setUniformItemSizes(true);
     lbHardWords->setToolTip(QStringLiteral("Words of three or more syllables, most frequent first."));
     lblHardWords->setBuddy(lbHardWords);
+    lbHardWords->setAccessibleName(QStringLiteral("Hard words"));
 
     edText = new QPlainTextEdit(this);
     edText->setObjectName(QStringLiteral("edText"));
     edText->setReadOnly(true);
+    edText->setAccessibleName(QStringLiteral("Text by sentence"));
     edText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
     btnCopy = new QPushButton(QStringLiteral("&Copy"), this);

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,6 +33,7 @@
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 
 #include "analysis/document.h"
@@ -38,6 +41,7 @@
 #include "base/errors.h"
 #include "base/file_io.h"
 #include "base/paths.h"
+#include "controls/accessibility.h"
 #include "controls/hand_cursor.h"
 #include "controls/hot_label.h"
 #include "print/print_progress.h"
@@ -73,6 +77,13 @@ constexpr char kWindowTitle[] = "Veltrana";
 // A save comes as several reports of the watcher (truncate, write, rename):
 // the document is scanned again once they have stopped for this long.
 constexpr int kRescanDelayMs = 300;
+
+// A screen reader sees the main window as an application's window, not as
+// a plain container.
+QAccessibleInterface* MainWindowAccessibleFactory(const QString&, QObject* object) {
+    if (auto* window = qobject_cast<TMainWindow*>(object)) return new QAccessibleWidget(window, QAccessible::Window);
+    return nullptr;
+}
 
 // The word of a word list item, "word - count".
 QString WordOfItem(const QString& item) {
@@ -173,6 +184,12 @@ class TWaitCursor {
 
 TMainWindow::TMainWindow(TAnalysis& analysis, const QString& firstStartFolder, QWidget* parent)
     : QWidget(parent), analysis_(analysis), firstStartFolder_(firstStartFolder) {
+    static const bool accessibleAsWindow = [] {
+        QAccessible::installFactory(MainWindowAccessibleFactory);
+        return true;
+    }();
+    (void)accessibleAsWindow;
+    InstallControlsAccessibility();
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QString::fromLatin1(kWindowTitle));
     setAcceptDrops(true);
@@ -218,6 +235,7 @@ void TMainWindow::CreateControls() {
           static_cast<QWidget*>(footerBar), static_cast<QWidget*>(siteLink)})
         designed_.insert(control, control->geometry());
     SetTabOrder();
+    SetAccessibleNames();
     // A shortcut, not a menu, so the window keeps its layout.
     openShortcut = new QShortcut(QKeySequence::Open, this);
     openShortcut->setObjectName(QStringLiteral("openShortcut"));
@@ -376,6 +394,19 @@ void TMainWindow::LayOutForSize() {
     place(footerLine, 0, dy, dx, 0);
     place(footerBar, 0, dy, dx, 0);
     place(siteLink, dx / 2, dy, 0, 0);
+}
+
+void TMainWindow::SetAccessibleNames() {
+    // What a screen reader calls the controls that have no caption of their
+    // own; the links, buttons and tabs are named by their captions.
+    SetComboAccessibleName(folderPicker, QStringLiteral("Folder"), folderPicker->TreeView());
+    folderPicker->TreeView()->setAccessibleName(QStringLiteral("Folders"));
+    fileList->setAccessibleName(QStringLiteral("Documents"));
+    SetComboAccessibleName(filterCombo, QStringLiteral("Document type"));
+    tabs->setAccessibleName(QStringLiteral("Results"));
+    documentTab->setAccessibleName(tabs->tabText(tabs->indexOf(documentTab)));
+    frequencyTab->setAccessibleName(tabs->tabText(tabs->indexOf(frequencyTab)));
+    wordList->setAccessibleName(QStringLiteral("Repeated words"));
 }
 
 void TMainWindow::SetTabOrder() {

@@ -159,6 +159,7 @@ class TMainWindow : public QWidget {
     void CreateFrequencyTab();
     void CreateLinksAndFooter();
     void SetTabOrder();
+    void SetAccessibleNames();
     // The controls placed for the window's size, from their designed places.
     void LayOutForSize();
     void ConnectHandlers();

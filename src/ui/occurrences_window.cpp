@@ -62,6 +62,7 @@ TOccurrencesWindow::TOccurrencesWindow(QWidget* parent)
     occurrencesText->setLineWrapMode(QTextEdit::WidgetWidth);
     occurrencesText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     occurrencesText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    occurrencesText->setAccessibleName(QStringLiteral("Occurrences"));
 
     readabilityHeading = new QLabel(this);
     readabilityHeading->setObjectName(QStringLiteral("readabilityHeading"));

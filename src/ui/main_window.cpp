@@ -75,7 +75,7 @@ QString WithSlash(const QString& path) {
 constexpr char kWindowTitle[] = "Veltrana";
 
 // A save comes as several reports of the watcher (truncate, write, rename):
-// the document is scanned again once they have stopped for this long.
+// the document is scanned again this long after the first.
 constexpr int kRescanDelayMs = 300;
 
 // A screen reader sees the main window as an application's window, not as
@@ -441,8 +441,13 @@ void TMainWindow::ConnectHandlers() {
     connect(aboutLink, &THotLabel::clicked, this, &TMainWindow::AboutClicked);
     connect(siteLink, &THotLabel::clicked, this, &TMainWindow::SiteClicked);
     connect(openShortcut, &QShortcut::activated, this, &TMainWindow::OpenShortcutActivated);
-    connect(documentWatcher_, &QFileSystemWatcher::fileChanged, rescanTimer_, qOverload<>(&QTimer::start));
-    connect(documentWatcher_, &QFileSystemWatcher::directoryChanged, rescanTimer_, qOverload<>(&QTimer::start));
+    // The first report starts the wait and later ones join it, so that a
+    // folder that changes all the time still gets its document scanned.
+    const auto changed = [this] {
+        if (!rescanTimer_->isActive()) rescanTimer_->start();
+    };
+    connect(documentWatcher_, &QFileSystemWatcher::fileChanged, this, changed);
+    connect(documentWatcher_, &QFileSystemWatcher::directoryChanged, this, changed);
     connect(rescanTimer_, &QTimer::timeout, this, &TMainWindow::DocumentChangedOnDisk);
     connect(wordList, &QListWidget::itemDoubleClicked, this, &TMainWindow::WordActivated);
     wordList->installEventFilter(this);

@@ -30,6 +30,7 @@
 #include "base/csv.h"
 #include "base/encoding.h"
 #include "base/file_io.h"
+#include "controls/focus_frame.h"
 #include "controls/palette_colors.h"
 #include "print/report.h"
 #include "ui/key_preview.h"
@@ -200,6 +201,9 @@ TDifficultSentencesWindow::TDifficultSentencesWindow(QWidget* parent) : QDialog(
     all->addLayout(top, 1);
     all->addLayout(buttons);
 
+    for (QWidget* list :
+         {static_cast<QWidget*>(tblScores), static_cast<QWidget*>(lbHardest), static_cast<QWidget*>(lbHardWords)})
+        ShowFocusFrame(list);
     setTabOrder(tblScores, seTarget);
     setTabOrder(seTarget, lbHardest);
     setTabOrder(lbHardest, lbHardWords);

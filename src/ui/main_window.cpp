@@ -42,6 +42,7 @@
 #include "base/file_io.h"
 #include "base/paths.h"
 #include "controls/accessibility.h"
+#include "controls/focus_frame.h"
 #include "controls/hand_cursor.h"
 #include "controls/hot_label.h"
 #include "print/print_progress.h"
@@ -407,6 +408,7 @@ void TMainWindow::SetAccessibleNames() {
     documentTab->setAccessibleName(tabs->tabText(tabs->indexOf(documentTab)));
     frequencyTab->setAccessibleName(tabs->tabText(tabs->indexOf(frequencyTab)));
     wordList->setAccessibleName(QStringLiteral("Repeated words"));
+    for (QWidget* list : {static_cast<QWidget*>(fileList), static_cast<QWidget*>(wordList)}) ShowFocusFrame(list);
 }
 
 void TMainWindow::SetTabOrder() {

@@ -118,6 +118,7 @@ class TMainWindowTest : public QObject {
     void unreadableDocument();
     void vanishedDocument();
     void documentChangedOnDiskIsScannedAgain();
+    void listsShowTheFocus();
     void documentLargerThanMemory();
     void namesThatAreNotUtf8AreListedAndOpened();
     void lineBreakBoxAfterSettingsError();
@@ -828,6 +829,32 @@ void TMainWindowTest::documentChangedOnDiskIsScannedAgain() {
     QTRY_COMPARE_WITH_TIMEOUT(form_->windowTitle(), QStringLiteral("live.txt - Veltrana"), kWithinASecond);
     QTRY_COMPARE(form_->statisticsLabel->text(), Analyse(Doc("live.txt"), true).StatsText);
     QVERIFY(errors_.isEmpty());
+}
+
+// A list whose current item is selected shows the focus all the same: a
+// dotted frame in the text colour just inside its edge, below the items as
+// well, that comes with the focus and goes with it.
+void TMainWindowTest::listsShowTheFocus() {
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    ClickDocument("sample.txt");
+    TFileListBox* list = form_->fileList;
+    const auto framePixels = [list] {
+        const QImage image = list->grab().toImage();
+        const QRgb text = list->palette().color(QPalette::Text).rgb();
+        int count = 0;
+        for (int y = image.height() / 2; y < image.height() - 2; ++y) count += image.pixel(1, y) == text;
+        return count;
+    };
+    const int edge = list->height() / 2 - 2;
+    form_->aboutLink->setFocus();
+    QTRY_VERIFY(form_->aboutLink->hasFocus());
+    QCOMPARE(framePixels(), 0);
+    list->setFocus();
+    QTRY_VERIFY(list->hasFocus());
+    QTRY_VERIFY(framePixels() >= edge / 3);
+    form_->aboutLink->setFocus();
+    QTRY_COMPARE(framePixels(), 0);
 }
 
 // A settings file that cannot be read is reported, and the line-break box

@@ -24,6 +24,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <initializer_list>
 
 #include "analysis/document.h"
 #include "analysis/number_format.h"
@@ -201,9 +202,7 @@ TDifficultSentencesWindow::TDifficultSentencesWindow(QWidget* parent) : QDialog(
     all->addLayout(top, 1);
     all->addLayout(buttons);
 
-    for (QWidget* list :
-         {static_cast<QWidget*>(tblScores), static_cast<QWidget*>(lbHardest), static_cast<QWidget*>(lbHardWords)})
-        ShowFocusFrame(list);
+    for (QWidget* list : std::initializer_list<QWidget*>{tblScores, lbHardest, lbHardWords}) ShowFocusFrame(list);
     setTabOrder(tblScores, seTarget);
     setTabOrder(seTarget, lbHardest);
     setTabOrder(lbHardest, lbHardWords);

@@ -35,6 +35,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QUrl>
+#include <initializer_list>
 
 #include "analysis/document.h"
 #include "analysis/number_format.h"
@@ -228,12 +229,9 @@ void TMainWindow::CreateControls() {
     tabs->setCurrentWidget(documentTab);
     CreateLinksAndFooter();
     // The designed places, from which a larger window grows.
-    for (QWidget* control :
-         {static_cast<QWidget*>(folderPicker), static_cast<QWidget*>(fileList), static_cast<QWidget*>(filterCombo),
-          static_cast<QWidget*>(tabs), static_cast<QWidget*>(wordList), static_cast<QWidget*>(viewOccurrencesLink),
-          static_cast<QWidget*>(lineBreaksCheck), static_cast<QWidget*>(printLink),
-          static_cast<QWidget*>(printerFontLink), static_cast<QWidget*>(aboutLink), static_cast<QWidget*>(footerLine),
-          static_cast<QWidget*>(footerBar), static_cast<QWidget*>(siteLink)})
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             folderPicker, fileList, filterCombo, tabs, wordList, viewOccurrencesLink, lineBreaksCheck, printLink,
+             printerFontLink, aboutLink, footerLine, footerBar, siteLink})
         designed_.insert(control, control->geometry());
     SetTabOrder();
     SetAccessibleNames();
@@ -408,7 +406,7 @@ void TMainWindow::SetAccessibleNames() {
     documentTab->setAccessibleName(tabs->tabText(tabs->indexOf(documentTab)));
     frequencyTab->setAccessibleName(tabs->tabText(tabs->indexOf(frequencyTab)));
     wordList->setAccessibleName(QStringLiteral("Repeated words"));
-    for (QWidget* list : {static_cast<QWidget*>(fileList), static_cast<QWidget*>(wordList)}) ShowFocusFrame(list);
+    for (QWidget* list : std::initializer_list<QWidget*>{fileList, wordList}) ShowFocusFrame(list);
 }
 
 void TMainWindow::SetTabOrder() {

@@ -233,6 +233,7 @@ void TContrastTest::textsAreReadable() {
     }
 
     for (const TMeasured& m : std::as_const(measured)) {
+        qInfo("%s: %.2f:1", qPrintable(m.What), m.Contrast);
         QVERIFY2(m.Contrast >= kMinTextContrast, qPrintable(QStringLiteral("%1: %2:1").arg(m.What).arg(m.Contrast)));
     }
 }

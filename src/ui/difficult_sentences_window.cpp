@@ -12,7 +12,9 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSet>
 #include <QSpinBox>
@@ -272,6 +274,13 @@ void TDifficultSentencesWindow::Load(std::string rawDoc, bool isLBSentence, int 
         seTarget->setValue(targetGrade);
     }
     FillHardest();
+    UpdateMarks();
+}
+
+void TDifficultSentencesWindow::Reload(std::string rawDoc, bool isLBSentence) {
+    const int scrolledTo = edText->verticalScrollBar()->value();
+    Load(std::move(rawDoc), isLBSentence, seTarget->value());
+    edText->verticalScrollBar()->setValue(scrolledTo);
     UpdateMarks();
 }
 
@@ -647,6 +656,19 @@ bool TDifficultSentencesWindow::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+namespace {
+
+QPointer<TDifficultSentencesWindow>& ShownWindow() {
+    static QPointer<TDifficultSentencesWindow> shown;
+    return shown;
+}
+
+}  // namespace
+
+TDifficultSentencesWindow* ShownDifficultSentences() {
+    return ShownWindow();
+}
+
 void ShowDifficultSentences(QWidget* owner, const TAnalysis& analysis, const QString& appDir) {
     const QString settingsFile = SettingsFilePath(appDir);
     int target = kDefaultTargetGrade;
@@ -658,6 +680,7 @@ void ShowDifficultSentences(QWidget* owner, const TAnalysis& analysis, const QSt
     window.Load(ReadFileBytes(analysis.RawDocPath()), analysis.IsLBSentence, target);
     if (owner) CenterOnForm(owner, &window);
     LoadFormPlacement(&window, settingsFile, QLatin1String(kSentencesSettingsPrefix));
+    const QScopedValueRollback<QPointer<TDifficultSentencesWindow>> shown(ShownWindow(), &window);
     window.exec();
     SaveFormPlacement(&window, settingsFile, QLatin1String(kSentencesSettingsPrefix));
     SaveSettingsValue(settingsFile, SettingsKey("Target"), QString::number(window.seTarget->value()));

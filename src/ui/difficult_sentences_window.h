@@ -50,6 +50,9 @@ class TDifficultSentencesWindow : public QDialog {
 
     // Analyses rawDoc (the text of rawdoc.txt) and fills the window.
     void Load(std::string rawDoc, bool isLBSentence, int targetGrade);
+    // Load for a new text of the same document (saved again on disk),
+    // keeping the target grade and the part of the text in view.
+    void Reload(std::string rawDoc, bool isLBSentence);
 
     // The tint of a sentence of this grade: 0 none (at or below the target),
     // 1 above the target, 2 more than four grades above it.
@@ -128,5 +131,8 @@ class TDifficultSentencesWindow : public QDialog {
 // owner and then placed as stored in Veltrana.ini in appDir; on closing,
 // stores its place, size and target grade there.
 void ShowDifficultSentences(QWidget* owner, const TAnalysis& analysis, const QString& appDir);
+
+// The window that ShowDifficultSentences shows now, or nullptr.
+TDifficultSentencesWindow* ShownDifficultSentences();
 
 }  // namespace veltrana

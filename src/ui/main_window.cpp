@@ -664,8 +664,11 @@ TMainWindow::TFileStamp TMainWindow::FileStamp(const QByteArray& path) {
 
 void TMainWindow::DocumentChangedOnDisk() {
     if (shownPath_.isEmpty()) return;
-    // A scan or a dialog works on the results on display: the rescan waits.
-    if (scanning_ || QApplication::activeModalWidget() != nullptr) {
+    // A scan or a dialog works on the results on display: the rescan waits,
+    // but for the difficult sentences view, which follows the new text.
+    TDifficultSentencesWindow* sentences = ShownDifficultSentences();
+    QWidget* modal = QApplication::activeModalWidget();
+    if (scanning_ || (modal != nullptr && modal != sentences)) {
         rescanTimer_->start();
         return;
     }
@@ -680,6 +683,7 @@ void TMainWindow::DocumentChangedOnDisk() {
     // A change elsewhere in the folder leaves the document as it was.
     if (!shownMissing_ && FileStamp(shownPath_) == shownStamp_) return;
     RescanShownDocument();
+    if (sentences != nullptr) sentences->Reload(ReadFileBytes(analysis_.RawDocPath()), analysis_.IsLBSentence);
 }
 
 void TMainWindow::RescanShownDocument() {

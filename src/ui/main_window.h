@@ -13,7 +13,8 @@
 // the Ctrl+O dialog. The title names the document whose results are shown.
 // A document that cannot be read or is refused leaves the results on display
 // as they were. The document on display is watched: when it changes on disk
-// it is scanned again, keeping the tab and the selected word; when it goes,
+// it is scanned again, keeping the tab and the selected word (and an open
+// difficult sentences view follows the new text); when it goes,
 // its results stay and the title says so. The line-break option scans it
 // again too.
 //

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -89,6 +90,7 @@ class TDifficultSentencesWindowTest : public QObject {
     void sentencesTellTheirNumbers();
     void saveWritesCsvAndTintedHtml();
     void defaultSizeCutsNothing();
+    void openViewFollowsTheDocumentOnDisk();
     void escapeCloses();
     void linkOpensTheWindowAndSettingsAreKept();
 
@@ -445,6 +447,49 @@ void TDifficultSentencesWindowTest::defaultSizeCutsNothing() {
     QCOMPARE(words->horizontalScrollBar()->maximum(), 0);
     const int rowHeight = words->visualItemRect(words->item(0)).height();
     QVERIFY(words->viewport()->height() >= 3 * rowHeight);
+}
+
+// The document saved again while the view is open: the view shows the new
+// text where it was scrolled to, with its target grade, and the main window
+// the new statistics.
+void TDifficultSentencesWindowTest::openViewFollowsTheDocumentOnDisk() {
+    QTemporaryDir appDir, docs;
+    QVERIFY(appDir.isValid() && docs.isValid());
+    auto analysis = std::make_unique<TAnalysis>(QFile::encodeName(appDir.path()).toStdString());
+    auto form = std::make_unique<TMainWindow>(*analysis);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    const QString doc = QDir(docs.path()).filePath(QStringLiteral("live.txt"));
+    const auto write = [&](const QByteArray& first) {
+        QByteArray text = first + "\n";
+        for (int k = 0; k < 200; ++k) text += "The cat sat on the mat.\n";
+        QFile file(doc);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write("Readability matters a lot!");
+    form->OpenDocument(doc);
+    const QString before = form->statisticsLabel->text();
+    const TModalRun run = RunModal([&] { QTest::mouseClick(form->difficultSentencesLink, Qt::LeftButton); },
+                                   [&](QWidget* modal) {
+                                       auto* window = qobject_cast<TDifficultSentencesWindow*>(modal);
+                                       QVERIFY(window);
+                                       QCOMPARE(ShownDifficultSentences(), window);
+                                       window->seTarget->setValue(5);
+                                       QScrollBar* bar = window->edText->verticalScrollBar();
+                                       QVERIFY(bar->maximum() > 20);
+                                       bar->setValue(bar->maximum() / 2);
+                                       const int scrolledTo = bar->value();
+                                       write("Extraordinary institutional communication matters unbelievably!");
+                                       QTRY_VERIFY_WITH_TIMEOUT(window->Analysis().Sentences[0].Grade > 20, 2000);
+                                       QCOMPARE(bar->value(), scrolledTo);
+                                       QCOMPARE(window->seTarget->value(), 5);
+                                       QVERIFY(form->statisticsLabel->text() != before);
+                                       window->btnClose->click();
+                                   });
+    QVERIFY(!run.timedOut);
+    QCOMPARE(run.classes, QStringList({"veltrana::TDifficultSentencesWindow"}));
+    QCOMPARE(ShownDifficultSentences(), nullptr);
 }
 
 QTEST_MAIN(TDifficultSentencesWindowTest)

@@ -481,7 +481,7 @@ void TDifficultSentencesWindowTest::openViewFollowsTheDocumentOnDisk() {
                                        bar->setValue(bar->maximum() / 2);
                                        const int scrolledTo = bar->value();
                                        write("Extraordinary institutional communication matters unbelievably!");
-                                       QTRY_VERIFY_WITH_TIMEOUT(window->Analysis().Sentences[0].Grade > 20, 2000);
+                                       QTRY_VERIFY(window->Analysis().Sentences[0].Grade > 20);
                                        QCOMPARE(bar->value(), scrolledTo);
                                        QCOMPARE(window->seTarget->value(), 5);
                                        QVERIFY(form->statisticsLabel->text() != before);

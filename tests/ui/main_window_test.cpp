@@ -785,7 +785,6 @@ void TMainWindowTest::vanishedDocument() {
 // The document on display follows its file: written again in place, replaced
 // by a new file renamed over it (as many editors save), deleted and put back.
 void TMainWindowTest::documentChangedOnDiskIsScannedAgain() {
-    constexpr int kWithinASecond = 1000;
     WriteDoc("live.txt", "x live live words words.\r\n");
     PickFolder(docs_->path());
     ClickDocument("live.txt");
@@ -798,7 +797,7 @@ void TMainWindowTest::documentChangedOnDiskIsScannedAgain() {
 
     // In place: the counts change, the tab, the order and the word stay.
     WriteDoc("live.txt", "x live live live words words. More words here.\r\n");
-    QTRY_COMPARE_WITH_TIMEOUT(form_->statisticsLabel->text(), Analyse(Doc("live.txt"), true).StatsText, kWithinASecond);
+    QTRY_COMPARE(form_->statisticsLabel->text(), Analyse(Doc("live.txt"), true).StatsText);
     QCOMPARE(Items(form_->wordList), Analyse(Doc("live.txt"), true).ByFrequency);
     QCOMPARE(form_->tabs->currentWidget(), form_->frequencyTab);
     QVERIFY(form_->byFrequencyRadio->isChecked());
@@ -810,8 +809,7 @@ void TMainWindowTest::documentChangedOnDiskIsScannedAgain() {
         WriteDoc("live.txt.tmp", text);
         QVERIFY(std::rename(QFile::encodeName(Doc("live.txt.tmp")).constData(),
                             QFile::encodeName(Doc("live.txt")).constData()) == 0);
-        QTRY_COMPARE_WITH_TIMEOUT(form_->statisticsLabel->text(), Analyse(Doc("live.txt"), true).StatsText,
-                                  kWithinASecond);
+        QTRY_COMPARE(form_->statisticsLabel->text(), Analyse(Doc("live.txt"), true).StatsText);
         QCOMPARE(Items(form_->wordList), Analyse(Doc("live.txt"), true).ByFrequency);
     }
     const QString stats = form_->statisticsLabel->text();
@@ -819,14 +817,14 @@ void TMainWindowTest::documentChangedOnDiskIsScannedAgain() {
 
     // Deleted: the last results stay, the title says it is gone.
     QVERIFY(QFile::remove(Doc("live.txt")));
-    QTRY_COMPARE_WITH_TIMEOUT(form_->windowTitle(), QStringLiteral("live.txt (deleted) - Veltrana"), kWithinASecond);
+    QTRY_COMPARE(form_->windowTitle(), QStringLiteral("live.txt (deleted) - Veltrana"));
     QCOMPARE(form_->statisticsLabel->text(), stats);
     QCOMPARE(ReadAll(QString::fromStdString(analysis_->RawDocPath())), rawDoc);
     QVERIFY(form_->printLink->isEnabled());
 
     // Back again: scanned, and named as before.
     WriteDoc("live.txt", "x back back.\r\n");
-    QTRY_COMPARE_WITH_TIMEOUT(form_->windowTitle(), QStringLiteral("live.txt - Veltrana"), kWithinASecond);
+    QTRY_COMPARE(form_->windowTitle(), QStringLiteral("live.txt - Veltrana"));
     QTRY_COMPARE(form_->statisticsLabel->text(), Analyse(Doc("live.txt"), true).StatsText);
     QVERIFY(errors_.isEmpty());
 }

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QTreeWidget>
 #include <filesystem>
 
 #include "analysis/document.h"
@@ -54,7 +55,7 @@ void BM_OpenDifficultSentences(benchmark::State& state) {
         window.Load(veltrana::ReadFileBytes(setup.rawDocPath), true, veltrana::kDefaultTargetGrade);
         window.show();
         QApplication::processEvents();
-        benchmark::DoNotOptimize(window.lbHardest->count());
+        benchmark::DoNotOptimize(window.lbHardest->topLevelItemCount());
     }
 }
 BENCHMARK(BM_OpenDifficultSentences)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -10,6 +10,7 @@ VELTRANA_PACKAGES=(
     fonts-liberation2
     poppler-utils
     xvfb xauth openbox xdotool  # the program's tests on a real X display with a window manager
+    dbus-daemon at-spi2-core python3-pyatspi  # the screen reader's view of the window (AT-SPI)
     libzip-dev libexpat1-dev libmd4c-dev libpoppler-cpp-dev
     clang libclang-rt-14-dev  # the readers' fuzz targets (libFuzzer)
     clang-format  # the format check

@@ -6,7 +6,7 @@
 #include "analysis/report_writers.h"
 #include "base/encoding.h"
 #include "base/errors.h"
-#include "base/paths.h"
+#include "base/file_io.h"
 
 namespace veltrana {
 
@@ -20,7 +20,7 @@ void AppendDocumentReport(std::string& out, TAnalysis& analysis, const TDocument
     if (source.Bytes) {
         analysis.RunScanBytes(std::move(*source.Bytes), source.Name, std::string(source.Ext), scratch);
     } else {
-        if (!FileExists(source.Name)) throw EFOpenError(source.Name);
+        CheckReadableFile(source.Name);
         analysis.RunScan(source.Name, scratch);
     }
     if (options.OccurrenceWord) {

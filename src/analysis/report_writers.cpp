@@ -7,6 +7,7 @@
 #include "analysis/json_writer.h"
 #include "analysis/number_format.h"
 #include "analysis/scores_output.h"
+#include "base/csv.h"
 #include "base/encoding.h"
 #include "base/text_search.h"
 
@@ -93,20 +94,6 @@ void AppendDouble(std::string& out, double value) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, result.ptr);
-}
-
-// A CSV field: quoted when it holds a separator, a quote or a line break.
-void AppendCsvField(std::string& out, std::string_view field) {
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out += field;
-        return;
-    }
-    out += '"';
-    for (char c : field) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
 }
 
 struct TCsvColumn {

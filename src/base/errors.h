@@ -1,11 +1,14 @@
 // Errors that the program reports to the user in an error box. Each carries
 // the complete message; the window's application-wide handler shows what()
-// and the command line prints it.
+// and the command line prints it. A file error names its cause after the
+// message when one is known ("Cannot open file notes.txt: Permission
+// denied").
 #pragma once
 
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace veltrana {
 
@@ -14,16 +17,33 @@ class EVeltranaError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// A file that exists but cannot be read.
+// The cause of a file error that is not a system error number's.
+inline constexpr char kNotRegularFile[] = "not a regular file";
+
+// The system's words for an errno value ("Permission denied"); safe on any
+// thread, unlike strerror.
+inline std::string ErrnoText(int error) {
+    return std::generic_category().message(error);
+}
+
+// message, then ": " and the cause when there is one.
+inline std::string WithCause(std::string message, const std::string& cause) {
+    if (!cause.empty()) message += ": " + cause;
+    return message;
+}
+
+// A file that does not exist or cannot be read.
 class EFOpenError : public EVeltranaError {
   public:
-    explicit EFOpenError(const std::string& path) : EVeltranaError("Cannot open file " + path) {}
+    explicit EFOpenError(const std::string& path, const std::string& cause = {})
+        : EVeltranaError(WithCause("Cannot open file " + path, cause)) {}
 };
 
 // A file that cannot be written (folder not writable, disk full, ...).
 class EFCreateError : public EVeltranaError {
   public:
-    explicit EFCreateError(const std::string& path) : EVeltranaError("Cannot create file " + path) {}
+    explicit EFCreateError(const std::string& path, const std::string& cause = {})
+        : EVeltranaError(WithCause("Cannot create file " + path, cause)) {}
 };
 
 // A document that cannot be held in memory: its size is beyond what the

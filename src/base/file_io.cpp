@@ -42,11 +42,16 @@ uint64_t PhysicalMemory() {
 
 TReadFile::TReadFile(std::string path) : path_(std::move(path)) {
     fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd_ < 0) throw EFOpenError(path_);
+    if (fd_ < 0) throw EFOpenError(path_, ErrnoText(errno));
     struct stat st {};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd_, &st) != 0) {
+        const int error = errno;
         ::close(fd_);
-        throw EFOpenError(path_);
+        throw EFOpenError(path_, ErrnoText(error));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd_);
+        throw EFOpenError(path_, kNotRegularFile);
     }
     size_ = static_cast<uint64_t>(st.st_size > 0 ? st.st_size : 0);
 }
@@ -63,7 +68,7 @@ size_t TReadFile::ReadAt(char* buffer, size_t size, uint64_t offset) const {
     for (;;) {
         const ssize_t got = ::pread(fd_, buffer, size, static_cast<off_t>(offset));
         if (got >= 0) return static_cast<size_t>(got);
-        if (errno != EINTR) throw EFOpenError(path_);
+        if (errno != EINTR) throw EFOpenError(path_, ErrnoText(errno));
     }
 }
 
@@ -163,6 +168,13 @@ bool TReadFile::ReadPiecesTo(uint64_t from, uint64_t to, void (*call)(void*, std
     return ended;
 }
 
+void CheckReadableFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) throw EFOpenError(path, ErrnoText(errno));
+    if (!S_ISREG(st.st_mode)) throw EFOpenError(path, kNotRegularFile);
+    TReadFile file(path);
+}
+
 std::string ReadFileBytes(const std::string& path) {
     return TReadFile(path).ReadBytes();
 }
@@ -188,8 +200,9 @@ void WriteFileAtomic(const std::string& path, std::initializer_list<std::string_
     // file system and replaces the target in one step.
     std::string temp = path + ".XXXXXX";
     const int fd = mkstemp(temp.data());
-    if (fd < 0) throw EFCreateError(path);
+    if (fd < 0) throw EFCreateError(path, ErrnoText(errno));
     bool ok = true;
+    int error = 0;
     for (std::string_view part : parts) {
         const char* p = part.data();
         size_t left = part.size();
@@ -197,6 +210,7 @@ void WriteFileAtomic(const std::string& path, std::initializer_list<std::string_
             const ssize_t written = ::write(fd, p, left);
             if (written < 0) {
                 if (errno == EINTR) continue;
+                error = errno;
                 ok = false;
             } else {
                 p += written;
@@ -206,11 +220,17 @@ void WriteFileAtomic(const std::string& path, std::initializer_list<std::string_
     }
     // The file keeps the mode 0600 that mkstemp gave it: the text extracted
     // from a private document is no one else's to read.
-    if (::close(fd) != 0) ok = false;
-    if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
+    if (::close(fd) != 0 && ok) {
+        error = errno;
+        ok = false;
+    }
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+        error = errno;
+        ok = false;
+    }
     if (!ok) {
         std::remove(temp.c_str());
-        throw EFCreateError(path);
+        throw EFCreateError(path, ErrnoText(error));
     }
 }
 

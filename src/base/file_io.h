@@ -84,6 +84,11 @@ class TReadFile {
     uint64_t size_ = 0;
 };
 
+// Throws EFOpenError, with the cause, unless path is a regular file that can
+// be opened for reading. Only a regular file is opened: a pipe or a device
+// is refused without being touched.
+void CheckReadableFile(const std::string& path);
+
 // Whole file as bytes. Throws EFOpenError when the file cannot be read.
 std::string ReadFileBytes(const std::string& path);
 

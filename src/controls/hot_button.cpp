@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "controls/focus_frame.h"
+#include "controls/palette_colors.h"
 
 namespace veltrana {
 
@@ -12,8 +13,8 @@ THotButton::THotButton(QWidget* parent) : THotButton(QString(), parent) {}
 THotButton::THotButton(const QString& caption, QWidget* parent) : QToolButton(parent) {
     setGeometry(0, 0, 85, 20);
     QPalette p = palette();
-    p.setColor(QPalette::Active, QPalette::ButtonText, QColor(0, 0, 255));
-    p.setColor(QPalette::Inactive, QPalette::ButtonText, QColor(0, 0, 255));
+    p.setColor(QPalette::Active, QPalette::ButtonText, LinkColor(p));
+    p.setColor(QPalette::Inactive, QPalette::ButtonText, LinkColor(p));
     setPalette(p);
     QFont f = font();
     f.setPointSize(8);

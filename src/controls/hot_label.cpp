@@ -3,9 +3,12 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 
+#include "controls/accessibility.h"
 #include "controls/focus_frame.h"
 #include "controls/hand_cursor.h"
+#include "controls/palette_colors.h"
 
 namespace veltrana {
 
@@ -17,7 +20,7 @@ THotLabel::THotLabel(const QString& caption, QWidget* parent)
     f.setPointSize(8);
     f.setUnderline(underlineLink_);
     setFont(f);
-    SetFontColor(colorLink_);
+    SetFontColor(ColorLink());
     setAlignment(Qt::AlignCenter);
     setCursor(HandCursor());
     // Transparent: the parent shows through around the text.
@@ -26,6 +29,7 @@ THotLabel::THotLabel(const QString& caption, QWidget* parent)
     // right-button press would then stay red after the button is released.
     setMouseTracking(true);
     setFocusPolicy(Qt::TabFocus);
+    InstallControlsAccessibility();
 }
 
 void THotLabel::SetUnderlineLink(bool underline) {
@@ -33,6 +37,14 @@ void THotLabel::SetUnderlineLink(bool underline) {
     QFont f = font();
     f.setUnderline(underline);
     setFont(f);
+}
+
+QColor THotLabel::ColorLink() const {
+    return colorLink_ ? *colorLink_ : LinkColor(palette());
+}
+
+QColor THotLabel::ColorALink() const {
+    return colorALink_ ? *colorALink_ : ActiveLinkColor(palette());
 }
 
 QColor THotLabel::FontColor() const {
@@ -43,7 +55,18 @@ void THotLabel::SetFontColor(const QColor& color) {
     QPalette p = palette();
     p.setColor(QPalette::Active, QPalette::WindowText, color);
     p.setColor(QPalette::Inactive, QPalette::WindowText, color);
+    QScopedValueRollback<bool> own(settingColour_, true);
     setPalette(p);
+}
+
+void THotLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    // A new palette (a dark theme chosen, the parent's palette changed)
+    // brings its link colours.
+    if (event->type() == QEvent::PaletteChange && !settingColour_) {
+        const QColor wanted = pressed_ ? ColorALink() : ColorLink();
+        if (FontColor() != wanted) SetFontColor(wanted);
+    }
 }
 
 void THotLabel::paintEvent(QPaintEvent* event) {
@@ -78,14 +101,16 @@ void THotLabel::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void THotLabel::mousePressEvent(QMouseEvent* event) {
-    SetFontColor(colorALink_);
+    pressed_ = true;
+    SetFontColor(ColorALink());
     QLabel::mousePressEvent(event);
     // Keep the press here so the release comes back to this label.
     event->accept();
 }
 
 void THotLabel::mouseMoveEvent(QMouseEvent* event) {
-    if (FontColor() != colorLink_) SetFontColor(colorLink_);
+    pressed_ = false;
+    if (FontColor() != ColorLink()) SetFontColor(ColorLink());
     QLabel::mouseMoveEvent(event);
 }
 
@@ -93,7 +118,8 @@ void THotLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
         event->accept();
-        SetFontColor(colorLink_);
+        pressed_ = false;
+        SetFontColor(ColorLink());
         emit clicked();
     }
 }

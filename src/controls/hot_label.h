@@ -3,15 +3,18 @@
 // back to the link colour on the next mouse move or on the click. There is
 // no hover colour; the only hover cue is the hand cursor. The link colour is
 // the label's text colour (QPalette::WindowText of the active and inactive
-// groups; a disabled label keeps Qt's disabled look).
+// groups; a disabled label keeps Qt's disabled look). Unless set, both
+// colours follow the palette (see palette_colors.h), also when it changes.
 //
 // From the keyboard a link works as a button does: Tab reaches it (a mouse
 // click does not give it the focus), a dotted frame in the text colour shows
-// the focus, and Enter or Space clicks it.
+// the focus, and Enter or Space clicks it. Screen readers see a link named
+// by its caption, with a press action (accessibility.h).
 #pragma once
 
 #include <QColor>
 #include <QLabel>
+#include <optional>
 
 namespace veltrana {
 
@@ -23,13 +26,15 @@ class THotLabel : public QLabel {
     // An empty caption also becomes "Hot Label".
     THotLabel(const QString& caption, QWidget* parent = nullptr);
 
-    // Link colour, default blue. Storing it does not recolour the text: the
-    // text follows at the next mouse move, press or click.
-    QColor ColorLink() const { return colorLink_; }
+    // Link colour, default LinkColor (blue on a light palette). Storing it
+    // does not recolour the text: the text follows at the next mouse move,
+    // press or click.
+    QColor ColorLink() const;
     void SetColorLink(const QColor& color) { colorLink_ = color; }
 
-    // Active colour, default red; stored like ColorLink.
-    QColor ColorALink() const { return colorALink_; }
+    // Active colour, default ActiveLinkColor (red on a light palette); stored
+    // like ColorLink.
+    QColor ColorALink() const;
     void SetColorALink(const QColor& color) { colorALink_ = color; }
 
     // Underlined text, default true; applied at once.
@@ -48,6 +53,7 @@ class THotLabel : public QLabel {
     void clicked();
 
   protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -56,9 +62,11 @@ class THotLabel : public QLabel {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
-    QColor colorLink_{0, 0, 255};
-    QColor colorALink_{255, 0, 0};
+    std::optional<QColor> colorLink_;  // set, else the palette's
+    std::optional<QColor> colorALink_;
     bool underlineLink_ = true;
+    bool pressed_ = false;        // drawn in the active colour
+    bool settingColour_ = false;  // the palette change is the label's own
 };
 
 }  // namespace veltrana

@@ -10,8 +10,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStringList>
 #include <QUrl>
+#include <string_view>
+#include <vector>
 
+#include "readers/document_formats.h"
 #include "ui/jpeg_image.h"
 #include "ui/key_preview.h"
 #include "ui/placement.h"
@@ -30,8 +34,17 @@ QString AboutTitle() {
 }
 
 QString AboutDescription() {
-    return QStringLiteral(
-        "Veltrana scans HTML, text and RTF files for document statistics, readability and word frequency.");
+    // Every extension of the formats' table, so that the box names what the
+    // program reads.
+    const std::vector<std::string_view> extensions = DocumentExtensions();
+    QStringList names;
+    for (std::string_view ext : extensions)
+        names << QString::fromLatin1(ext.data(), static_cast<qsizetype>(ext.size()));
+    const QString last = names.size() > 1 ? names.takeLast() : QString();
+    const QString listed = last.isEmpty() ? names.join(QStringLiteral(", "))
+                                          : names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    return QStringLiteral("Veltrana scans ") + listed +
+           QStringLiteral(" files for statistics, readability and word frequency.");
 }
 
 QString MakerNotice() {

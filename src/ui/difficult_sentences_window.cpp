@@ -3,14 +3,18 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSet>
 #include <QSpinBox>
@@ -18,13 +22,19 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
+#include <QToolTip>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <initializer_list>
 
 #include "analysis/document.h"
 #include "analysis/number_format.h"
+#include "base/csv.h"
 #include "base/encoding.h"
 #include "base/file_io.h"
+#include "controls/focus_frame.h"
+#include "controls/palette_colors.h"
 #include "print/report.h"
 #include "ui/key_preview.h"
 #include "ui/placement.h"
@@ -65,13 +75,37 @@ bool IsWordLetter(QChar c) {
     return c.isLetterOrNumber() || c == u'\'' || c == u'-' || c == u'`';
 }
 
+// The columns of the hardest sentences list.
+enum THardestColumn { kGradeColumn, kWordsColumn, kLineColumn, kSentenceColumn };
+
+// The sentence an item of the list stands for.
+constexpr int kSentenceRole = Qt::UserRole;
+// The number a numeric column sorts by.
+constexpr int kSortRole = Qt::UserRole + 1;
+
+// An item of the hardest sentences list: its numeric columns sort as
+// numbers.
+class THardestItem : public QTreeWidgetItem {
+  public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem& other) const override {
+        const int column = treeWidget() ? treeWidget()->sortColumn() : kGradeColumn;
+        if (column == kSentenceColumn) return QTreeWidgetItem::operator<(other);
+        return data(column, kSortRole).toDouble() < other.data(column, kSortRole).toDouble();
+    }
+};
+
+QString HtmlColor(const QColor& color) {
+    return color.name(QColor::HexRgb);
+}
+
 }  // namespace
 
 TDifficultSentencesWindow::TDifficultSentencesWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("DifficultSentences"));
     setWindowTitle(QStringLiteral("Difficult sentences"));
     setSizeGripEnabled(true);
-    resize(960, 620);
+    resize(960, 700);
 
     tblScores = new QTableWidget(this);
     tblScores->setObjectName(QStringLiteral("tblScores"));
@@ -92,12 +126,25 @@ TDifficultSentencesWindow::TDifficultSentencesWindow(QWidget* parent) : QDialog(
     seTarget->setValue(kDefaultTargetGrade);
     seTarget->setToolTip(QStringLiteral("Sentences above this grade are tinted; more than four above, strongly."));
     lblTarget->setBuddy(seTarget);
+    seTarget->setAccessibleName(QStringLiteral("Target grade"));
+    tblScores->setAccessibleName(QStringLiteral("Standard scores"));
 
     lblHardest = new QLabel(QStringLiteral("&Hardest sentences"), this);
-    lbHardest = new QListWidget(this);
+    lbHardest = new QTreeWidget(this);
     lbHardest->setObjectName(QStringLiteral("lbHardest"));
-    lbHardest->setUniformItemSizes(true);
+    lbHardest->setColumnCount(4);
+    lbHardest->setHeaderLabels(
+        {QStringLiteral("Grade"), QStringLiteral("Words"), QStringLiteral("Line"), QStringLiteral("Sentence")});
+    lbHardest->setRootIsDecorated(false);
+    lbHardest->setUniformRowHeights(true);
+    lbHardest->setAllColumnsShowFocus(true);
+    lbHardest->setSortingEnabled(true);
+    lbHardest->sortByColumn(kGradeColumn, Qt::DescendingOrder);
+    for (int column : {kGradeColumn, kWordsColumn, kLineColumn})
+        lbHardest->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    lbHardest->header()->setStretchLastSection(true);
     lblHardest->setBuddy(lbHardest);
+    lbHardest->setAccessibleName(QStringLiteral("Hardest sentences"));
 
     lblHardWords = new QLabel(QStringLiteral("Hard &words"), this);
     lbHardWords = new QListWidget(this);
@@ -105,12 +152,24 @@ TDifficultSentencesWindow::TDifficultSentencesWindow(QWidget* parent) : QDialog(
     lbHardWords->setUniformItemSizes(true);
     lbHardWords->setToolTip(QStringLiteral("Words of three or more syllables, most frequent first."));
     lblHardWords->setBuddy(lbHardWords);
+    lbHardWords->setAccessibleName(QStringLiteral("Hard words"));
 
     edText = new QPlainTextEdit(this);
     edText->setObjectName(QStringLiteral("edText"));
     edText->setReadOnly(true);
+    edText->setAccessibleName(QStringLiteral("Text by sentence"));
     edText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
+    lblLegend = new QLabel(this);
+    lblLegend->setObjectName(QStringLiteral("lblLegend"));
+    lblLegend->setTextFormat(Qt::RichText);
+    lblLegend->setWordWrap(true);
+    lblLegend->setText(LegendText());
+
+    btnSave = new QPushButton(QStringLiteral("&Save..."), this);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    btnSave->setToolTip(QStringLiteral("Saves the scores and the sentences as CSV, or the tinted text as HTML."));
+    btnSave->setAutoDefault(false);
     btnCopy = new QPushButton(QStringLiteral("&Copy"), this);
     btnCopy->setObjectName(QStringLiteral("btnCopy"));
     btnCopy->setToolTip(QStringLiteral("Copies the scores and the hardest sentences, tab-separated."));
@@ -120,38 +179,45 @@ TDifficultSentencesWindow::TDifficultSentencesWindow(QWidget* parent) : QDialog(
     btnCopy->setAutoDefault(false);
 
     auto* left = new QVBoxLayout;
-    left->addWidget(tblScores, 3);
+    left->addWidget(tblScores);
     auto* targetRow = new QHBoxLayout;
     targetRow->addWidget(lblTarget);
     targetRow->addWidget(seTarget);
     targetRow->addStretch(1);
     left->addLayout(targetRow);
     left->addWidget(lblHardest);
-    left->addWidget(lbHardest, 3);
+    left->addWidget(lbHardest, 1);
     left->addWidget(lblHardWords);
-    left->addWidget(lbHardWords, 2);
+    left->addWidget(lbHardWords, 1);
+    auto* textColumn = new QVBoxLayout;
+    textColumn->addWidget(edText, 1);
+    textColumn->addWidget(lblLegend);
     auto* top = new QHBoxLayout;
     top->addLayout(left, 2);
-    top->addWidget(edText, 5);
+    top->addLayout(textColumn, 5);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
+    buttons->addWidget(btnSave);
     buttons->addWidget(btnCopy);
     buttons->addWidget(btnClose);
     auto* all = new QVBoxLayout(this);
     all->addLayout(top, 1);
     all->addLayout(buttons);
 
+    for (QWidget* list : std::initializer_list<QWidget*>{tblScores, lbHardest, lbHardWords}) ShowFocusFrame(list);
     setTabOrder(tblScores, seTarget);
     setTabOrder(seTarget, lbHardest);
     setTabOrder(lbHardest, lbHardWords);
     setTabOrder(lbHardWords, edText);
-    setTabOrder(edText, btnCopy);
+    setTabOrder(edText, btnSave);
+    setTabOrder(btnSave, btnCopy);
     setTabOrder(btnCopy, btnClose);
 
     connect(seTarget, &QSpinBox::valueChanged, this, &TDifficultSentencesWindow::seTargetChange);
-    connect(lbHardest, &QListWidget::currentRowChanged, this, &TDifficultSentencesWindow::lbHardestChoose);
+    connect(lbHardest, &QTreeWidget::currentItemChanged, this, &TDifficultSentencesWindow::lbHardestChoose);
     connect(lbHardWords, &QListWidget::currentRowChanged, this, &TDifficultSentencesWindow::lbHardWordsChoose);
     connect(btnCopy, &QPushButton::clicked, this, &TDifficultSentencesWindow::btnCopyClick);
+    connect(btnSave, &QPushButton::clicked, this, &TDifficultSentencesWindow::btnSaveClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(edText->verticalScrollBar(), &QScrollBar::valueChanged, this, &TDifficultSentencesWindow::UpdateMarks);
     connect(edText->horizontalScrollBar(), &QScrollBar::valueChanged, this, &TDifficultSentencesWindow::UpdateMarks);
@@ -211,6 +277,13 @@ void TDifficultSentencesWindow::Load(std::string rawDoc, bool isLBSentence, int 
     UpdateMarks();
 }
 
+void TDifficultSentencesWindow::Reload(std::string rawDoc, bool isLBSentence) {
+    const int scrolledTo = edText->verticalScrollBar()->value();
+    Load(std::move(rawDoc), isLBSentence, seTarget->value());
+    edText->verticalScrollBar()->setValue(scrolledTo);
+    UpdateMarks();
+}
+
 int TDifficultSentencesWindow::TintLevel(double grade) const {
     const double target = seTarget->value();
     if (grade <= target) return 0;
@@ -253,6 +326,14 @@ void TDifficultSentencesWindow::FillScores() {
         tblScores->setItem(r, 0, name);
         tblScores->setItem(r, 1, value);
     }
+    // Every row and every name shown whole, none behind a scroll bar.
+    tblScores->resizeRowsToContents();
+    int height = tblScores->horizontalHeader()->sizeHint().height() + 2 * tblScores->frameWidth();
+    for (int r = 0; r < tblScores->rowCount(); ++r) height += tblScores->rowHeight(r);
+    tblScores->setMinimumHeight(height);
+    const QAbstractItemView* view = tblScores;
+    tblScores->setMinimumWidth(view->sizeHintForColumn(0) + view->sizeHintForColumn(1) + 2 * tblScores->frameWidth() +
+                               tblScores->verticalScrollBar()->sizeHint().width());
 }
 
 void TDifficultSentencesWindow::FillHardest() {
@@ -268,11 +349,31 @@ void TDifficultSentencesWindow::FillHardest() {
 
     const QSignalBlocker block(lbHardest);
     lbHardest->clear();
+    // Sorted once, after all items are in.
+    const int sortColumn = lbHardest->sortColumn();
+    const Qt::SortOrder sortOrder = lbHardest->header()->sortIndicatorOrder();
+    lbHardest->setSortingEnabled(false);
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(hardestOrder_.size()));
     for (int k : hardestOrder_) {
+        const TSentence& s = sentences[size_t(k)];
         const QString sentence = OneLine(shown_.mid(starts_[size_t(k)], ends_[size_t(k)] - starts_[size_t(k)]));
-        lbHardest->addItem(QString::fromStdString(FormatNumber2(sentences[size_t(k)].Grade)) + QStringLiteral("  ") +
-                           FirstWords(sentence));
+        auto* item =
+            new THardestItem(QStringList{QString::fromStdString(FormatNumber2(s.Grade)), QString::number(s.Words),
+                                         QString::number(s.Line), FirstWords(sentence)});
+        item->setData(kGradeColumn, kSentenceRole, k);
+        item->setData(kGradeColumn, kSortRole, s.Grade);
+        item->setData(kWordsColumn, kSortRole, static_cast<double>(s.Words));
+        item->setData(kLineColumn, kSortRole, static_cast<double>(s.Line));
+        for (int column : {kGradeColumn, kWordsColumn, kLineColumn})
+            item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+        const QString tip = SentenceTip(k);
+        for (int column = 0; column <= kSentenceColumn; ++column) item->setToolTip(column, tip);
+        items.append(item);
     }
+    lbHardest->addTopLevelItems(items);
+    lbHardest->setSortingEnabled(true);
+    lbHardest->sortByColumn(sortColumn, sortOrder);
     QString caption = QStringLiteral("&Hardest sentences: %1 above grade %2").arg(above).arg(seTarget->value());
     if (above > hardestOrder_.size()) caption += QStringLiteral(", the %1 hardest listed").arg(hardestOrder_.size());
     lblHardest->setText(caption);
@@ -313,7 +414,10 @@ void TDifficultSentencesWindow::UpdateMarks() {
             mark.cursor = QTextCursor(document);
             mark.cursor.setPosition(std::max(starts_[k], from));
             mark.cursor.setPosition(std::min(ends_[k], to - 1), QTextCursor::KeepAnchor);
+            // The text colour with the tint, so that a palette's text
+            // colour never meets a tint it was not made for.
             mark.format.setBackground(TintColor(level));
+            mark.format.setForeground(ReadableOn(edText->palette().color(QPalette::Text), TintColor(level)));
             marks.append(mark);
         }
 
@@ -362,9 +466,10 @@ void TDifficultSentencesWindow::seTargetChange() {
 }
 
 void TDifficultSentencesWindow::lbHardestChoose() {
-    const int row = lbHardest->currentRow();
-    if (row < 0 || row >= static_cast<int>(hardestOrder_.size())) return;
-    const auto k = static_cast<size_t>(hardestOrder_[size_t(row)]);
+    const QTreeWidgetItem* item = lbHardest->currentItem();
+    if (item == nullptr) return;
+    const auto k = static_cast<size_t>(item->data(kGradeColumn, kSentenceRole).toInt());
+    if (k >= starts_.size()) return;
     QTextCursor cursor(edText->document());
     cursor.setPosition(starts_[k]);
     cursor.setPosition(ends_[k], QTextCursor::KeepAnchor);
@@ -404,6 +509,123 @@ QString TDifficultSentencesWindow::CopyText() const {
     return text;
 }
 
+QString TDifficultSentencesWindow::SentenceTip(int k) const {
+    const TSentence& s = analysis_.Sentences[size_t(k)];
+    return QStringLiteral("Grade %1, %2 words, %3 syllables")
+        .arg(QString::fromStdString(FormatNumber2(s.Grade)))
+        .arg(s.Words)
+        .arg(s.Syllables);
+}
+
+int TDifficultSentencesWindow::SentenceAt(int at) const {
+    const auto after = std::upper_bound(ends_.begin(), ends_.end(), at);
+    if (after == ends_.end()) return -1;
+    const auto k = static_cast<size_t>(after - ends_.begin());
+    return starts_[k] <= at ? static_cast<int>(k) : -1;
+}
+
+QString TDifficultSentencesWindow::LegendText() const {
+    const QColor text = edText->palette().color(QPalette::Text);
+    const auto swatch = [&](int level, const QString& caption) {
+        return QStringLiteral("<span style=\"background-color:%1; color:%2\">&nbsp;%3&nbsp;</span>")
+            .arg(HtmlColor(TintColor(level)), HtmlColor(ReadableOn(text, TintColor(level))), caption);
+    };
+    return swatch(1, QStringLiteral("above the target grade")) + QStringLiteral("&nbsp;&nbsp;") +
+           swatch(2, QStringLiteral("more than four grades above it")) +
+           QStringLiteral("&nbsp;&nbsp;<u>underlined</u>: a word of three or more syllables");
+}
+
+QString TDifficultSentencesWindow::CsvText() const {
+    std::string out = "Score,Value\r\n";
+    const auto field = [&out](const QString& text) { AppendCsvField(out, text.toStdString()); };
+    for (int r = 0; r < tblScores->rowCount(); ++r) {
+        field(tblScores->item(r, 0)->text());
+        out += ',';
+        field(tblScores->item(r, 1)->text());
+        out += "\r\n";
+    }
+    out += "\r\nGrade,Words,Syllables,Line,Sentence\r\n";
+    for (size_t k = 0; k < analysis_.Sentences.size(); ++k) {
+        const TSentence& s = analysis_.Sentences[k];
+        out += FormatNumber2(s.Grade) + ',' + std::to_string(s.Words) + ',' + std::to_string(s.Syllables) + ',' +
+               std::to_string(s.Line) + ',';
+        field(OneLine(shown_.mid(starts_[k], ends_[k] - starts_[k])));
+        out += "\r\n";
+    }
+    return QString::fromStdString(out);
+}
+
+QString TDifficultSentencesWindow::HtmlText() const {
+    QString html = QStringLiteral(
+        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Difficult sentences</title>"
+        "</head>\n<body>\n<table>\n");
+    for (int r = 0; r < tblScores->rowCount(); ++r) {
+        html += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>\n")
+                    .arg(tblScores->item(r, 0)->text().toHtmlEscaped(), tblScores->item(r, 1)->text().toHtmlEscaped());
+    }
+    html +=
+        QStringLiteral("</table>\n<p>") + LegendText() + QStringLiteral("</p>\n<p style=\"white-space: pre-wrap\">");
+    // The text between the sentences as it is; each sentence in a span with
+    // its tint and tooltip, its hard words underlined.
+    const QColor text = edText->palette().color(QPalette::Text);
+    const auto marked = [&](const QString& part) {
+        QString out;
+        for (int i = 0; i < part.size();) {
+            if (!IsWordLetter(part[i])) {
+                out += QString(part[i]).toHtmlEscaped();
+                ++i;
+                continue;
+            }
+            int e = i;
+            while (e < part.size() && IsWordLetter(part[e])) ++e;
+            const QString word = part.mid(i, e - i);
+            int b = 0, f = static_cast<int>(word.size());
+            while (b < f && !word[b].isLetterOrNumber()) ++b;
+            while (f > b && !word[f - 1].isLetterOrNumber()) --f;
+            const bool hard =
+                std::binary_search(hardWordSet_.begin(), hardWordSet_.end(), AsciiLower(word.mid(b, f - b)));
+            out += hard ? QStringLiteral("<u>") + word.toHtmlEscaped() + QStringLiteral("</u>") : word.toHtmlEscaped();
+            i = e;
+        }
+        return out;
+    };
+    int at = 0;
+    for (size_t k = 0; k < starts_.size(); ++k) {
+        html += marked(shown_.mid(at, starts_[k] - at));
+        const int level = TintLevel(analysis_.Sentences[k].Grade);
+        QString style;
+        if (level > 0) {
+            style = QStringLiteral(" style=\"background-color:%1; color:%2\"")
+                        .arg(HtmlColor(TintColor(level)), HtmlColor(ReadableOn(text, TintColor(level))));
+        }
+        html += QStringLiteral("<span title=\"%1\"%2>").arg(SentenceTip(static_cast<int>(k)).toHtmlEscaped(), style) +
+                marked(shown_.mid(starts_[k], ends_[k] - starts_[k])) + QStringLiteral("</span>");
+        at = ends_[k];
+    }
+    html += marked(shown_.mid(at));
+    html += QStringLiteral("</p>\n</body></html>\n");
+    return html;
+}
+
+void TDifficultSentencesWindow::SaveTo(const QString& path) const {
+    const QString ext = QFileInfo(path).suffix().toLower();
+    const bool html = ext == QLatin1String("html") || ext == QLatin1String("htm");
+    const QByteArray bytes = (html ? HtmlText() : CsvText()).toUtf8();
+    WriteFileAtomic(QFile::encodeName(path).toStdString(), std::string_view(bytes.constData(), size_t(bytes.size())));
+}
+
+void TDifficultSentencesWindow::btnSaveClick() {
+    const QString csv = QStringLiteral("CSV (*.csv)");
+    const QString html = QStringLiteral("HTML (*.html *.htm)");
+    QString filter = csv;
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save difficult sentences"), QString(),
+                                                csv + QStringLiteral(";;") + html, &filter);
+    if (path.isEmpty()) return;
+    // The type chosen in the dialog, when the name has no extension.
+    if (QFileInfo(path).suffix().isEmpty()) path += filter == html ? QStringLiteral(".html") : QStringLiteral(".csv");
+    SaveTo(path);
+}
+
 void TDifficultSentencesWindow::btnCopyClick() {
     const QString text = CopyText();
     auto* data = new QMimeData;
@@ -420,8 +642,31 @@ bool TDifficultSentencesWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edText->viewport() && event->type() == QEvent::Resize) {
         QTimer::singleShot(0, this, &TDifficultSentencesWindow::UpdateMarks);
     }
+    if (watched == edText->viewport() && event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int k = SentenceAt(edText->cursorForPosition(help->pos()).position());
+        if (k >= 0) {
+            QToolTip::showText(help->globalPos(), SentenceTip(k), edText->viewport());
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
     if (PreviewEscape(event, [this](int key) { FormKeyUp(key); })) return true;
     return QDialog::eventFilter(watched, event);
+}
+
+namespace {
+
+QPointer<TDifficultSentencesWindow>& ShownWindow() {
+    static QPointer<TDifficultSentencesWindow> shown;
+    return shown;
+}
+
+}  // namespace
+
+TDifficultSentencesWindow* ShownDifficultSentences() {
+    return ShownWindow();
 }
 
 void ShowDifficultSentences(QWidget* owner, const TAnalysis& analysis, const QString& settingsDir) {
@@ -435,6 +680,7 @@ void ShowDifficultSentences(QWidget* owner, const TAnalysis& analysis, const QSt
     window.Load(ReadFileBytes(analysis.RawDocPath()), analysis.IsLBSentence, target);
     if (owner) CenterOnForm(owner, &window);
     LoadFormPlacement(&window, settingsFile, QLatin1String(kSentencesSettingsPrefix));
+    const QScopedValueRollback<QPointer<TDifficultSentencesWindow>> shown(ShownWindow(), &window);
     window.exec();
     SaveFormPlacement(&window, settingsFile, QLatin1String(kSentencesSettingsPrefix));
     SaveSettingsValue(settingsFile, SettingsKey("Target"), QString::number(window.seTarget->value()));

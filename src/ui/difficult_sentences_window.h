@@ -1,11 +1,15 @@
 // The difficult sentences window: where the scanned document is hard. It
 // shows the standard scores with the document's counts, the text sentence by
 // sentence tinted by grade against a target grade, the hardest sentences
-// (choosing one scrolls the text to it) and the hard words (choosing one
-// highlights it in the text). Copy puts the scores and the hardest sentences
-// on the clipboard, tab-separated. Escape closes it.
+// (choosing one scrolls the text to it; the columns sort) and the hard words
+// (choosing one highlights it in the text). A legend line explains the
+// marks; each sentence tells its grade, words and syllables in a tooltip.
+// Copy puts the scores and the hardest sentences on the clipboard,
+// tab-separated; Save writes the scores and every sentence as CSV, or the
+// scores and the tinted text as HTML. Escape closes it.
 //
-// The text comes from rawdoc.txt. The window keeps its size and place and
+// The text comes from rawdoc.txt, and Load is the one place where the
+// window's data is made from it. The window keeps its size and place and
 // the target grade in Veltrana.ini under the keys that start with
 // kSentencesSettingsPrefix.
 #pragma once
@@ -26,6 +30,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
+class QTreeWidget;
 
 namespace veltrana {
 
@@ -45,6 +50,9 @@ class TDifficultSentencesWindow : public QDialog {
 
     // Analyses rawDoc (the text of rawdoc.txt) and fills the window.
     void Load(std::string rawDoc, bool isLBSentence, int targetGrade);
+    // Load for a new text of the same document (saved again on disk),
+    // keeping the target grade and the part of the text in view.
+    void Reload(std::string rawDoc, bool isLBSentence);
 
     // The tint of a sentence of this grade: 0 none (at or below the target),
     // 1 above the target, 2 more than four grades above it.
@@ -63,14 +71,32 @@ class TDifficultSentencesWindow : public QDialog {
     // hardest sentences, tab-separated.
     QString CopyText() const;
 
+    // What Save writes: the scores and every sentence in the text's order
+    // (grade, words, syllables, line, text) as CSV; the scores and the text,
+    // tinted and with its hard words underlined as on screen, as HTML.
+    QString CsvText() const;
+    QString HtmlText() const;
+    // Writes path, as HTML when its extension is .htm or .html, else as CSV
+    // (UTF-8). Throws EFCreateError when it cannot be written.
+    void SaveTo(const QString& path) const;
+
+    // The tooltip of sentence k: its grade, words and syllables.
+    QString SentenceTip(int k) const;
+    // The sentence at position at of the shown text; -1 between sentences.
+    int SentenceAt(int at) const;
+
     QTableWidget* tblScores;
     QSpinBox* seTarget;
     QPlainTextEdit* edText;
+    QLabel* lblLegend;
     QLabel* lblHardest;
-    QListWidget* lbHardest;
+    // Grade, words, line and the first words; sorted by any column, by
+    // grade (hardest first) at the start.
+    QTreeWidget* lbHardest;
     QLabel* lblHardWords;
     QListWidget* lbHardWords;
     QPushButton* btnCopy;
+    QPushButton* btnSave;
     QPushButton* btnClose;
 
   protected:
@@ -87,6 +113,8 @@ class TDifficultSentencesWindow : public QDialog {
     void lbHardestChoose();
     void lbHardWordsChoose();
     void btnCopyClick();
+    void btnSaveClick();
+    QString LegendText() const;
     void FormKeyUp(int key);
 
     std::string rawDoc_;
@@ -103,5 +131,8 @@ class TDifficultSentencesWindow : public QDialog {
 // owner and then placed as stored in Veltrana.ini in settingsDir; on closing,
 // stores its place, size and target grade there.
 void ShowDifficultSentences(QWidget* owner, const TAnalysis& analysis, const QString& settingsDir);
+
+// The window that ShowDifficultSentences shows now, or nullptr.
+TDifficultSentencesWindow* ShownDifficultSentences();
 
 }  // namespace veltrana

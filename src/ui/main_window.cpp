@@ -1,6 +1,10 @@
 #include "ui/main_window.h"
 
+#include <sys/stat.h>
+
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,6 +14,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QFrame>
@@ -23,17 +28,22 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
+#include <initializer_list>
 
 #include "analysis/document.h"
 #include "analysis/number_format.h"
 #include "base/errors.h"
 #include "base/file_io.h"
 #include "base/paths.h"
+#include "controls/accessibility.h"
+#include "controls/focus_frame.h"
 #include "controls/hand_cursor.h"
 #include "controls/hot_label.h"
 #include "print/print_progress.h"
@@ -65,6 +75,22 @@ QString WithSlash(const QString& path) {
 }
 
 constexpr char kWindowTitle[] = "Veltrana";
+
+// A save comes as several reports of the watcher (truncate, write, rename):
+// the document is scanned again this long after the first.
+constexpr int kRescanDelayMs = 300;
+
+// A screen reader sees the main window as an application's window, not as
+// a plain container.
+QAccessibleInterface* MainWindowAccessibleFactory(const QString&, QObject* object) {
+    if (auto* window = qobject_cast<TMainWindow*>(object)) return new QAccessibleWidget(window, QAccessible::Window);
+    return nullptr;
+}
+
+// The word of a word list item, "word - count".
+QString WordOfItem(const QString& item) {
+    return item.section(QStringLiteral(" - "), 0, 0);
+}
 
 // The patterns of a filter entry, as the file list splits them.
 QStringList FilterPatterns(const QString& patterns) {
@@ -161,6 +187,12 @@ class TWaitCursor {
 TMainWindow::TMainWindow(TAnalysis& analysis, const QString& firstStartFolder, const QString& settingsDir,
                          QWidget* parent)
     : QWidget(parent), analysis_(analysis), firstStartFolder_(firstStartFolder), settingsDir_(settingsDir) {
+    static const bool accessibleAsWindow = [] {
+        QAccessible::installFactory(MainWindowAccessibleFactory);
+        return true;
+    }();
+    (void)accessibleAsWindow;
+    InstallControlsAccessibility();
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QString::fromLatin1(kWindowTitle));
     setAcceptDrops(true);
@@ -170,7 +202,7 @@ TMainWindow::TMainWindow(TAnalysis& analysis, const QString& firstStartFolder, c
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     setFont(font);
-    resize(478, 297);
+    resize(kDesignedClientSize);
     move(208, 165);
 
     printFont = InitialPrintFont();
@@ -201,10 +233,20 @@ void TMainWindow::CreateControls() {
     CreateFrequencyTab();
     tabs->setCurrentWidget(documentTab);
     CreateLinksAndFooter();
+    // The designed places, from which a larger window grows.
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             folderPicker, fileList, filterCombo, tabs, wordList, viewOccurrencesLink, lineBreaksCheck, printLink,
+             printerFontLink, aboutLink, footerLine, footerBar, siteLink})
+        designed_.insert(control, control->geometry());
     SetTabOrder();
+    SetAccessibleNames();
     // A shortcut, not a menu, so the window keeps its layout.
     openShortcut = new QShortcut(QKeySequence::Open, this);
     openShortcut->setObjectName(QStringLiteral("openShortcut"));
+    documentWatcher_ = new QFileSystemWatcher(this);
+    rescanTimer_ = new QTimer(this);
+    rescanTimer_->setSingleShot(true);
+    rescanTimer_->setInterval(kRescanDelayMs);
 }
 
 void TMainWindow::CreateDocumentPicker() {
@@ -245,6 +287,10 @@ void TMainWindow::CreateDocumentTab() {
     // lines ("Readability: Young adult fiction", an average in the millions)
     // are not cut off; the sheet has room up to its right margin.
     statisticsLabel = NewLabel(documentTab, "statisticsLabel", {8, 20, 181, 93});
+    openHint = NewLabel(documentTab, "openHint", statisticsLabel->geometry(),
+                        QStringLiteral("No document is open. Pick one in the list at the left, drop a file on "
+                                       "this window or press Ctrl+O."));
+    openHint->setWordWrap(true);
     readabilityHeading =
         NewLabel(documentTab, "readabilityHeading", {8, 120, 151, 13}, QStringLiteral("Flesch-Kincaid Readability"));
     readabilityHeading->setFont(bold);
@@ -321,6 +367,53 @@ void TMainWindow::CreateLinksAndFooter() {
     siteLink->raise();
 }
 
+void TMainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    LayOutForSize();
+}
+
+void TMainWindow::LayOutForSize() {
+    // What the window has beyond its designed size; a smaller window (which
+    // the placement never gives) keeps the designed places.
+    const int dx = std::max(0, width() - kDesignedClientSize.width());
+    const int dy = std::max(0, height() - kDesignedClientSize.height());
+    // The width goes half to the left column, half to the tabs.
+    const int left = dx / 2;
+    const int right = dx - left;
+    const auto place = [&](QWidget* control, int moveX, int moveY, int growX, int growY) {
+        const QRect r = designed_.value(control);
+        control->setGeometry(r.x() + moveX, r.y() + moveY, r.width() + growX, r.height() + growY);
+    };
+    place(folderPicker, 0, 0, left, 0);
+    place(fileList, 0, 0, left, dy);
+    place(filterCombo, 0, dy, left, 0);
+    place(tabs, left, 0, right, dy);
+    place(wordList, 0, 0, right, dy);
+    place(viewOccurrencesLink, right / 2, dy, 0, 0);
+    // The bottom row keeps to the bottom edge, About to the right.
+    place(lineBreaksCheck, 0, dy, 0, 0);
+    place(printLink, 0, dy, 0, 0);
+    place(printerFontLink, 0, dy, 0, 0);
+    place(aboutLink, dx, dy, 0, 0);
+    place(footerLine, 0, dy, dx, 0);
+    place(footerBar, 0, dy, dx, 0);
+    place(siteLink, dx / 2, dy, 0, 0);
+}
+
+void TMainWindow::SetAccessibleNames() {
+    // What a screen reader calls the controls that have no caption of their
+    // own; the links, buttons and tabs are named by their captions.
+    SetComboAccessibleName(folderPicker, QStringLiteral("Folder"), folderPicker->TreeView());
+    folderPicker->TreeView()->setAccessibleName(QStringLiteral("Folders"));
+    fileList->setAccessibleName(QStringLiteral("Documents"));
+    SetComboAccessibleName(filterCombo, QStringLiteral("Document type"));
+    tabs->setAccessibleName(QStringLiteral("Results"));
+    documentTab->setAccessibleName(tabs->tabText(tabs->indexOf(documentTab)));
+    frequencyTab->setAccessibleName(tabs->tabText(tabs->indexOf(frequencyTab)));
+    wordList->setAccessibleName(QStringLiteral("Repeated words"));
+    for (QWidget* list : std::initializer_list<QWidget*>{fileList, wordList}) ShowFocusFrame(list);
+}
+
 void TMainWindow::SetTabOrder() {
     // The tab order of the window; the controls of the visible tab follow the
     // tabs themselves.
@@ -353,6 +446,14 @@ void TMainWindow::ConnectHandlers() {
     connect(aboutLink, &THotLabel::clicked, this, &TMainWindow::AboutClicked);
     connect(siteLink, &THotLabel::clicked, this, &TMainWindow::SiteClicked);
     connect(openShortcut, &QShortcut::activated, this, &TMainWindow::OpenShortcutActivated);
+    // The first report starts the wait and later ones join it, so that a
+    // folder that changes all the time still gets its document scanned.
+    const auto changed = [this] {
+        if (!rescanTimer_->isActive()) rescanTimer_->start();
+    };
+    connect(documentWatcher_, &QFileSystemWatcher::fileChanged, this, changed);
+    connect(documentWatcher_, &QFileSystemWatcher::directoryChanged, this, changed);
+    connect(rescanTimer_, &QTimer::timeout, this, &TMainWindow::DocumentChangedOnDisk);
     connect(wordList, &QListWidget::itemDoubleClicked, this, &TMainWindow::WordActivated);
     wordList->installEventFilter(this);
 }
@@ -481,45 +582,140 @@ void TMainWindow::ScanFile(const QByteArray& path) {
     QScopedValueRollback<bool> scanning(scanning_, true);
     TWaitCursor wait(this, fileList);
 
-    analysis_.FileTooLarge = false;
     printLink->show();
     printerFontLink->show();
     // The occurrences window is reachable only through this link.
     viewOccurrencesLink->show();
-    tabs->setCurrentWidget(documentTab);
-    aToZRadio->setChecked(true);
-    statisticsLabel->clear();
-    readabilityLabel->clear();
-    wordList->clear();
-    setWindowTitle(QString::fromLatin1(kWindowTitle));
-    SetLinksEnabled(false);
-    difficultSentencesLink->setEnabled(false);
-    // Show the cleared results while the scan runs.
-    statisticsLabel->repaint();
-    readabilityLabel->repaint();
     QCoreApplication::processEvents();
 
     if (path.isEmpty() || !FileExists(path.toStdString())) {
         // The document has gone since the folder was listed: no results
         // rather than those of the previous document (the radio buttons
         // would show its word lists again), and a fresh listing.
-        analysis_.WordsAtoZ.clear();
-        analysis_.WordsByFrequency.clear();
+        ClearResults();
         fileList->Update();
         if (fileList->Count() > 0) RemoveDuplicateEntries();
         return;
     }
-    analysis_.RunScan(path.toStdString(), TScratch::File);
+    RunScanKeepingResults(path);
+    tabs->setCurrentWidget(documentTab);
+    aToZRadio->setChecked(true);
+    ShowResults(path);
+}
+
+void TMainWindow::RunScanKeepingResults(const QByteArray& path) {
+    // The analysis keeps its results when a document is refused or cannot be
+    // read, but for the size flag that a scan resets first.
+    const bool wasTooLarge = analysis_.FileTooLarge;
+    try {
+        analysis_.RunScan(path.toStdString(), TScratch::File);
+    } catch (...) {
+        analysis_.FileTooLarge = wasTooLarge;
+        throw;
+    }
+}
+
+void TMainWindow::ClearResults() {
+    analysis_.WordsAtoZ.clear();
+    analysis_.WordsByFrequency.clear();
+    statisticsLabel->clear();
+    readabilityLabel->clear();
+    wordList->clear();
+    setWindowTitle(QString::fromLatin1(kWindowTitle));
+    SetLinksEnabled(false);
+    difficultSentencesLink->setEnabled(false);
+    openHint->show();
+    shownPath_.clear();
+    WatchDocument();
+}
+
+void TMainWindow::ShowResults(const QByteArray& path) {
+    shownPath_ = path;
+    shownMissing_ = false;
+    openHint->hide();
     difficultSentencesLink->setEnabled(analysis_.Stats.Words > 0);
     statisticsLabel->setText(AnalysisText(StatisticsText(analysis_.Stats)));
     readabilityLabel->setText(AnalysisText(ReadabilityText(analysis_.Stats)));
-    setWindowTitle(QFileInfo(QFile::decodeName(path)).fileName() + QStringLiteral(" - ") +
-                   QString::fromLatin1(kWindowTitle));
-    if (analysis_.FileTooLarge) SetWordList("(file too large)");
-    if (wordList->count() == 0 && !analysis_.FileTooLarge) {
-        if (!analysis_.WordsAtoZ.empty()) SetLinksEnabled(true);
-        SetWordList(aToZRadio->isChecked() ? analysis_.WordsAtoZ : analysis_.WordsByFrequency);
+    ShowTitle();
+    SetLinksEnabled(!analysis_.FileTooLarge && !analysis_.WordsAtoZ.empty());
+    WordOrderClicked();
+    WatchDocument();
+}
+
+void TMainWindow::ShowTitle() {
+    QString title = QFileInfo(QFile::decodeName(shownPath_)).fileName();
+    if (shownMissing_) title += QStringLiteral(" (deleted)");
+    setWindowTitle(title + QStringLiteral(" - ") + QString::fromLatin1(kWindowTitle));
+}
+
+void TMainWindow::WatchDocument() {
+    const QStringList watched = documentWatcher_->files() + documentWatcher_->directories();
+    if (!watched.isEmpty()) documentWatcher_->removePaths(watched);
+    if (shownPath_.isEmpty()) return;
+    const QFileInfo info(QFile::decodeName(shownPath_));
+    shownStamp_ = FileStamp(shownPath_);
+    // The folder too: an editor that saves by writing a new file and
+    // renaming it over the old one leaves the watch on the old file.
+    documentWatcher_->addPath(info.absolutePath());
+    if (info.exists()) documentWatcher_->addPath(info.absoluteFilePath());
+}
+
+TMainWindow::TFileStamp TMainWindow::FileStamp(const QByteArray& path) {
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0) return {};
+    return {static_cast<quint64>(st.st_ino), static_cast<qint64>(st.st_size),
+            static_cast<qint64>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+void TMainWindow::DocumentChangedOnDisk() {
+    if (shownPath_.isEmpty()) return;
+    // A scan or a dialog works on the results on display: the rescan waits,
+    // but for the difficult sentences view, which follows the new text.
+    TDifficultSentencesWindow* sentences = ShownDifficultSentences();
+    QWidget* modal = QApplication::activeModalWidget();
+    if (scanning_ || (modal != nullptr && modal != sentences)) {
+        rescanTimer_->start();
+        return;
     }
+    if (!FileExists(shownPath_.toStdString())) {
+        // The last results stay; the title says the file is gone.
+        if (!shownMissing_) {
+            shownMissing_ = true;
+            ShowTitle();
+        }
+        return;
+    }
+    // A change elsewhere in the folder leaves the document as it was.
+    if (!shownMissing_ && FileStamp(shownPath_) == shownStamp_) return;
+    RescanShownDocument();
+    if (sentences != nullptr) sentences->Reload(ReadFileBytes(analysis_.RawDocPath()), analysis_.IsLBSentence);
+}
+
+void TMainWindow::RescanShownDocument() {
+    if (shownPath_.isEmpty() || scanning_) return;
+    QScopedValueRollback<bool> scanning(scanning_, true);
+    TWaitCursor wait(this, fileList);
+    // The tab, the word order and the selected word stay as they were.
+    const QString chosenWord = wordList->currentItem() ? WordOfItem(wordList->currentItem()->text()) : QString();
+    const int scrolledTo = wordList->verticalScrollBar()->value();
+    const QByteArray path = shownPath_;
+    try {
+        RunScanKeepingResults(path);
+    } catch (...) {
+        // Watched again, so that the next save is seen.
+        WatchDocument();
+        throw;
+    }
+    ShowResults(path);
+    if (!chosenWord.isEmpty()) {
+        for (int row = 0; row < wordList->count(); ++row) {
+            if (WordOfItem(wordList->item(row)->text()) != chosenWord) continue;
+            wordList->setCurrentRow(row);
+            break;
+        }
+    }
+    wordList->verticalScrollBar()->setValue(scrolledTo);
+    if (wordList->currentItem()) wordList->scrollToItem(wordList->currentItem());
 }
 
 bool TMainWindow::ShowInFilter(const QString& name) {
@@ -558,9 +754,7 @@ void TMainWindow::OpenDocument(const QString& path) {
         // Checked before anything changes, so a failure leaves the window
         // as it was. Only regular files: reading a pipe or a device could
         // block the window.
-        QFile file(path);
-        if (!info.isFile() || !file.open(QIODevice::ReadOnly)) throw EFOpenError(QFile::encodeName(path).toStdString());
-        file.close();
+        CheckReadableFile(QFile::encodeName(path).toStdString());
 
         const QString folder = WithSlash(QDir::cleanPath(info.absolutePath()));
         const QString name = info.fileName();
@@ -651,7 +845,9 @@ void TMainWindow::dropEvent(QDropEvent* event) {
 }
 
 void TMainWindow::WordOrderClicked() {
-    if (analysis_.FileTooLarge) {
+    if (shownPath_.isEmpty()) {
+        wordList->clear();
+    } else if (analysis_.FileTooLarge) {
         SetWordList("(file too large)");
     } else {
         SetWordList(aToZRadio->isChecked() ? analysis_.WordsAtoZ : analysis_.WordsByFrequency);
@@ -660,6 +856,8 @@ void TMainWindow::WordOrderClicked() {
 
 void TMainWindow::LineBreaksClicked() {
     analysis_.IsLBSentence = lineBreaksCheck->isChecked();
+    // The numbers on display follow the box at once.
+    if (!shownPath_.isEmpty() && !shownMissing_) RescanShownDocument();
 }
 
 void TMainWindow::ViewOccurrencesClicked() {

@@ -11,12 +11,21 @@
 // A document also opens from outside the lists (OpenDocument): from the
 // command line, from a second start, by dropping it on the window and through
 // the Ctrl+O dialog. The title names the document whose results are shown.
+// A document that cannot be read or is refused leaves the results on display
+// as they were. The document on display is watched: when it changes on disk
+// it is scanned again, keeping the tab and the selected word (and an open
+// difficult sentences view follows the new text); when it goes,
+// its results stay and the title says so. The line-break option scans it
+// again too.
 //
-// The controls keep their designed positions (pixels at 96 dpi) and are not
-// anchored: resizing the window does not move them.
+// The controls keep their designed positions (pixels at 96 dpi) at the
+// designed size; in a larger window the file list, the tabs and the word
+// list grow, and the bottom row keeps to the bottom edge.
 #pragma once
 
 #include <QFont>
+#include <QHash>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -25,7 +34,9 @@
 #include "ui/settings.h"
 
 class QCheckBox;
+class QFileSystemWatcher;
 class QShortcut;
+class QTimer;
 class QPrinter;
 class QComboBox;
 class QFrame;
@@ -76,6 +87,7 @@ class TMainWindow : public QWidget {
     QWidget* documentTab;
     QLabel* statisticsHeading;
     QLabel* statisticsLabel;
+    QLabel* openHint;  // how to open a document, until one is open
     QLabel* readabilityHeading;
     QLabel* readabilityLabel;
     QWidget* frequencyTab;
@@ -136,6 +148,7 @@ class TMainWindow : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // A dragged local file or folder can be dropped; anything else cannot.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -151,6 +164,9 @@ class TMainWindow : public QWidget {
     void CreateFrequencyTab();
     void CreateLinksAndFooter();
     void SetTabOrder();
+    void SetAccessibleNames();
+    // The controls placed for the window's size, from their designed places.
+    void LayOutForSize();
     void ConnectHandlers();
     void FormCreate();
 
@@ -174,6 +190,31 @@ class TMainWindow : public QWidget {
     bool ShowInFilter(const QString& name);
     void OpenPendingDocument();
 
+    // The scan of a document for display; a failure leaves the analysis'
+    // results as they were.
+    void RunScanKeepingResults(const QByteArray& path);
+    // The results of the last scan, of the document at path, on display.
+    void ShowResults(const QByteArray& path);
+    // No document on display.
+    void ClearResults();
+    void ShowTitle();
+    // Watches the document on display and its folder, and nothing else.
+    void WatchDocument();
+    // The watcher's report, a moment after the last change.
+    void DocumentChangedOnDisk();
+    // Scans the document on display again, keeping the tab, the word order,
+    // the selected word and the word list's scroll position.
+    void RescanShownDocument();
+
+    // What tells a changed file from the one scanned.
+    struct TFileStamp {
+        quint64 Inode = 0;
+        qint64 Size = -1;
+        qint64 ModifiedNs = 0;
+        bool operator==(const TFileStamp&) const = default;
+    };
+    static TFileStamp FileStamp(const QByteArray& path);
+
     TAnalysis& analysis_;
     bool scanning_ = false;
     bool placementLoaded_ = false;
@@ -181,6 +222,12 @@ class TMainWindow : public QWidget {
     QString firstStartFolder_;
     QString settingsDir_;                // empty: AppDir
     std::unique_ptr<QPrinter> printer_;  // the printer that the print dialog sets up
+    QByteArray shownPath_;               // the document on display; empty when none is
+    bool shownMissing_ = false;          // it has gone from the disk since
+    TFileStamp shownStamp_;              // its file as scanned
+    QFileSystemWatcher* documentWatcher_ = nullptr;
+    QTimer* rescanTimer_ = nullptr;    // gathers the reports of one save
+    QHash<QWidget*, QRect> designed_;  // the controls that move or grow, at their designed places
 };
 
 }  // namespace veltrana

@@ -17,6 +17,7 @@
 #include "base/errors.h"
 #include "base/text_search.h"
 #include "controls/hot_label.h"
+#include "controls/palette_colors.h"
 #include "print/report.h"
 #include "ui/busy_run.h"
 #include "ui/key_preview.h"
@@ -24,12 +25,27 @@
 
 namespace veltrana {
 
+namespace {
+
+// The window's background on a light and on a dark palette.
+constexpr QRgb kLightWindowTint = 0xffc9dff5;
+constexpr QRgb kDarkWindowTint = 0xff1e2d3e;
+
+}  // namespace
+
 TOccurrencesWindow::TOccurrencesWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("OccurrencesWindow"));
     setFixedSize(603, 314);
+    // The window's tint, with a text colour that reads on it: the designed
+    // light blue under black on a light palette, a dark blue under the
+    // palette's light text on a dark one.
     QPalette background = palette();
-    background.setColor(QPalette::Window, QColor(201, 223, 245));
+    const bool dark = IsDarkPalette(background);
+    const QColor tint = dark ? QColor::fromRgb(kDarkWindowTint) : QColor::fromRgb(kLightWindowTint);
+    background.setColor(QPalette::Window, tint);
+    background.setColor(QPalette::WindowText,
+                        dark ? ReadableOn(background.color(QPalette::WindowText), tint) : QColor(Qt::black));
     setPalette(background);
     setAutoFillBackground(true);
     QFont formFont;
@@ -46,6 +62,7 @@ TOccurrencesWindow::TOccurrencesWindow(QWidget* parent)
     occurrencesText->setLineWrapMode(QTextEdit::WidgetWidth);
     occurrencesText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     occurrencesText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    occurrencesText->setAccessibleName(QStringLiteral("Occurrences"));
 
     readabilityHeading = new QLabel(this);
     readabilityHeading->setObjectName(QStringLiteral("readabilityHeading"));
@@ -92,8 +109,14 @@ bool TOccurrencesWindow::ShowText(const std::string& word, int64_t count, const 
 // match, and each format change would lay the line out again.
 bool TOccurrencesWindow::HighlightWord(const QString& word, TBusyRun* run) {
     if (word.isEmpty()) return true;
+    // Bold blue on a light palette; on a dark one the palette's link colour,
+    // made readable on the text's background, which is set with it.
+    const QPalette& colours = occurrencesText->palette();
+    const QColor base = colours.color(QPalette::Base);
     QTextCharFormat highlight;
-    highlight.setForeground(QColor(0, 0, 255));
+    highlight.setForeground(IsDarkPalette(colours) ? ReadableOn(colours.color(QPalette::Link), base)
+                                                   : QColor::fromRgb(kLinkBlue));
+    highlight.setBackground(base);
     highlight.setFontWeight(QFont::Bold);
     QTextDocument* document = occurrencesText->document();
     // Positions in the plain text are the document's positions.

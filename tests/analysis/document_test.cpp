@@ -183,27 +183,29 @@ TEST_F(ScanDocumentTest, ScratchFileThatCannotBeCreated) {
         nowhere.ScanDocument(path);
         FAIL() << "no error";
     } catch (const EFCreateError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot create file " + appDir.Path() + "/missing-folder/rawdoc.txt");
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot create file " + appDir.Path() + "/missing-folder/rawdoc.txt: No such file or directory");
     }
     EXPECT_EQ(nowhere.Stats, TStatistics{});  // the scan did not run
 }
 
 TEST_F(ScanDocumentTest, UnreadableDocument) {
-    std::vector<std::string> paths;
+    // Each with the cause the system gives.
+    std::vector<std::pair<std::string, std::string>> cases;
     // A regular file whose read fails even for root: the process's own
     // memory at address 0.
-    paths.push_back("/proc/self/mem");
+    cases.emplace_back("/proc/self/mem", "Input/output error");
     if (geteuid() != 0) {
-        paths.push_back(docs.Write("locked.txt", "secret words"));
-        chmod(paths.back().c_str(), 0);
+        cases.emplace_back(docs.Write("locked.txt", "secret words"), "Permission denied");
+        chmod(cases.back().first.c_str(), 0);
     }
-    for (const std::string& path : paths) {
+    for (const auto& [path, cause] : cases) {
         SCOPED_TRACE(path);
         try {
             analysis.ScanDocument(path);
             FAIL() << "no error";
         } catch (const EFOpenError& e) {
-            EXPECT_EQ(std::string(e.what()), "Cannot open file " + path);
+            EXPECT_EQ(std::string(e.what()), "Cannot open file " + path + ": " + cause);
         }
     }
 }
@@ -223,7 +225,7 @@ TEST_F(ScanDocumentTest, WordListsWithoutScratchFile) {
         analysis.BuildWordLists();
         FAIL() << "no error";
     } catch (const EFOpenError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot open file " + analysis.RawDocPath());
+        EXPECT_EQ(std::string(e.what()), "Cannot open file " + analysis.RawDocPath() + ": No such file or directory");
     }
     EXPECT_EQ(analysis.WordsAtoZ, "kept - 2\r\n");
     analysis.OccurrenceText = "old";
@@ -526,7 +528,7 @@ TEST_F(RunScanTest, OnlyRegularFilesAreRead) {
                 analysis.RunScan(path, scratch);
                 FAIL() << "no error";
             } catch (const EFOpenError& e) {
-                EXPECT_EQ(std::string(e.what()), "Cannot open file " + path);
+                EXPECT_EQ(std::string(e.what()), "Cannot open file " + path + ": not a regular file");
             }
         }
     }

@@ -87,16 +87,21 @@ TEST(FileIo, ErrorsNameTheFile) {
         ReadFileBytes(missing);
         FAIL() << "no error";
     } catch (const EFOpenError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot open file " + missing);
+        EXPECT_EQ(std::string(e.what()), "Cannot open file " + missing + ": No such file or directory");
     }
-    EXPECT_THROW(ReadFileBytes(dir.Path()), EFOpenError);  // a folder is not a readable file
+    try {
+        ReadFileBytes(dir.Path());
+        FAIL() << "no error";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot open file " + dir.Path() + ": not a regular file");
+    }
 
     const std::string inMissingFolder = dir.Path() + "/no/such/dir/out.txt";
     try {
         SaveLines(inMissingFolder, {"x"});
         FAIL() << "no error";
     } catch (const EFCreateError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot create file " + inMissingFolder);
+        EXPECT_EQ(std::string(e.what()), "Cannot create file " + inMissingFolder + ": No such file or directory");
     }
 }
 

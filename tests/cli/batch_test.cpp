@@ -89,8 +89,9 @@ TEST(Jobs, ParallelRunsWriteTheSameOutputInInputOrder) {
         EXPECT_EQ(four.code, 1);
         EXPECT_EQ(four.out, one.out);
         EXPECT_EQ(four.err, one.err);
-        EXPECT_EQ(four.err, "veltrana-cli: Cannot open file " + docs.Path() + "/missing.txt\nveltrana-cli: " +
-                                docs.Path() + ": is a folder (--recursive reads the documents in it)\n");
+        EXPECT_EQ(four.err, "veltrana-cli: Cannot open file " + docs.Path() +
+                                "/missing.txt: No such file or directory\nveltrana-cli: " + docs.Path() +
+                                ": is a folder (--recursive reads the documents in it)\n");
     }
     // The text reports follow the files' order.
     std::vector<std::string> parallel = {"-j3"};

@@ -167,7 +167,7 @@ TEST_F(CliTest, SeveralFilesAndErrors) {
     const std::string missing = docs.Path() + "/missing.txt";
     const TRun run = RunCliCaptured({a, missing, b});
     EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.err, "veltrana-cli: Cannot open file " + missing + "\n");
+    EXPECT_EQ(run.err, "veltrana-cli: Cannot open file " + missing + ": No such file or directory\n");
     EXPECT_EQ(run.out.find("==> " + a + " <==\nChars:"), 0u);
     EXPECT_NE(run.out.find("\n\n==> " + b + " <==\nChars:"), std::string::npos);
     EXPECT_NE(run.out.find("four - 2"), std::string::npos);
@@ -204,7 +204,8 @@ TEST_F(CliTest, ControlCharactersOfFileNamesAreEscaped) {
         const std::string csv = RunCliCaptured({"--csv", path}).out;
         EXPECT_EQ(csv.substr(csv.find('\n') + 1, shown.size() + 1), shown + ",") << csv;
         std::filesystem::remove(path);
-        EXPECT_EQ(RunCliCaptured({path}).err, "veltrana-cli: Cannot open file " + shown + "\n");
+        EXPECT_EQ(RunCliCaptured({path}).err,
+                  "veltrana-cli: Cannot open file " + shown + ": No such file or directory\n");
     }
 }
 

@@ -115,7 +115,7 @@ class ErrorsTest(unittest.TestCase):
         # The command line walks a folder with -r; to the module it is no document.
         with self.assertRaises(veltrana.DocumentError) as raised:
             veltrana.analyse(TEST_DATA)
-        self.assertEqual(str(raised.exception), "Cannot open file " + TEST_DATA)
+        self.assertEqual(str(raised.exception), "Cannot open file " + TEST_DATA + ": not a regular file")
         with self.assertRaises(veltrana.DocumentError) as raised:
             veltrana.analyse_bytes(b"\x00\x01\x02binary", "txt")
         self.assertEqual(str(raised.exception), "-: not a text document")

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTimer>
 #include <QUrl>
@@ -19,6 +20,7 @@
 #include <functional>
 
 #include "modal_run.h"
+#include "readers/document_formats.h"
 
 using veltrana::TAboutBox;
 
@@ -82,7 +84,18 @@ void TAboutBoxTest::LayoutAndTexts() {
     const QStringList lines = box.reProduct->toPlainText().split(u'\n');
     QCOMPARE(lines, (QStringList{QStringLiteral("Veltrana 3.4"), veltrana::AboutDescription(), QString(),
                                  QStringLiteral("(c) 2026 Brenmoor"), QString(), veltrana::FreewareLine()}));
-    QVERIFY(veltrana::AboutDescription().contains(QStringLiteral("HTML, text and RTF")));
+    // Every format the program reads is named, each extension as a word.
+    for (const veltrana::TDocumentFormat& format : veltrana::kDocumentFormats) {
+        for (std::string_view ext : format.Extensions) {
+            if (ext.empty()) continue;
+            const QString name = QString::fromLatin1(ext.data(), static_cast<qsizetype>(ext.size()));
+            const QRegularExpression word(QRegularExpression::escape(name) + QStringLiteral("\\b"));
+            QVERIFY2(veltrana::AboutDescription().contains(word), qPrintable(name));
+        }
+    }
+    QVERIFY(veltrana::AboutDescription().startsWith(QStringLiteral("Veltrana scans .txt, .htm, .html, .rtf, ")));
+    QVERIFY(veltrana::AboutDescription().endsWith(
+        QStringLiteral(" and .pdf files for statistics, readability and word frequency.")));
     QCOMPARE(veltrana::ProductPageUrl(), QStringLiteral("https://www.brenmoor.example/view.php?software=Veltrana"));
 
     box.show();

@@ -27,11 +27,13 @@
 #include "base/encoding.h"
 #include "controls/hand_cursor.h"
 #include "controls/hot_label.h"
+#include "file_io.h"
 #include "ui/file_list_box.h"
 #include "ui/folder_picker.h"
 #include "ui/veltrana_application.h"
 
 using namespace veltrana;
+using veltrana::test::ReadAll;
 
 namespace {
 
@@ -103,7 +105,7 @@ class TMainWindowTest : public QObject {
     void scanShowsTheAnalysis_data();
     void scanShowsTheAnalysis();
     void wordListOrder();
-    void lineBreakOptionTakesEffectAtNextScan();
+    void lineBreakOptionRescansTheOpenDocument();
     void documentWithoutRepeatedWords();
     void documentOverTheSizeLimit();
     void listingMatchesMaskAndFilter();
@@ -115,6 +117,8 @@ class TMainWindowTest : public QObject {
     void unreadableDocument_data();
     void unreadableDocument();
     void vanishedDocument();
+    void documentChangedOnDiskIsScannedAgain();
+    void listsShowTheFocus();
     void documentLargerThanMemory();
     void namesThatAreNotUtf8AreListedAndOpened();
     void lineBreakBoxAfterSettingsError();
@@ -225,6 +229,8 @@ void TMainWindowTest::startListsAppDir() {
     QCOMPARE(form_->tabs->currentWidget(), form_->documentTab);
     QVERIFY(form_->aToZRadio->isChecked());
     QVERIFY(form_->statisticsLabel->text().isEmpty());
+    QVERIFY(form_->openHint->isVisible());
+    QVERIFY(form_->openHint->text().contains(QStringLiteral("Ctrl+O")));
     QVERIFY(form_->readabilityLabel->text().isEmpty());
     QCOMPARE(form_->wordList->count(), 0);
     for (const THotLabel* link : {form_->printLink, form_->printerFontLink, form_->viewOccurrencesLink}) {
@@ -239,28 +245,51 @@ void TMainWindowTest::startListsAppDir() {
 void TMainWindowTest::layoutAsDesigned() {
     struct TRow {
         const char* Name;
-        QRect Bounds;
+        QRect Designed;
+        QRect Grown;  // in a window 222 wider and 203 higher
     };
-    // Controls whose caption fits the designed size keep it exactly.
+    // Controls whose caption fits the designed size keep it exactly; in the
+    // larger window the left column and the tabs share the width, the lists
+    // take the height, and the bottom row keeps to the bottom edge.
     const TRow rows[] = {
-        {"folderPicker", {8, 12, 257, 21}},      {"fileList", {8, 36, 257, 178}},
-        {"filterCombo", {8, 218, 257, 21}},      {"tabs", {272, 12, 197, 229}},
-        {"statisticsHeading", {8, 4, 53, 13}},   {"readabilityHeading", {8, 120, 151, 13}},
-        {"aToZRadio", {16, 12, 57, 17}},         {"byFrequencyRadio", {96, 12, 77, 17}},
-        {"wordList", {4, 36, 181, 145}},         {"viewOccurrencesLink", {28, 184, 133, 14}},
-        {"lineBreaksCheck", {12, 256, 169, 17}}, {"printLink", {200, 256, 71, 14}},
-        {"aboutLink", {436, 256, 29, 14}},       {"footerLine", {4, 248, 465, 9}},
-        {"footerBar", {0, 280, 478, 16}},        {"siteLink", {154, 282, 169, 14}},
+        {"folderPicker", {8, 12, 257, 21}, {8, 12, 368, 21}},
+        {"fileList", {8, 36, 257, 178}, {8, 36, 368, 381}},
+        {"filterCombo", {8, 218, 257, 21}, {8, 421, 368, 21}},
+        {"tabs", {272, 12, 197, 229}, {383, 12, 308, 432}},
+        {"statisticsHeading", {8, 4, 53, 13}, {8, 4, 53, 13}},
+        {"readabilityHeading", {8, 120, 151, 13}, {8, 120, 151, 13}},
+        {"aToZRadio", {16, 12, 57, 17}, {16, 12, 57, 17}},
+        {"byFrequencyRadio", {96, 12, 77, 17}, {96, 12, 77, 17}},
+        {"wordList", {4, 36, 181, 145}, {4, 36, 292, 348}},
+        {"viewOccurrencesLink", {28, 184, 133, 14}, {83, 387, 133, 14}},
+        {"lineBreaksCheck", {12, 256, 169, 17}, {12, 459, 169, 17}},
+        {"printLink", {200, 256, 71, 14}, {200, 459, 71, 14}},
+        {"aboutLink", {436, 256, 29, 14}, {658, 459, 29, 14}},
+        {"footerLine", {4, 248, 465, 9}, {4, 451, 687, 9}},
+        {"footerBar", {0, 280, 478, 16}, {0, 483, 700, 16}},
+        {"siteLink", {154, 282, 169, 14}, {265, 485, 169, 14}},
+    };
+    const auto verify = [&](bool grown) {
+        for (const TRow& row : rows) {
+            const auto* control = form_->findChild<QWidget*>(QString::fromLatin1(row.Name));
+            QVERIFY2(control != nullptr, row.Name);
+            QCOMPARE(control->geometry(), grown ? row.Grown : row.Designed);
+        }
     };
     QCOMPARE(form_->size(), QSize(478, 297));
-    // Resizing the window moves nothing: the controls are not anchored.
+    verify(false);
     form_->resize(700, 500);
     QTRY_COMPARE(form_->size(), QSize(700, 500));
-    for (const TRow& row : rows) {
-        const auto* control = form_->findChild<QWidget*>(QString::fromLatin1(row.Name));
-        QVERIFY2(control != nullptr, row.Name);
-        QCOMPARE(control->geometry(), row.Bounds);
-    }
+    verify(true);
+    // The grown list fits its grown sheet, and shows more rows.
+    form_->tabs->setCurrentWidget(form_->frequencyTab);
+    QTRY_VERIFY(form_->frequencyTab->rect().contains(form_->wordList->geometry()));
+    QVERIFY(form_->wordList->viewport()->height() >= 348 - 2 * form_->wordList->frameWidth() - 1);
+    form_->tabs->setCurrentWidget(form_->documentTab);
+    // Back to the designed size, back to the designed places.
+    form_->resize(478, 297);
+    QTRY_COMPARE(form_->size(), QSize(478, 297));
+    verify(false);
     // The result labels start where designed and are at least as large.
     for (const QLabel* label : {form_->statisticsLabel, form_->readabilityLabel}) {
         QCOMPARE(label->pos(), label == form_->statisticsLabel ? QPoint(8, 20) : QPoint(8, 136));
@@ -312,6 +341,11 @@ void TMainWindowTest::textsFitTheirControls() {
         if (qobject_cast<const QLabel*>(control) == nullptr && qobject_cast<const QAbstractButton*>(control) == nullptr)
             continue;
         if (control == form_->statisticsLabel || control == form_->readabilityLabel) continue;
+        // The hint wraps its words: it needs the height, not the width.
+        if (control == form_->openHint) {
+            QVERIFY(form_->openHint->heightForWidth(form_->openHint->width()) <= form_->openHint->height());
+            continue;
+        }
         QVERIFY2(control->sizeHint().width() <= control->width(), qPrintable(control->objectName()));
     }
 }
@@ -453,7 +487,7 @@ void TMainWindowTest::wordListOrder() {
     QCOMPARE(Items(form_->wordList), expected.ByFrequency);
 }
 
-void TMainWindowTest::lineBreakOptionTakesEffectAtNextScan() {
+void TMainWindowTest::lineBreakOptionRescansTheOpenDocument() {
     // Without a full stop only the line break can end the sentence.
     WriteDoc("lines.txt", "Line one\r\nLine two\r\n");
     PickFolder(docs_->path());
@@ -464,16 +498,20 @@ void TMainWindowTest::lineBreakOptionTakesEffectAtNextScan() {
     QTest::mouseClick(form_->lineBreaksCheck, Qt::LeftButton);
     QVERIFY(!form_->lineBreaksCheck->isChecked());
     QVERIFY(!analysis_->IsLBSentence);
-    // The results on display stay until the next scan.
-    QCOMPARE(form_->statisticsLabel->text(), Analyse(Doc("lines.txt"), true).StatsText);
-
-    ClickDocument("lines.txt");
+    // The document on display is scanned again at once, on the tab and in
+    // the word order that were chosen.
+    form_->tabs->setCurrentWidget(form_->frequencyTab);
     QVERIFY(form_->statisticsLabel->text().contains(QStringLiteral("Sentences: 0\r\n")));
     QCOMPARE(form_->statisticsLabel->text(), Analyse(Doc("lines.txt"), false).StatsText);
     QCOMPARE(form_->readabilityLabel->text(),
              QStringLiteral("Reading age: 0\r\nGrade level: 0\r\nReadability: (unknown)"));
     QVERIFY(form_->statisticsLabel->text().endsWith(
         QStringLiteral("Words per sentence: 0.00\r\nCharacters per word: 0.00\r\nSyllables per word: 0.00")));
+
+    form_->tabs->setCurrentWidget(form_->frequencyTab);
+    QTest::mouseClick(form_->lineBreaksCheck, Qt::LeftButton);
+    QCOMPARE(form_->tabs->currentWidget(), form_->frequencyTab);
+    QCOMPARE(form_->statisticsLabel->text(), Analyse(Doc("lines.txt"), true).StatsText);
 }
 
 void TMainWindowTest::documentWithoutRepeatedWords() {
@@ -660,10 +698,11 @@ void TMainWindowTest::keyboardMoveScans() {
 void TMainWindowTest::unreadableDocument_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("message");  // %1 is the path
-    QTest::newRow("no read permission") << QStringLiteral("chmod") << QStringLiteral("Cannot open file %1");
+    QTest::newRow("no read permission") << QStringLiteral("chmod")
+                                        << QStringLiteral("Cannot open file %1: Permission denied");
     // Reading a process's memory from address 0 fails for every user, root
     // included.
-    QTest::newRow("read fails") << QStringLiteral("proc") << QStringLiteral("Cannot open file %1");
+    QTest::newRow("read fails") << QStringLiteral("proc") << QStringLiteral("Cannot open file %1: Input/output error");
     QTest::newRow("binary file") << QStringLiteral("binary") << QStringLiteral("%1: not a text document");
     QTest::newRow("damaged archive") << QStringLiteral("damaged") << QStringLiteral("%1: damaged or unsafe document");
 }
@@ -686,18 +725,29 @@ void TMainWindowTest::unreadableDocument() {
     PickFolder(docs_->path());
     ClickDocument("good.txt");
     QVERIFY(form_->printLink->isEnabled());
+    form_->tabs->setCurrentWidget(form_->frequencyTab);
+    QTest::mouseClick(form_->byFrequencyRadio, Qt::LeftButton);
+    const QString stats = form_->statisticsLabel->text();
+    const QString readability = form_->readabilityLabel->text();
+    const QStringList words = Items(form_->wordList);
+    const QByteArray rawDoc = ReadAll(QString::fromStdString(analysis_->RawDocPath()));
 
     ClickDocument("locked.txt");
     QCOMPARE(errors_.size(), 1);
     QCOMPARE(errors_[0].Title, QStringLiteral("Brenmoor Veltrana 3.0"));
     QCOMPARE(errors_[0].Message, message.arg(Doc("locked.txt")));
     errors_.clear();
-    QVERIFY(form_->statisticsLabel->text().isEmpty());
-    QVERIFY(form_->readabilityLabel->text().isEmpty());
-    QCOMPARE(form_->wordList->count(), 0);
+    // The results of the good document stay, as they were shown.
+    QCOMPARE(form_->windowTitle(), QStringLiteral("good.txt - Veltrana"));
+    QCOMPARE(form_->statisticsLabel->text(), stats);
+    QCOMPARE(form_->readabilityLabel->text(), readability);
+    QCOMPARE(form_->tabs->currentWidget(), form_->frequencyTab);
+    QCOMPARE(Items(form_->wordList), words);
+    QCOMPARE(ReadAll(QString::fromStdString(analysis_->RawDocPath())), rawDoc);
     for (const THotLabel* link : {form_->printLink, form_->printerFontLink, form_->viewOccurrencesLink}) {
-        QVERIFY2(!link->isHidden() && !link->isEnabled(), qPrintable(link->objectName()));
+        QVERIFY2(!link->isHidden() && link->isEnabled(), qPrintable(link->objectName()));
     }
+    QVERIFY(form_->difficultSentencesLink->isEnabled());
     VerifyNormalCursors();
 
     // The program goes on.
@@ -729,6 +779,80 @@ void TMainWindowTest::vanishedDocument() {
     QTest::mouseClick(form_->aToZRadio, Qt::LeftButton);
     QCOMPARE(form_->wordList->count(), 0);
     QVERIFY(analysis_->WordsAtoZ.empty() && analysis_->WordsByFrequency.empty());
+    QVERIFY(!form_->openHint->isHidden());
+}
+
+// The document on display follows its file: written again in place, replaced
+// by a new file renamed over it (as many editors save), deleted and put back.
+void TMainWindowTest::documentChangedOnDiskIsScannedAgain() {
+    WriteDoc("live.txt", "x live live words words.\r\n");
+    PickFolder(docs_->path());
+    ClickDocument("live.txt");
+    QVERIFY(!form_->openHint->isVisible());
+    form_->tabs->setCurrentWidget(form_->frequencyTab);
+    QTest::mouseClick(form_->byFrequencyRadio, Qt::LeftButton);
+    const QList<QListWidgetItem*> live = form_->wordList->findItems(QStringLiteral("live - 2"), Qt::MatchExactly);
+    QCOMPARE(live.size(), 1);
+    form_->wordList->setCurrentItem(live.first());
+
+    // In place: the counts change, the tab, the order and the word stay.
+    WriteDoc("live.txt", "x live live live words words. More words here.\r\n");
+    QTRY_COMPARE(form_->statisticsLabel->text(), Analyse(Doc("live.txt"), true).StatsText);
+    QCOMPARE(Items(form_->wordList), Analyse(Doc("live.txt"), true).ByFrequency);
+    QCOMPARE(form_->tabs->currentWidget(), form_->frequencyTab);
+    QVERIFY(form_->byFrequencyRadio->isChecked());
+    QVERIFY(form_->wordList->currentItem() != nullptr);
+    QCOMPARE(form_->wordList->currentItem()->text(), QStringLiteral("live - 3"));
+
+    // Replaced by a rename, twice: the watch follows the new file.
+    for (const QByteArray& text : {QByteArray("x new new text text text.\r\n"), QByteArray("x again again.\r\n")}) {
+        WriteDoc("live.txt.tmp", text);
+        QVERIFY(std::rename(QFile::encodeName(Doc("live.txt.tmp")).constData(),
+                            QFile::encodeName(Doc("live.txt")).constData()) == 0);
+        QTRY_COMPARE(form_->statisticsLabel->text(), Analyse(Doc("live.txt"), true).StatsText);
+        QCOMPARE(Items(form_->wordList), Analyse(Doc("live.txt"), true).ByFrequency);
+    }
+    const QString stats = form_->statisticsLabel->text();
+    const QByteArray rawDoc = ReadAll(QString::fromStdString(analysis_->RawDocPath()));
+
+    // Deleted: the last results stay, the title says it is gone.
+    QVERIFY(QFile::remove(Doc("live.txt")));
+    QTRY_COMPARE(form_->windowTitle(), QStringLiteral("live.txt (deleted) - Veltrana"));
+    QCOMPARE(form_->statisticsLabel->text(), stats);
+    QCOMPARE(ReadAll(QString::fromStdString(analysis_->RawDocPath())), rawDoc);
+    QVERIFY(form_->printLink->isEnabled());
+
+    // Back again: scanned, and named as before.
+    WriteDoc("live.txt", "x back back.\r\n");
+    QTRY_COMPARE(form_->windowTitle(), QStringLiteral("live.txt - Veltrana"));
+    QTRY_COMPARE(form_->statisticsLabel->text(), Analyse(Doc("live.txt"), true).StatsText);
+    QVERIFY(errors_.isEmpty());
+}
+
+// A list whose current item is selected shows the focus all the same: a
+// dotted frame in the text colour just inside its edge, below the items as
+// well, that comes with the focus and goes with it.
+void TMainWindowTest::listsShowTheFocus() {
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    ClickDocument("sample.txt");
+    TFileListBox* list = form_->fileList;
+    const auto framePixels = [list] {
+        const QImage image = list->grab().toImage();
+        const QRgb text = list->palette().color(QPalette::Text).rgb();
+        int count = 0;
+        for (int y = image.height() / 2; y < image.height() - 2; ++y) count += image.pixel(1, y) == text;
+        return count;
+    };
+    const int edge = list->height() / 2 - 2;
+    form_->aboutLink->setFocus();
+    QTRY_VERIFY(form_->aboutLink->hasFocus());
+    QCOMPARE(framePixels(), 0);
+    list->setFocus();
+    QTRY_VERIFY(list->hasFocus());
+    QTRY_VERIFY(framePixels() >= edge / 3);
+    form_->aboutLink->setFocus();
+    QTRY_COMPARE(framePixels(), 0);
 }
 
 // A settings file that cannot be read is reported, and the line-break box

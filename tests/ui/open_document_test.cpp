@@ -206,13 +206,18 @@ void TOpenDocumentTest::openingAFolderListsIt() {
 
 void TOpenDocumentTest::pathThatCannotBeOpenedChangesNothing_data() {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("missing") << "missing";
-    QTest::newRow("unreadable") << "unreadable";
-    QTest::newRow("named pipe") << "pipe";
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("missing") << "missing"
+                             << "No such file or directory";
+    QTest::newRow("unreadable") << "unreadable"
+                                << "Permission denied";
+    QTest::newRow("named pipe") << "pipe"
+                                << "not a regular file";
 }
 
 void TOpenDocumentTest::pathThatCannotBeOpenedChangesNothing() {
     QFETCH(QString, kind);
+    QFETCH(QString, cause);
     QVERIFY(QDir().mkpath(Doc(QStringLiteral("other"))));
     const QString path = Doc(QStringLiteral("other/bad.txt"));
     if (kind == u"unreadable") {
@@ -227,7 +232,7 @@ void TOpenDocumentTest::pathThatCannotBeOpenedChangesNothing() {
     const QByteArray rawDoc = ReadAll(analysis_->RawDocPath().c_str());
 
     form_->OpenDocument(path);
-    QCOMPARE(errors_, QStringList{QStringLiteral("Cannot open file ") + path});
+    QCOMPARE(errors_, QStringList{QStringLiteral("Cannot open file ") + path + QStringLiteral(": ") + cause});
     QCOMPARE(Shown(), before);
     QCOMPARE(form_->folderPicker->SelectedPath(), DocsDir());
     QCOMPARE(ReadAll(analysis_->RawDocPath().c_str()), rawDoc);

@@ -1,0 +1,175 @@
+#!/usr/bin/python3
+"""What a screen reader finds in the window, read through AT-SPI: the main
+window is a frame named by its title; the links are links (or buttons) named
+by their captions, with a press action that works; the lists, combo boxes,
+tabs and the folder tree have names.
+
+    accessibility_test.py PROGRAM DOCUMENT
+
+Runs on an X server with an AT-SPI bus (accessibility_test.sh starts one).
+Needs Debian's python3-pyatspi.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+
+TIMEOUT = 20
+LINKS = ["Print Veltrana", "Printer Font", "About", "Show difficult sentences", "View all word occurrences"]
+NAMED = [
+    (pyatspi.ROLE_LIST, "Documents"),
+    (pyatspi.ROLE_LIST, "Repeated words"),
+    (pyatspi.ROLE_COMBO_BOX, "Folder"),
+    (pyatspi.ROLE_COMBO_BOX, "Document type"),
+    (pyatspi.ROLE_PAGE_TAB, "Document"),
+    (pyatspi.ROLE_PAGE_TAB, "Word Frequency"),
+]
+# Roles that a screen reader cannot describe without a name.
+NEED_NAMES = {pyatspi.ROLE_LIST, pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_TREE, pyatspi.ROLE_TREE_TABLE,
+              pyatspi.ROLE_PAGE_TAB, pyatspi.ROLE_LINK, pyatspi.ROLE_PUSH_BUTTON}
+
+failures = []
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+        print("FAIL: " + what)
+
+
+def wait_for(find):
+    deadline = time.monotonic() + TIMEOUT
+    while time.monotonic() < deadline:
+        found = find()
+        if found:
+            return found
+        time.sleep(0.2)
+    return None
+
+
+def nodes(root):
+    stack = [root]
+    while stack:
+        node = stack.pop()
+        if node is None:
+            continue
+        yield node
+        try:
+            stack.extend(node[i] for i in range(node.childCount))
+        except Exception:
+            pass
+
+
+def application(pid):
+    for app in pyatspi.Registry.getDesktop(0):
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except Exception:
+            pass
+    return None
+
+
+def find(root, role=None, name=None):
+    for node in nodes(root):
+        if (role is None or node.getRole() == role) and (name is None or node.name == name):
+            return node
+    return None
+
+
+def actions(node):
+    try:
+        action = node.queryAction()
+    except NotImplementedError:
+        return []
+    return [action.getName(i) for i in range(action.nActions)]
+
+
+def press(node, name="Press"):
+    if node is None:
+        return False
+    action = node.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i) == name:
+            return action.doAction(i)
+    return False
+
+
+def under_combo(node):
+    parent = node.parent
+    while parent is not None:
+        if parent.getRole() == pyatspi.ROLE_COMBO_BOX:
+            return True
+        parent = parent.parent
+    return False
+
+
+def main():
+    program, document = sys.argv[1], sys.argv[2]
+    work = tempfile.mkdtemp(prefix="veltrana-atspi-")
+    try:
+        # A copy of its own, so that its settings file stays in the copy.
+        copy = os.path.join(work, "veltrana")
+        shutil.copy2(program, copy)
+        env = dict(os.environ, HOME=os.path.join(work, "home"), XDG_RUNTIME_DIR=os.path.join(work, "run"),
+                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        os.makedirs(env["HOME"])
+        os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+        title = os.path.basename(document) + " - Veltrana"
+        window = subprocess.Popen([copy, document], env=env)
+        try:
+            app = wait_for(lambda: application(window.pid))
+            check(app is not None, "the program is on the AT-SPI bus")
+            if app is None:
+                return
+            frame = wait_for(lambda: find(app, name=title))
+            check(frame is not None, "a window named " + title)
+            if frame is None:
+                return
+            check(frame.getRole() == pyatspi.ROLE_FRAME, "the main window is a frame, not " + frame.getRoleName())
+
+            for caption in LINKS:
+                link = find(frame, name=caption)
+                check(link is not None, "link " + caption)
+                if link is None:
+                    continue
+                check(link.getRole() in (pyatspi.ROLE_LINK, pyatspi.ROLE_PUSH_BUTTON),
+                      caption + " is a link or a button, not " + link.getRoleName())
+                check("Press" in actions(link), caption + " has a press action")
+            for role, name in NAMED:
+                check(find(frame, role, name) is not None, "%s named %s" % (role, name))
+            for node in nodes(frame):
+                # The drop-down lists are named by their combo boxes.
+                if node.getRole() in NEED_NAMES and not node.name and not under_combo(node):
+                    check(False, "an unnamed " + node.getRoleName())
+
+            # The press action acts as a click: About opens its box.
+            press(find(frame, name="About"))
+            about = wait_for(lambda: next((n for n in nodes(app) if n.name.startswith("About Veltrana")), None))
+            check(about is not None, "the About link's press action opens the About box")
+            if about is not None:
+                ok = find(about, pyatspi.ROLE_PUSH_BUTTON)
+                check(ok is not None, "the About box has a button")
+                if ok is not None:
+                    press(ok)
+
+            # The folder tree, once the picker shows it.
+            press(find(frame, pyatspi.ROLE_COMBO_BOX, "Folder"), "ShowMenu")
+            tree = wait_for(lambda: find(app, pyatspi.ROLE_TREE, "Folders") or find(app, pyatspi.ROLE_TREE_TABLE,
+                                                                                   "Folders"))
+            check(tree is not None, "the folder tree is named Folders")
+        finally:
+            window.terminate()
+            window.wait(TIMEOUT)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
+    print("%d failures" % len(failures))
+    sys.exit(1 if failures else 0)

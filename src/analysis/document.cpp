@@ -102,6 +102,7 @@ struct TAnalysis::TExtracted {
     bool Ansi = false;      // Windows-1252 as a reader wrote it
     bool TooLarge = false;  // longer than kMaxWordListText
     bool Empty = false;     // no text at all: nothing to count
+    std::vector<std::string> Warnings;
 };
 
 void TAnalysis::ScanUnguarded(const std::string& name, const std::string& ext, std::string* bytes, TScratch scratch,
@@ -177,10 +178,14 @@ namespace {
 // office, e-book, Markdown and PDF readers). Plain text ends every line in
 // CR LF, a missing last break included, and keeps room for the tail.
 bool ReadText(TTextSource source, TDocumentRoute route, const TReadFile* file, std::string* bytes,
-              const std::string& name, std::string& text) {
+              const std::string& name, std::string& text, std::vector<std::string>& warnings) {
     text.clear();
     if (source == TTextSource::Reader) {
-        text = file ? DocumentToText(route, *file) : DocumentToText(route, *bytes, name);
+        std::string whole;
+        if (file) file->ReadBytesInto(whole);
+        TReaderResult read = ReadDocument(route, file ? whole : *bytes, name, false);
+        text = std::move(read.Text);
+        warnings = std::move(read.Structured.Warnings);
         return true;
     }
     if (source == TTextSource::RtfExtension) {
@@ -212,7 +217,7 @@ bool ReadText(TTextSource source, TDocumentRoute route, const TReadFile* file, s
 TAnalysis::TExtracted TAnalysis::ExtractWhole(const TScanPlan& plan, std::string workingMemory) const {
     TExtracted found;
     found.Text.swap(workingMemory);
-    found.Ansi = ReadText(plan.Source, plan.Route, plan.File, plan.Bytes, plan.Name, found.Text);
+    found.Ansi = ReadText(plan.Source, plan.Route, plan.File, plan.Bytes, plan.Name, found.Text, found.Warnings);
     if (!found.Ansi && found.Text.empty()) {
         // An empty document leaves no trace of the previous one: empty
         // statistics, an empty scratch text and no word lists.
@@ -252,6 +257,7 @@ void TAnalysis::Commit(const TScanPlan& plan, TExtracted& found) {
     DocExt = plan.Ext;
     DocPath = plan.Name;
     DocIsAnsi = found.Ansi;
+    Warnings = std::move(found.Warnings);
     Stats = found.Stats;
     if (found.TooLarge) FileTooLarge = true;
     Sentences.reset();

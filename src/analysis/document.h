@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/huge_pages.h"
 #include "scan/sentences.h"
@@ -63,7 +64,10 @@ class TAnalysis {
     std::string DocPath;        // full path of the document read last
     bool FileTooLarge = false;  // set by a scan whose text exceeds kMaxWordListText
     bool DocIsAnsi = false;     // the extracted text is Windows-1252 as written by a reader, not to be guessed
-    TStatistics Stats;          // statistics of the last scan
+    // What the last scan's reader left out of a document it still read (an
+    // e-book chapter that cannot be parsed), one message each.
+    std::vector<std::string> Warnings;
+    TStatistics Stats;  // statistics of the last scan
     std::string WordsAtoZ;
     std::string WordsByFrequency;
     std::string OccurrenceWord;   // the word chosen for the occurrence view

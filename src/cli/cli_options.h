@@ -21,6 +21,7 @@ struct TCliOptions {
     bool Scores = false;                  // the standard scores
     bool Sentences = false;               // the sentences with their counts and grades
     double Target = kDefaultTargetGrade;  // the text output lists the sentences above this grade
+    bool StructuredText = false;          // --text: the extracted text instead of the statistics
     bool Recursive = false;
     unsigned Jobs = 0;                // 0: one per core
     std::string StdinExt;             // the route of standard input ("" plain text, ".html", ...)

@@ -1,0 +1,114 @@
+#include "readers/html_structure.h"
+
+#include <gumbo.h>
+
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "base/block_builder.h"
+#include "base/encoding.h"
+#include "base/html_blocks.h"
+
+namespace veltrana {
+
+namespace {
+
+struct TGumboOutputDeleter {
+    void operator()(GumboOutput* output) const { gumbo_destroy_output(&kGumboDefaultOptions, output); }
+};
+
+// The tag's name in lower case: gumbo's own for the elements it knows, the
+// source's for the others.
+std::string_view TagName(const GumboElement& element) {
+    if (element.tag != GUMBO_TAG_UNKNOWN) return gumbo_normalized_tagname(element.tag);
+    return {};
+}
+
+class THtmlWalk {
+  public:
+    explicit THtmlWalk(TBlockBuilder& blocks) : blocks_(blocks) {}
+
+    // Depth first without recursion: a document nested a million deep
+    // needs no more than its tree's memory.
+    void Run(const GumboNode* root) {
+        struct TFrame {
+            const GumboNode* Node;
+            unsigned Next;
+        };
+        std::vector<TFrame> stack;
+        if (!Enter(root)) return;
+        stack.push_back({root, 0});
+        while (!stack.empty()) {
+            TFrame& top = stack.back();
+            const GumboVector& children = top.Node->v.element.children;
+            if (top.Next == children.length) {
+                Leave(top.Node);
+                stack.pop_back();
+                continue;
+            }
+            const auto* child = static_cast<const GumboNode*>(children.data[top.Next++]);
+            if (Enter(child)) stack.push_back({child, 0});
+        }
+    }
+
+  private:
+    // Handles the node's start; true when its children are to be walked.
+    bool Enter(const GumboNode* node) {
+        switch (node->type) {
+            case GUMBO_NODE_TEXT:
+            case GUMBO_NODE_CDATA:
+            case GUMBO_NODE_WHITESPACE:
+                blocks_.Text(node->v.text.text);
+                return false;
+            case GUMBO_NODE_DOCUMENT:
+                return false;
+            case GUMBO_NODE_COMMENT:
+                return false;
+            case GUMBO_NODE_ELEMENT:
+            case GUMBO_NODE_TEMPLATE:
+                break;
+        }
+        if (node->type == GUMBO_NODE_TEMPLATE) return false;
+        const std::string_view tag = TagName(node->v.element);
+        if (IsHtmlHiddenElement(tag)) return false;
+        if (tag == "br") {
+            blocks_.Break();
+            return false;
+        }
+        if (tag == "tr") columns_.push_back(0);
+        int level = 0;
+        if (const std::optional<TBlockKind> kind = HtmlBlockKind(tag, level)) {
+            if (*kind == TBlockKind::ListItem) level = blocks_.ListDepth() + 1;
+            if (*kind == TBlockKind::TableCell) level = columns_.empty() ? 0 : columns_.back()++;
+            blocks_.Open(*kind, level);
+        }
+        return true;
+    }
+
+    void Leave(const GumboNode* node) {
+        const std::string_view tag = TagName(node->v.element);
+        int level = 0;
+        if (HtmlBlockKind(tag, level)) blocks_.Close();
+        if (tag == "tr" && !columns_.empty()) columns_.pop_back();
+    }
+
+    TBlockBuilder& blocks_;
+    std::vector<int> columns_;  // per open table row: the column of its next cell
+};
+
+}  // namespace
+
+TStructuredText HtmlStructure(std::string_view html) {
+    const std::string utf8 = DisplayTextUtf8(html);
+    GumboOptions options = kGumboDefaultOptions;
+    // The parse errors are not looked at: none is kept.
+    options.max_errors = 0;
+    std::unique_ptr<GumboOutput, TGumboOutputDeleter> output(gumbo_parse_with_options(&options, utf8.data(), utf8.size()));
+    if (!output) throw std::bad_alloc();
+    TBlockBuilder blocks;
+    THtmlWalk(blocks).Run(output->root);
+    return blocks.Take();
+}
+
+}  // namespace veltrana

@@ -1,0 +1,23 @@
+// The structured text (text_blocks.h) of plain text. Paragraphs are
+// separated by blank lines; the lines inside one are wrapped text, kept as
+// its line breaks. A line that starts with a bullet ("-", "*", "+", "•") or
+// a number ("1.", "2)") and a space starts a list item, its depth by its
+// indent, and the lines after it go on with that item. A paragraph of one
+// short line that ends in no punctuation and is followed by a blank line is
+// a heading. The text is read as UTF-8 when it is valid UTF-8 and as
+// Windows-1252 otherwise.
+#pragma once
+
+#include <string_view>
+
+#include "base/text_blocks.h"
+
+namespace veltrana {
+
+TStructuredText PlainTextStructure(std::string_view text);
+
+// The structured text of a reader's Windows-1252 analysis text (the RTF
+// reader's): each line a paragraph, or, with TABs, a table row.
+TStructuredText AnalysisTextStructure(std::string_view cp1252);
+
+}  // namespace veltrana

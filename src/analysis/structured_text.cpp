@@ -20,8 +20,9 @@ TStructuredText StructuredTextOfBytes(std::string_view bytes, std::string_view e
     if (IsReaderRoute(route)) return ReadDocument(route, bytes, name, true).Structured;
     // As for a scan: an .rtf document is RTF when it starts like RTF, else
     // plain text.
-    if (lowerExt == ".rtf") return LooksLikeRtf(bytes) ? AnalysisTextStructure(RtfToText(bytes)) : PlainTextStructure(bytes);
-    if (route == TDocumentRoute::Html) return HtmlStructure(bytes);
+    if (lowerExt == ".rtf")
+        return LooksLikeRtf(bytes) ? AnalysisTextStructure(RtfToText(bytes)) : PlainTextStructure(bytes);
+    if (route == TDocumentRoute::Html) return HtmlStructure(bytes, name);
     return PlainTextStructure(bytes);
 }
 

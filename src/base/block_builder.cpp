@@ -119,7 +119,7 @@ void TBlockBuilder::Text(std::string_view utf8) {
             // The common case: a run of printable ASCII without spaces goes
             // in one piece.
             const auto* run = p;
-            while (run < end && *run > ' ' && *run < 0x7F) ++run;
+            while (run<end&& * run> ' ' && *run < 0x7F) ++run;
             if (run != p) {
                 text_.append(reinterpret_cast<const char*>(p), static_cast<size_t>(run - p));
                 p = run;
@@ -200,8 +200,8 @@ std::string StructuredTextPlain(const TStructuredText& text) {
         // A row: this cell and the cells after it up to the next first cell.
         for (size_t j = i;; ++j) {
             for (char c : blocks[j].Text) out += c == '\n' ? ' ' : c;
-            const bool more = j + 1 < blocks.size() && blocks[j + 1].Kind == TBlockKind::TableCell &&
-                              blocks[j + 1].Level > 0;
+            const bool more =
+                j + 1 < blocks.size() && blocks[j + 1].Kind == TBlockKind::TableCell && blocks[j + 1].Level > 0;
             if (!more) {
                 i = j;
                 break;

@@ -94,7 +94,10 @@ TEST(BlockBuilder, Rules) {
         {"controls and byte order marks go, line separators break, Windows-1252 bytes decode",
          [](TBlockBuilder& b) {
              b.Open(K::Paragraph);
-             b.Text("a\x01\xEF\xBB\xBF" "b\xE2\x80\xA8" "caf\xE9 \x93q\x94");
+             b.Text(
+                 "a\x01\xEF\xBB\xBF"
+                 "b\xE2\x80\xA8"
+                 "caf\xE9 \x93q\x94");
              b.Close();
          },
          "p:ab/caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D"},

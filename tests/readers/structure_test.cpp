@@ -23,7 +23,8 @@ struct TRow {
 TEST(PlainTextStructure, Rules) {
     const TRow rows[] = {
         {"paragraphs by blank lines, wrapped lines kept as line breaks",
-         "One line\nwrapped here.\n\n  \t\nNext paragraph.\r\nStill it.", "p:One line/wrapped here. | p:Next paragraph./Still it."},
+         "One line\nwrapped here.\n\n  \t\nNext paragraph.\r\nStill it.",
+         "p:One line/wrapped here. | p:Next paragraph./Still it."},
         {"a short line before a blank line is a heading", "Introduction\n\nThe text, at last.\n",
          "h1:Introduction | p:The text, at last."},
         {"no heading: ends in punctuation, is last, or is long",
@@ -51,8 +52,7 @@ TEST(HtmlStructure, Rules) {
         {"no word glued across block ends",
          "<ul><li>one</li><li>two</li></ul><table><tr><td>c1</td><td>c2</td></tr></table><h1>T</h1><div>d</div>",
          "li1:one | li1:two | td0:c1 | td1:c2 | h1:T | p:d"},
-        {"named and numeric references",
-         "<p>it&rsquo;s &#8217; &#39; &eacute; &mdash; &hellip; &amp;amp; &nbsp;x</p>",
+        {"named and numeric references", "<p>it&rsquo;s &#8217; &#39; &eacute; &mdash; &hellip; &amp;amp; &nbsp;x</p>",
          "p:it\xE2\x80\x99s \xE2\x80\x99 ' \xC3\xA9 \xE2\x80\x94 \xE2\x80\xA6 &amp; \xC2\xA0x"},
         {"script, style, template, noscript, comments and the head are left out",
          "<html><head><title>T</title><style>p{}</style></head><body><script>var x;</script><p>a<!-- c -->b</p>"
@@ -119,8 +119,8 @@ TEST(ReaderFrame, RoundTripsAndRefusesDamage) {
     badKind[4 + 8 + result.Text.size() + 8] = 9;
     std::string hugeCount = frame;
     hugeCount[4 + 8 + result.Text.size() + 7] = '\x7F';
-    for (const std::string& damaged : {frame.substr(0, frame.size() - 1), frame + "x", std::string("VRF0") +
-                                           frame.substr(4), badKind, hugeCount, std::string()}) {
+    for (const std::string& damaged : {frame.substr(0, frame.size() - 1), frame + "x",
+                                       std::string("VRF0") + frame.substr(4), badKind, hugeCount, std::string()}) {
         EXPECT_THROW(DecodeReaderFrame(damaged), std::runtime_error);
     }
 }

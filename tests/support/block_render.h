@@ -14,14 +14,30 @@ inline std::string RenderBlocks(const TStructuredText& text) {
     for (const TTextBlock& block : text.Blocks) {
         if (!out.empty()) out += " | ";
         switch (block.Kind) {
-            case TBlockKind::Paragraph: out += "p"; break;
-            case TBlockKind::Heading: out += "h" + std::to_string(block.Level); break;
-            case TBlockKind::ListItem: out += "li" + std::to_string(block.Level); break;
-            case TBlockKind::TableCell: out += "td" + std::to_string(block.Level); break;
-            case TBlockKind::Quote: out += "quote"; break;
-            case TBlockKind::Caption: out += "caption"; break;
-            case TBlockKind::Code: out += "code"; break;
-            case TBlockKind::Other: out += "other"; break;
+            case TBlockKind::Paragraph:
+                out += "p";
+                break;
+            case TBlockKind::Heading:
+                out += "h" + std::to_string(block.Level);
+                break;
+            case TBlockKind::ListItem:
+                out += "li" + std::to_string(block.Level);
+                break;
+            case TBlockKind::TableCell:
+                out += "td" + std::to_string(block.Level);
+                break;
+            case TBlockKind::Quote:
+                out += "quote";
+                break;
+            case TBlockKind::Caption:
+                out += "caption";
+                break;
+            case TBlockKind::Code:
+                out += "code";
+                break;
+            case TBlockKind::Other:
+                out += "other";
+                break;
         }
         out += ':';
         for (char c : block.Text) out += c == '\n' ? '/' : c;

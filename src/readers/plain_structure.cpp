@@ -53,6 +53,11 @@ bool LooksLikeHeading(std::string_view line) {
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
     if (line.empty() || line.size() > kMaxHeadingLength) return false;
     if (std::string_view(".,;:!?").find(line.back()) != std::string_view::npos) return false;
+    // The full stops, commas and marks of Chinese and Japanese.
+    constexpr std::string_view kWidePunctuation[] = {"\u3002", "\u3001", "\uFF0E", "\uFF0C",
+                                                     "\uFF01", "\uFF1F", "\uFF1A", "\uFF1B"};
+    for (std::string_view mark : kWidePunctuation)
+        if (line.ends_with(mark)) return false;
     return std::any_of(line.begin(), line.end(), [](char c) {
         return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
     });

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "base/block_builder.h"
@@ -16,10 +18,16 @@ constexpr std::string_view kText = "urn:oasis:names:tc:opendocument:xmlns:text:1
 constexpr std::string_view kTable = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
 constexpr std::string_view kOffice = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
 constexpr std::string_view kSvg = "urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0";
+constexpr std::string_view kStyle = "urn:oasis:names:tc:opendocument:xmlns:style:1.0";
 
 // The kind of block a paragraph style gives, by the style names that
 // LibreOffice and pandoc use ("Preformatted_20_Text", "Quotations").
-TBlockKind StyleKind(std::string_view style) {
+TBlockKind StyleKind(std::string_view style, int& level) {
+    level = 0;
+    if (style == "Title" || style == "Subtitle") {
+        level = style == "Title" ? 1 : 2;
+        return TBlockKind::Heading;
+    }
     if (style.starts_with("Preformatted") || style.starts_with("Source")) return TBlockKind::Code;
     if (style.starts_with("Quotations")) return TBlockKind::Quote;
     if (style.find("Caption") != std::string_view::npos || style == "Illustration" || style == "Table" ||
@@ -39,6 +47,13 @@ class TOdtHandler : public TXmlHandler {
         if (skipUntil_ != 0) return;
         const std::string_view ns = NamespaceOf(name);
         const std::string_view local = LocalName(name);
+        if (ns == kStyle && local == "style" && !inBody_) {
+            // An automatic style stands for the named style it derives from.
+            const char* name = FindAttribute(attributes, "name");
+            const char* parent = FindAttribute(attributes, "parent-style-name");
+            if (name != nullptr && parent != nullptr) parents_[name] = parent;
+            return;
+        }
         if (ns == kOffice) {
             if (local == "body") inBody_ = true;
             if (local == "annotation" || local == "forms") skipUntil_ = depth_;
@@ -131,12 +146,17 @@ class TOdtHandler : public TXmlHandler {
             return;
         }
         const char* style = FindAttribute(attributes, "style-name");
-        blocks_.Open(style != nullptr ? StyleKind(style) : TBlockKind::Paragraph);
+        if (style == nullptr) return blocks_.Open(TBlockKind::Paragraph);
+        auto parent = parents_.find(std::string_view(style));
+        int level = 0;
+        const TBlockKind kind = StyleKind(parent != parents_.end() ? parent->second : std::string(style), level);
+        blocks_.Open(kind, level);
     }
 
     TBlockBuilder& blocks_;
-    int lists_ = 0;             // open text:list elements
-    std::vector<int> columns_;  // per open table row: the column of its next cell
+    std::map<std::string, std::string, std::less<>> parents_;  // automatic style -> the style it derives from
+    int lists_ = 0;                                            // open text:list elements
+    std::vector<int> columns_;                                 // per open table row: the column of its next cell
 
     int depth_ = 0;
     int skipUntil_ = 0;

@@ -36,12 +36,16 @@ std::string Blocks(TRead read, const std::string& input) {
 
 TEST(MarkdownStructure, Rules) {
     const TRow rows[] = {
-        {"headings and a paragraph on one line however wrapped", "# Title\n\nOne\ntwo.\n\n### Sub", "h1:Title | p:One two. | h3:Sub"},
+        {"headings and a paragraph on one line however wrapped", "# Title\n\nOne\ntwo.\n\n### Sub",
+         "h1:Title | p:One two. | h3:Sub"},
         {"a list item and its nested list keep their words apart",
-         "- Supported platforms\n  - Input\n  - Output\n- Next", "li1:Supported platforms | li2:Input | li2:Output | li1:Next"},
+         "- Supported platforms\n  - Input\n  - Output\n- Next",
+         "li1:Supported platforms | li2:Input | li2:Output | li1:Next"},
         {"text after a code block inside a list item is a block of its own",
-         "1. Build it:\n\n   ```\n   make all\n   ```\n\n   then run.\n", "li1:Build it: | code:make all | li1:then run."},
-        {"code blocks are blocks of kind code, their lines kept", "Text.\n\n    x = 1\n      y = 2\n", "p:Text. | code:x = 1/  y = 2"},
+         "1. Build it:\n\n   ```\n   make all\n   ```\n\n   then run.\n",
+         "li1:Build it: | code:make all | li1:then run."},
+        {"code blocks are blocks of kind code, their lines kept", "Text.\n\n    x = 1\n      y = 2\n",
+         "p:Text. | code:x = 1/  y = 2"},
         {"quotes, tables, hard breaks", "> quoted\n> more\n\n| a | b |\n|---|---|\n| c | d |\n\nline  \nbreak",
          "quote:quoted more | td0:a | td1:b | td0:c | td1:d | p:line/break"},
         {"HTML blocks and images are left out, link text kept",
@@ -81,9 +85,9 @@ TEST(DocxStructure, Rules) {
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Blocks([](const std::string& in, TBlockBuilder& b) { ZipDocumentToText(MakeDocx(in), b); },
-                         row.input),
-                  row.blocks);
+        EXPECT_EQ(
+            Blocks([](const std::string& in, TBlockBuilder& b) { ZipDocumentToText(MakeDocx(in), b); }, row.input),
+            row.blocks);
     }
 }
 
@@ -104,8 +108,7 @@ TEST(OdtStructure, Rules) {
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Blocks([](const std::string& in, TBlockBuilder& b) { ZipDocumentToText(MakeOdt(in), b); },
-                         row.input),
+        EXPECT_EQ(Blocks([](const std::string& in, TBlockBuilder& b) { ZipDocumentToText(MakeOdt(in), b); }, row.input),
                   row.blocks);
     }
 }
@@ -125,11 +128,10 @@ TEST(XhtmlStructure, ChapterWithAnHtmlDoctypeAndHtmlEntities) {
 }
 
 TEST(EpubStructure, ChapterThatCannotBeParsedIsLeftOutWithAWarning) {
-    const std::string epub =
-        MakeEpub({{"c1", "one.xhtml", Html5Chapter("<p>First</p>")},
-                  {"c2", "bad.xhtml", Html5Chapter("<p>Broken <b>nesting</p></b>")},
-                  {"c3", "three.xhtml", Xhtml("<p>Third</p>")}},
-                 {"c1", "c2", "c3"});
+    const std::string epub = MakeEpub({{"c1", "one.xhtml", Html5Chapter("<p>First</p>")},
+                                       {"c2", "bad.xhtml", Html5Chapter("<p>Broken <b>nesting</p></b>")},
+                                       {"c3", "three.xhtml", Xhtml("<p>Third</p>")}},
+                                      {"c1", "c2", "c3"});
     TBlockBuilder blocks;
     EXPECT_EQ(ZipDocumentToText(epub, blocks), "First\r\nThird\r\n");
     const TStructuredText text = blocks.Take();
@@ -185,7 +187,8 @@ TEST(EpubStructure, EachEntryReadOnceWhateverItsIdsOrSpelling) {
 // the bottom), in Helvetica at 12 points.
 std::string MakePdf(const std::vector<std::pair<int, std::string>>& lines) {
     std::string content;
-    for (const auto& [y, text] : lines) content += "BT /F1 12 Tf 72 " + std::to_string(y) + " Td (" + text + ") Tj ET\n";
+    for (const auto& [y, text] : lines)
+        content += "BT /F1 12 Tf 72 " + std::to_string(y) + " Td (" + text + ") Tj ET\n";
     const std::string objects[] = {
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",

@@ -515,6 +515,18 @@ void TMainWindow::ScanFile(const QByteArray& path) {
         if (!analysis_.WordsAtoZ.empty()) SetLinksEnabled(true);
         SetWordList(aToZRadio->isChecked() ? analysis_.WordsAtoZ : analysis_.WordsByFrequency);
     }
+    ShowReaderWarnings(QFileInfo(QFile::decodeName(path)).fileName());
+}
+
+void TMainWindow::ShowReaderWarnings(const QString& name) {
+    if (analysis_.Warnings.empty()) return;
+    QString text = name + QStringLiteral(":");
+    for (const std::string& warning : analysis_.Warnings)
+        text += QStringLiteral("\n") + QString::fromStdString(warning);
+    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromLatin1(kWindowTitle), text, QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("readerWarningsBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 bool TMainWindow::ShowInFilter(const QString& name) {

@@ -95,7 +95,9 @@ void TBlockBuilder::Put(char32_t cp) {
         if (Collapsing()) {
             pendingSpace_ = true;
         } else if (cp == '\n') {
-            text_ += '\n';
+            // A code block's lines keep their blank lines, but none comes
+            // before its first line.
+            if (!text_.empty()) text_ += '\n';
         } else if (cp == '\t') {
             text_ += kCodeTab;
         } else if (cp == ' ') {
@@ -112,17 +114,33 @@ void TBlockBuilder::Put(char32_t cp) {
 
 void TBlockBuilder::Text(std::string_view utf8) {
     if (!enabled_) return;
+    const bool collapsing = Collapsing();
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* end = p + utf8.size();
     while (p < end) {
-        if (!pendingSpace_) {
-            // The common case: a run of printable ASCII without spaces goes
-            // in one piece.
+        if (collapsing) {
+            // The common case: printable ASCII, words and the single spaces
+            // between them, goes in at once.
             const auto* run = p;
-            while (run<end&& * run> ' ' && *run < 0x7F) ++run;
+            while (run < end) {
+                if (*run > ' ' && *run < 0x7F) {
+                    ++run;
+                } else if (*run == ' ' && run != p && run + 1 < end && run[1] > ' ' && run[1] < 0x7F) {
+                    run += 2;
+                } else {
+                    break;
+                }
+            }
             if (run != p) {
+                if (pendingSpace_ && !text_.empty() && text_.back() != '\n') text_ += ' ';
+                pendingSpace_ = false;
                 text_.append(reinterpret_cast<const char*>(p), static_cast<size_t>(run - p));
                 p = run;
+                continue;
+            }
+            if (*p == ' ') {
+                pendingSpace_ = true;
+                ++p;
                 continue;
             }
         }

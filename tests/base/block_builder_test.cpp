@@ -84,13 +84,13 @@ TEST(BlockBuilder, Rules) {
              b.Close();
          },
          "p:a/b"},
-        {"code keeps its spaces and lines, a tab becomes spaces",
+        {"code keeps its spaces and lines, blank ones too but not at its start; a tab becomes spaces",
          [](TBlockBuilder& b) {
              b.Open(K::Code);
-             b.Text("if (x)\n\tcall(  y );\n");
+             b.Text("\n\nif (x)\n\n\tcall(  y );\n");
              b.Close();
          },
-         "code:if (x)/    call(  y );"},
+         "code:if (x)//    call(  y );"},
         {"controls and byte order marks go, line separators break, Windows-1252 bytes decode",
          [](TBlockBuilder& b) {
              b.Open(K::Paragraph);

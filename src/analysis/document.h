@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "base/huge_pages.h"
+#include "base/text_blocks.h"
 #include "scan/sentences.h"
 #include "scan/statistics.h"
 
@@ -58,6 +59,11 @@ class TAnalysis {
     // a thread of its own beside the word lists.
     bool WantSentences = false;
     std::optional<TSentenceAnalysis> Sentences;  // of the last scan that wanted them
+    // Whether RunScan and RunScanBytes also keep the document's structured
+    // text, made from the same reading (the readers' module gives both in
+    // one call); a plain text file is then read whole.
+    bool WantStructured = false;
+    std::optional<TStructuredText> Structured;  // of the last scan that wanted it
 
     std::string DocText;        // working text of the current document; empty after a scan
     std::string DocExt;         // extension of the last document, lower case, dot included

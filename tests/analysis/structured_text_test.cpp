@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "analysis/document.h"
 #include "base/block_builder.h"
 #include "base/errors.h"
 #include "doc_fixtures.h"
@@ -111,6 +112,28 @@ TEST(StructuredTextCorpus, RealDocumentsWordsInOrderNoneGlued) {
         // the text itself are all there, in order.
         EXPECT_GE(CommonWords(source, words) * 100, words.size() * 95);
         for (const std::string& word : words) EXPECT_LT(word.size(), 40u) << word;
+    }
+}
+
+TEST(StructuredTextCorpus, AScanKeepsTheSameStructuredTextWhenAsked) {
+    std::vector<std::string> docs = {"chapter_left_out.epub", "pango_readme.md", "libtasn1_manual.pdf"};
+    for (const char* format : kMultilingualFormats) docs.push_back(std::string("multilingual.") + format);
+    for (const std::string& doc : docs) {
+        SCOPED_TRACE(doc);
+        TAnalysis plain(""), structured("");
+        structured.WantStructured = true;
+        plain.RunScan(DocsPath(doc), TScratch::None);
+        structured.RunScan(DocsPath(doc), TScratch::None);
+        ASSERT_TRUE(structured.Structured.has_value());
+        EXPECT_FALSE(plain.Structured.has_value());
+        const TStructuredText alone = ReadStructuredText(DocsPath(doc));
+        EXPECT_EQ(structured.Structured->Blocks, alone.Blocks);
+        EXPECT_EQ(structured.Warnings, alone.Warnings);
+        EXPECT_EQ(plain.Warnings, alone.Warnings);
+        // The classic results are those of a scan without it.
+        EXPECT_EQ(structured.Stats.Words, plain.Stats.Words);
+        EXPECT_EQ(structured.Stats.Chars, plain.Stats.Chars);
+        EXPECT_EQ(structured.WordsAtoZ, plain.WordsAtoZ);
     }
 }
 

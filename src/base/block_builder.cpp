@@ -57,6 +57,12 @@ void TBlockBuilder::Open(TBlockKind kind, int level) {
     if (kind == TBlockKind::TableCell) cellPending_ = true;
 }
 
+void TBlockBuilder::OpenNested(TBlockKind kind, int level) {
+    if (kind == TBlockKind::ListItem) level = listDepth_ + 1;
+    if (kind == TBlockKind::TableCell) level = rows_.empty() ? 0 : rows_.back()++;
+    Open(kind, level);
+}
+
 void TBlockBuilder::Close() {
     if (!enabled_ || open_.empty()) return;
     if (open_.back().Merged) {

@@ -47,8 +47,15 @@ class TBlockBuilder {
     // kept also when the builder is off, as the classic scan reports it too.
     void Warn(std::string message);
 
-    // The depth of the open list items, for the level of the next one.
-    int ListDepth() const { return listDepth_; }
+    // A table row: the cells opened by OpenNested until its end count their
+    // columns from 0. Rows nest with their tables.
+    void BeginRow() { rows_.push_back(0); }
+    void EndRow() {
+        if (!rows_.empty()) rows_.pop_back();
+    }
+    // Open, but a list item's level is its depth among the open list items
+    // and a table cell's its column in the row.
+    void OpenNested(TBlockKind kind, int level = 0);
 
     TStructuredText Take();
 
@@ -70,6 +77,7 @@ class TBlockBuilder {
     bool pendingSpace_ = false;
     bool cellPending_ = false;  // the innermost open table cell has given no block yet
     int listDepth_ = 0;
+    std::vector<int> rows_;  // per open table row: the column of its next cell
     TStructuredText out_;
 };
 

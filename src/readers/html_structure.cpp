@@ -123,13 +123,9 @@ class THtmlWalk {
             blocks_.Break();
             return false;
         }
-        if (tag == "tr") columns_.push_back(0);
+        if (tag == "tr") blocks_.BeginRow();
         int level = 0;
-        if (const std::optional<TBlockKind> kind = HtmlBlockKind(tag, level)) {
-            if (*kind == TBlockKind::ListItem) level = blocks_.ListDepth() + 1;
-            if (*kind == TBlockKind::TableCell) level = columns_.empty() ? 0 : columns_.back()++;
-            blocks_.Open(*kind, level);
-        }
+        if (const std::optional<TBlockKind> kind = HtmlBlockKind(tag, level)) blocks_.OpenNested(*kind, level);
         return true;
     }
 
@@ -137,11 +133,10 @@ class THtmlWalk {
         const std::string_view tag = TagName(node->v.element);
         int level = 0;
         if (HtmlBlockKind(tag, level)) blocks_.Close();
-        if (tag == "tr" && !columns_.empty()) columns_.pop_back();
+        if (tag == "tr") blocks_.EndRow();
     }
 
     TBlockBuilder& blocks_;
-    std::vector<int> columns_;  // per open table row: the column of its next cell
 };
 
 }  // namespace

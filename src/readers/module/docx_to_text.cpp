@@ -95,7 +95,7 @@ class TDocxHandler : public TXmlHandler {
             paragraphLevel_ = 0;
             paragraphOpen_ = false;
         } else if (local == "tr") {
-            columns_.push_back(0);
+            blocks_.BeginRow();
         } else if (local == "r") {
             ++inRun_;
             runHidden_ = false;
@@ -107,7 +107,7 @@ class TDocxHandler : public TXmlHandler {
             inText_ = true;
         } else if (local == "tc") {
             Out.BeginCell();
-            blocks_.Open(TBlockKind::TableCell, columns_.empty() ? 0 : columns_.back()++);
+            blocks_.OpenNested(TBlockKind::TableCell);
         } else if (local == "fldChar") {
             const char* type = FindAttribute(attributes, "fldCharType");
             const std::string_view t = type != nullptr ? type : "";
@@ -159,7 +159,7 @@ class TDocxHandler : public TXmlHandler {
             blocks_.Close();
         } else if (local == "tr") {
             Out.EndRow();
-            if (!columns_.empty()) columns_.pop_back();
+            blocks_.EndRow();
         }
     }
 
@@ -210,7 +210,6 @@ class TDocxHandler : public TXmlHandler {
     int paragraphLevel_ = 0;
     bool paragraphOpen_ = false;
     int inParagraphProps_ = 0;  // the depth of the open w:pPr, 0 for none
-    std::vector<int> columns_;  // per open table row: the column of its next cell
 
     // A field nested in another field's instruction belongs to that
     // instruction, result and all.

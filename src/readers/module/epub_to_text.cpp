@@ -126,24 +126,19 @@ class TXhtmlHandler : public TXmlHandler {
   private:
     void OpenBlock(std::string_view local) {
         if (local == "br") return blocks_.Break();
-        if (local == "tr") columns_.push_back(0);
+        if (local == "tr") blocks_.BeginRow();
         int level = 0;
-        const std::optional<TBlockKind> kind = HtmlBlockKind(local, level);
-        if (!kind) return;
-        if (*kind == TBlockKind::ListItem) level = blocks_.ListDepth() + 1;
-        if (*kind == TBlockKind::TableCell) level = columns_.empty() ? 0 : columns_.back()++;
-        blocks_.Open(*kind, level);
+        if (const std::optional<TBlockKind> kind = HtmlBlockKind(local, level)) blocks_.OpenNested(*kind, level);
     }
 
     void CloseBlock(std::string_view local) {
         int level = 0;
         if (HtmlBlockKind(local, level)) blocks_.Close();
-        if (local == "tr" && !columns_.empty()) columns_.pop_back();
+        if (local == "tr") blocks_.EndRow();
     }
 
     TTextOut& out_;
     TBlockBuilder& blocks_;
-    std::vector<int> columns_;  // per open table row: the column of its next cell
     int depth_ = 0;
     int skipUntil_ = 0;
     int inPre_ = 0;

@@ -23,7 +23,6 @@ struct TMarkdownState {
     const char* Padded = nullptr;  // the end of the zero bytes after it
     int Hidden = 0;                // open HTML blocks and images: neither text has them
     int Code = 0;                  // open code blocks: only the structured text has them
-    std::vector<int> Columns;      // per open table row: the column of its next cell
 };
 
 // The block of the structured text that a Markdown block opens, if any.
@@ -59,7 +58,7 @@ int EnterBlock(MD_BLOCKTYPE type, void* detail, void* data) {
             ++state.Hidden;
             break;
         case MD_BLOCK_TR:
-            state.Columns.push_back(0);
+            state.Blocks.BeginRow();
             break;
         case MD_BLOCK_TH:
         case MD_BLOCK_TD:
@@ -69,11 +68,8 @@ int EnterBlock(MD_BLOCKTYPE type, void* detail, void* data) {
             break;
     }
     int level = 0;
-    if (const std::optional<TBlockKind> kind = StructuredKind(type, detail, level)) {
-        if (*kind == TBlockKind::ListItem) level = state.Blocks.ListDepth() + 1;
-        if (*kind == TBlockKind::TableCell) level = state.Columns.empty() ? 0 : state.Columns.back()++;
-        state.Blocks.Open(*kind, level);
-    }
+    if (const std::optional<TBlockKind> kind = StructuredKind(type, detail, level))
+        state.Blocks.OpenNested(*kind, level);
     return 0;
 }
 
@@ -94,7 +90,7 @@ int LeaveBlock(MD_BLOCKTYPE type, void* detail, void* data) {
             break;
         case MD_BLOCK_TR:
             state.Out.EndRow();
-            if (!state.Columns.empty()) state.Columns.pop_back();
+            state.Blocks.EndRow();
             break;
         case MD_BLOCK_P:
         case MD_BLOCK_H:

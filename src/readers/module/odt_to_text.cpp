@@ -65,9 +65,9 @@ class TOdtHandler : public TXmlHandler {
         } else if (ns == kTable) {
             if (local == "table-cell") {
                 Out.BeginCell();
-                blocks_.Open(TBlockKind::TableCell, columns_.empty() ? 0 : columns_.back()++);
+                blocks_.OpenNested(TBlockKind::TableCell);
             }
-            if (local == "table-row") columns_.push_back(0);
+            if (local == "table-row") blocks_.BeginRow();
             if (local == "covered-table-cell") skipUntil_ = depth_;
         } else if (ns == kText) {
             if (local == "note" || local == "tracked-changes" || local == "hidden-paragraph" ||
@@ -127,7 +127,7 @@ class TOdtHandler : public TXmlHandler {
             blocks_.Close();
         } else if (ns == kTable && local == "table-row") {
             Out.EndRow();
-            if (!columns_.empty()) columns_.pop_back();
+            blocks_.EndRow();
         }
     }
 
@@ -156,7 +156,6 @@ class TOdtHandler : public TXmlHandler {
     TBlockBuilder& blocks_;
     std::map<std::string, std::string, std::less<>> parents_;  // automatic style -> the style it derives from
     int lists_ = 0;                                            // open text:list elements
-    std::vector<int> columns_;                                 // per open table row: the column of its next cell
 
     int depth_ = 0;
     int skipUntil_ = 0;

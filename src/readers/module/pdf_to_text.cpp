@@ -51,10 +51,10 @@ bool IsLowerCase(char32_t cp) {
            (cp >= 0x430 && cp <= 0x45F);
 }
 
-// The lines of one of poppler's text blocks as one paragraph: lines joined
-// by a space, a word hyphenated at a line end ("recog-" + "nised") joined
-// again without its hyphen; a soft hyphen at a line end always goes.
-void AddParagraph(const std::vector<std::string_view>& lines, TBlockBuilder& blocks) {
+// Lines of one of poppler's text blocks as one block: lines joined by a
+// space, a word hyphenated at a line end ("recog-" + "nised") joined again
+// without its hyphen; a soft hyphen at a line end always goes.
+void AddBlock(TBlockKind kind, const std::vector<std::string_view>& lines, TBlockBuilder& blocks) {
     constexpr std::string_view kSoftHyphen = "\xC2\xAD";
     std::string paragraph;
     for (std::string_view line : lines) {
@@ -72,31 +72,43 @@ void AddParagraph(const std::vector<std::string_view>& lines, TBlockBuilder& blo
         }
         paragraph.append(line);
     }
-    blocks.Open(TBlockKind::Paragraph);
+    blocks.Open(kind, kind == TBlockKind::ListItem ? 1 : 0);
     blocks.Text(paragraph);
     blocks.Close();
 }
 
-// The page's text as paragraphs: poppler's layout ends each of its text
-// blocks with an empty line.
+// The length of the bullet and its space that start a list item's line, or 0.
+size_t BulletLength(std::string_view line) {
+    constexpr std::string_view kBullets[] = {"\u2022 ", "\u25E6 ", "\u25AA ", "\u2013 ", "\u2014 ", "- ", "* "};
+    for (std::string_view bullet : kBullets)
+        if (line.starts_with(bullet)) return bullet.size();
+    return 0;
+}
+
+// The page's text as paragraphs, poppler's layout ending each of its text
+// blocks with an empty line; a line that starts with a bullet starts a list
+// item, which the lines after it go on.
 void AddPageBlocks(std::string_view text, TBlockBuilder& blocks) {
     std::vector<std::string_view> lines;
+    TBlockKind kind = TBlockKind::Paragraph;
     size_t start = 0;
     for (size_t i = 0; i <= text.size(); ++i) {
         if (i < text.size() && text[i] != '\n' && text[i] != '\r' && text[i] != '\f') continue;
         std::string_view line = text.substr(start, i - start);
         while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
         while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
-        if (line.empty()) {
-            if (!lines.empty()) AddParagraph(lines, blocks);
+        const size_t bullet = BulletLength(line);
+        if (line.empty() || bullet > 0) {
+            if (!lines.empty()) AddBlock(kind, lines, blocks);
             lines.clear();
-        } else {
-            lines.push_back(line);
+            kind = bullet > 0 ? TBlockKind::ListItem : TBlockKind::Paragraph;
         }
+        line.remove_prefix(bullet);
+        if (!line.empty()) lines.push_back(line);
         if (i < text.size() && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
         start = i + 1;
     }
-    if (!lines.empty()) AddParagraph(lines, blocks);
+    if (!lines.empty()) AddBlock(kind, lines, blocks);
 }
 
 }  // namespace

@@ -215,15 +215,19 @@ std::string MakePdf(const std::vector<std::pair<int, std::string>>& lines) {
     return pdf;
 }
 
-TEST(PdfStructure, LinesJoinedIntoParagraphsHyphenatedWordsWhole) {
+TEST(PdfStructure, LinesJoinedIntoParagraphsHyphenatedWordsWholeBulletsListItems) {
     const std::string pdf = MakePdf({{700, "The first paragraph is recog-"},
                                      {686, "nised across its lines, and"},
                                      {672, "goes on here."},
-                                     {560, "A second paragraph."}});
+                                     {560, "A second paragraph:"},
+                                     {546, "- a listed item"},
+                                     {532, "wrapped, and"},
+                                     {518, "- another."}});
     TBlockBuilder blocks;
     const std::string classic = PdfToText(pdf, blocks);
     EXPECT_EQ(RenderBlocks(blocks.Take()),
-              "p:The first paragraph is recognised across its lines, and goes on here. | p:A second paragraph.");
+              "p:The first paragraph is recognised across its lines, and goes on here. | p:A second paragraph: | "
+              "li1:a listed item wrapped, and | li1:another.");
     // The analysis text keeps a line per text line.
     EXPECT_NE(classic.find("and\r\ngoes"), std::string::npos) << classic;
 }

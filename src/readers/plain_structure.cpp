@@ -31,13 +31,20 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
     return lines;
 }
 
+bool HasLetterOrDigit(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+               static_cast<unsigned char>(c) >= 0x80;
+    });
+}
+
 bool IsBlank(std::string_view line) {
     return line.find_first_not_of(" \t\f\v") == std::string_view::npos;
 }
 
 // The length of the list marker with its space at the start of line (after
 // its indent), 0 for none.
-size_t ListMarkerLength(std::string_view line) {
+size_t MarkerLength(std::string_view line) {
     constexpr std::string_view kBullets[] = {"-", "*", "+", "\u2022", "\u2023", "\u25E6", "\u2043"};
     for (std::string_view bullet : kBullets)
         if (line.starts_with(bullet) && line.size() > bullet.size() && line[bullet.size()] == ' ')
@@ -49,18 +56,37 @@ size_t ListMarkerLength(std::string_view line) {
     return 0;
 }
 
+// Quotation marks and brackets that may close a sentence ("Yes." she said).
+bool EndsWithCloser(std::string_view line, size_t& length) {
+    constexpr std::string_view kClosers[] = {"\"", "'", ")", "]", "\u201D", "\u2019", "\u00BB", "\u300D"};
+    for (std::string_view closer : kClosers) {
+        if (line.ends_with(closer)) {
+            length = closer.size();
+            return true;
+        }
+    }
+    return false;
+}
+
+// A list marker whose item holds a word: "* * *" is a separator.
+size_t ListMarkerLength(std::string_view line) {
+    const size_t marker = MarkerLength(line);
+    return marker > 0 && HasLetterOrDigit(line.substr(marker)) ? marker : 0;
+}
+
 bool LooksLikeHeading(std::string_view line) {
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
     if (line.empty() || line.size() > kMaxHeadingLength) return false;
-    if (std::string_view(".,;:!?").find(line.back()) != std::string_view::npos) return false;
+    // A line of dialogue is no heading.
+    if (line.starts_with('"') || line.starts_with("\u201C") || line.starts_with("\u00AB")) return false;
+    for (size_t closer = 0; EndsWithCloser(line, closer);) line.remove_suffix(closer);
+    if (line.empty() || std::string_view(".,;:!?").find(line.back()) != std::string_view::npos) return false;
     // The full stops, commas and marks of Chinese and Japanese.
     constexpr std::string_view kWidePunctuation[] = {"\u3002", "\u3001", "\uFF0E", "\uFF0C",
                                                      "\uFF01", "\uFF1F", "\uFF1A", "\uFF1B"};
     for (std::string_view mark : kWidePunctuation)
         if (line.ends_with(mark)) return false;
-    return std::any_of(line.begin(), line.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
-    });
+    return HasLetterOrDigit(line);
 }
 
 // One paragraph: its lines, and whether a blank line follows it.

@@ -148,15 +148,11 @@ TEST(EpubStructure, EachEntryReadOnceWhateverItsIdsOrSpelling) {
     // A small book whose manifest names one large chapter under many ids and
     // spellings: read once, not once per id.
     constexpr int kIds = 480;
-    // Words that do not compress a hundredfold, as a real chapter's do not.
+    // Just under the size from which the archive's ratio limit applies, so
+    // that the chapter compresses to a few kilobytes.
     std::string words;
-    for (uint32_t seed = 1; words.size() < (1u << 20);) {
-        seed = seed * 1103515245 + 12345;
-        words += static_cast<char>('a' + (seed >> 16) % 26);
-        if ((seed >> 8) % 7 == 0) words += ' ';
-    }
-    words.resize(1u << 20);
-    words.back() = 'z';
+    while (words.size() + 5 < kZipRatioFloor - 200) words += "word ";
+    words += "end";
     const std::string chapter = Xhtml("<p>" + words + "</p>");
     std::string manifest, spine;
     const std::string spellings[] = {"c1.xhtml", "./c1.xhtml", "a/../c1.xhtml", "./a/../c1.xhtml", "c1.xhtml#x"};
@@ -173,10 +169,10 @@ TEST(EpubStructure, EachEntryReadOnceWhateverItsIdsOrSpelling) {
           "media-type=\"application/oebps-package+xml\"/></rootfiles></container>"},
          {"OEBPS/content.opf", "<package><manifest>" + manifest + "</manifest><spine>" + spine + "</spine></package>"},
          {"OEBPS/c1.xhtml", chapter}});
-    EXPECT_LT(epub.size(), 1u << 20);
+    EXPECT_LT(epub.size(), 16u << 10);
     TBlockBuilder blocks;
     const std::string classic = ZipDocumentToText(epub, blocks);
-    EXPECT_EQ(classic.find(words.substr(0, 64)), classic.rfind(words.substr(0, 64)));
+    EXPECT_EQ(classic.find("end"), classic.rfind("end"));
     EXPECT_LT(classic.size(), words.size() + 16);
     const TStructuredText text = blocks.Take();
     ASSERT_EQ(text.Blocks.size(), 1u);

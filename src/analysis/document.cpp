@@ -201,6 +201,7 @@ bool ReadText(TTextSource source, TDocumentRoute route, const TReadFile* file, s
         }
         if (LooksLikeRtf(raw)) {
             text = RtfToText(raw);
+            if (withBlocks) structured = ReaderLinesStructure(RtfToUtf8Text(raw));
             return true;
         }
         text = NormalizeLineBreaks(raw);
@@ -223,13 +224,11 @@ TAnalysis::TExtracted TAnalysis::ExtractWhole(const TScanPlan& plan, std::string
     found.Text.swap(workingMemory);
     found.Ansi = ReadText(plan.Source, plan.Route, plan.File, plan.Bytes, plan.Name, found.Text, plan.Structured,
                           found.Structured);
-    // The other readers' structured text, from the text just read.
-    if (plan.Structured && plan.Source != TTextSource::Reader) {
-        if (plan.Source == TTextSource::Html)
-            found.Structured = HtmlStructure(found.Text, plan.Name);
-        else
-            found.Structured = found.Ansi ? AnalysisTextStructure(found.Text) : PlainTextStructure(found.Text);
-    }
+    // The structured text of HTML and plain text, from the text just read
+    // (the readers of the other formats gave theirs).
+    if (plan.Structured && !found.Ansi)
+        found.Structured =
+            plan.Source == TTextSource::Html ? HtmlStructure(found.Text, plan.Name) : PlainTextStructure(found.Text);
     if (!found.Ansi && found.Text.empty()) {
         // An empty document leaves no trace of the previous one: empty
         // statistics, an empty scratch text and no word lists.

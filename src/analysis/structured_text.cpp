@@ -21,7 +21,7 @@ TStructuredText StructuredTextOfBytes(std::string_view bytes, std::string_view e
     // As for a scan: an .rtf document is RTF when it starts like RTF, else
     // plain text.
     if (lowerExt == ".rtf")
-        return LooksLikeRtf(bytes) ? AnalysisTextStructure(RtfToText(bytes)) : PlainTextStructure(bytes);
+        return LooksLikeRtf(bytes) ? ReaderLinesStructure(RtfToUtf8Text(bytes)) : PlainTextStructure(bytes);
     if (route == TDocumentRoute::Html) return HtmlStructure(bytes, name);
     return PlainTextStructure(bytes);
 }

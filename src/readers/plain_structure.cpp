@@ -146,11 +146,32 @@ TStructuredText PlainTextStructure(std::string_view text) {
     return blocks.Take();
 }
 
-TStructuredText AnalysisTextStructure(std::string_view cp1252) {
-    const std::string utf8 = Cp1252ToUtf8(cp1252);
+// A bullet that a word processor writes as text before a list item's tab,
+// with the depth it stands for; 0 for none.
+int BulletDepth(std::string_view line, size_t& length) {
+    constexpr std::pair<std::string_view, int> kBullets[] = {{"\u2022", 1}, {"\u00B7", 1}, {"\u25AA", 1}, {"-", 1},
+                                                             {"\u2013", 2}, {"\u25E6", 2}, {"o", 2}};
+    for (const auto& [bullet, depth] : kBullets) {
+        if (line.size() > bullet.size() && line.starts_with(bullet) &&
+            (line[bullet.size()] == '\t' || line[bullet.size()] == ' ')) {
+            length = bullet.size() + 1;
+            return depth;
+        }
+    }
+    return 0;
+}
+
+TStructuredText ReaderLinesStructure(std::string_view utf8) {
     TBlockBuilder blocks;
     for (std::string_view line : SplitLines(utf8)) {
         if (IsBlank(line)) continue;
+        size_t bullet = 0;
+        if (const int depth = BulletDepth(line, bullet)) {
+            blocks.Open(TBlockKind::ListItem, depth);
+            blocks.Text(line.substr(bullet));
+            blocks.Close();
+            continue;
+        }
         if (line.find('\t') == std::string_view::npos) {
             blocks.Open(TBlockKind::Paragraph);
             blocks.Text(line);

@@ -16,8 +16,9 @@ namespace veltrana {
 
 TStructuredText PlainTextStructure(std::string_view text);
 
-// The structured text of a reader's Windows-1252 analysis text (the RTF
-// reader's): each line a paragraph, or, with TABs, a table row.
-TStructuredText AnalysisTextStructure(std::string_view cp1252);
+// The structured text of a reader's UTF-8 text in lines (the RTF
+// reader's): each line a paragraph, a list item when it starts with a
+// bullet and a tab, or, with other TABs, a table row.
+TStructuredText ReaderLinesStructure(std::string_view utf8);
 
 }  // namespace veltrana

@@ -18,7 +18,7 @@ namespace veltrana {
 namespace {
 
 // The formats that multilingual.md was written in (see SOURCES.txt).
-constexpr const char* kMultilingualFormats[] = {"md", "html", "docx", "odt", "epub", "txt"};
+constexpr const char* kMultilingualFormats[] = {"md", "html", "docx", "odt", "epub", "rtf", "txt"};
 
 std::string PlainOf(const std::string& doc) {
     return StructuredTextPlain(ReadStructuredText(DocsPath(doc)));
@@ -71,7 +71,7 @@ TEST(StructuredTextCorpus, EveryScriptSurvivesInEveryFormat) {
     }
 }
 
-TEST(StructuredTextCorpus, TheSameContentInSixFormatsGivesNearlyTheSameWords) {
+TEST(StructuredTextCorpus, TheSameContentInEveryFormatGivesNearlyTheSameWords) {
     const std::vector<std::string> source = Words(PlainOf("multilingual.md"));
     ASSERT_GT(source.size(), 60u);
     for (const char* format : kMultilingualFormats) {

@@ -97,6 +97,12 @@ TEST(StructuredTextOfBytes, RoutesAsAScanDoes) {
         {"RTF by its content, a row's cells by its tabs", "{\\rtf1 Head\\par a\\cell b\\cell\\row}",
          "p:Head | td0:a | td1:b"},
         {"an .rtf file that is no RTF is plain text", "Plain\n\ntext.", "h1:Plain | p:text."},
+        {"RTF keeps every character: Unicode, surrogate pairs, code pages",
+         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Arial;}{\\f2\\fcharset128 MS Mincho;}}"
+         "\\uc1\\u915?\\u955? caf\\'e9 \\u-10179?\\u-8704? {\\f1 \\'cf\\'f0\\'e8} {\\f2 \\'82\\'a0}\\par}",
+         "p:\u0393\u03BB caf\u00E9 \U0001F600 \u041F\u0440\u0438 \u3042"},
+        {"RTF bullets before a tab are list items", "{\\rtf1 \\bullet\\tab one\\par \\endash\\tab two\\par}",
+         "li1:one | li2:two"},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.name);

@@ -77,6 +77,7 @@ for fuzzer in build-fuzz/bin/fuzz_*; do
     case $name in
         fuzz_rtf) cp tests/data/rtf/*.rtf "$seeds/$name/" ;;
         fuzz_html) cp samples/*.html "$seeds/$name/" ;;
+        fuzz_html_structure) cp samples/*.html tests/data/docs/*.html "$seeds/$name/" ;;
         fuzz_markdown) cp tests/data/docs/*.md "$seeds/$name/" ;;
         *) cp tests/data/docs/*.docx tests/data/docs/*.odt tests/data/docs/*.epub "$seeds/$name/" ;;
     esac

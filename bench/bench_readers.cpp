@@ -1,13 +1,19 @@
 // The document readers on files of about 1 MB: generated .docx, .odt and
 // .epub documents of that size on disk (about 3 MB of XML each), 1 MB of
-// Markdown, and the PDF manual of the test data (compare its time with
-// `pdftotext` on the same file). The whole read is measured: ZIP, XML and
-// the Windows-1252 text.
+// Markdown, HTML, RTF and plain text, and the PDF manual of the test data
+// (compare its time with `pdftotext` on the same file). The whole read is
+// measured: ZIP, XML and the Windows-1252 text (argument 0), or the
+// structured text that `veltrana-cli --text` prints (argument 1), side by
+// side for each format.
 #include <benchmark/benchmark.h>
 
+#include "analysis/structured_text.h"
+#include "base/file_io.h"
 #include "doc_fixtures.h"
 #include "generated_text.h"
 #include "readers/document_route.h"
+#include "readers/html_to_text.h"
+#include "readers/rtf_to_text.h"
 
 namespace {
 
@@ -75,48 +81,94 @@ std::string OfFileSize(TBuild build) {
     return build(textBytes);
 }
 
+// The analysis text of the formats that are no reader route, as a scan
+// makes it.
+std::string ClassicText(const std::string& bytes, const std::string& ext) {
+    if (ext == ".rtf") return veltrana::RtfToText(bytes);
+    std::string text = veltrana::NormalizeLineBreaks(bytes) + "          ";
+    if (ext == ".html") {
+        text = veltrana::CutHtmlBody(text);
+        veltrana::HtmlToText(text);
+    }
+    return text;
+}
+
 void Read(benchmark::State& state, const std::string& bytes, const std::string& ext) {
     const veltrana::TDocumentRoute route = veltrana::ChooseRoute(bytes.substr(0, veltrana::kRouteHeadSize), ext);
+    const bool structured = state.range(0) != 0;
     size_t textSize = 0;
     for (auto _ : state) {
-        std::string text = veltrana::DocumentToText(route, bytes, "bench");
-        textSize = text.size();
-        benchmark::DoNotOptimize(text);
+        if (structured) {
+            veltrana::TStructuredText text = veltrana::StructuredTextOfBytes(bytes, ext, "bench");
+            textSize = text.Blocks.size();
+            benchmark::DoNotOptimize(text);
+        } else {
+            std::string text = veltrana::IsReaderRoute(route) ? veltrana::DocumentToText(route, bytes, "bench")
+                                                              : ClassicText(bytes, ext);
+            textSize = text.size();
+            benchmark::DoNotOptimize(text);
+        }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
     state.counters["file_bytes"] = static_cast<double>(bytes.size());
-    state.counters["text_bytes"] = static_cast<double>(textSize);
+    state.counters[structured ? "blocks" : "text_bytes"] = static_cast<double>(textSize);
 }
 
 void BM_Docx(benchmark::State& state) {
     static const std::string bytes = OfFileSize(Docx);
     Read(state, bytes, ".docx");
 }
-BENCHMARK(BM_Docx)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Docx)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Odt(benchmark::State& state) {
     static const std::string bytes = OfFileSize(Odt);
     Read(state, bytes, ".odt");
 }
-BENCHMARK(BM_Odt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Odt)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Epub(benchmark::State& state) {
     static const std::string bytes = OfFileSize(Epub);
     Read(state, bytes, ".epub");
 }
-BENCHMARK(BM_Epub)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Epub)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Markdown(benchmark::State& state) {
     std::string markdown;
     for (const std::string& p : Paragraphs(kFileSize)) markdown += p + "\n\n";
     Read(state, markdown, ".md");
 }
-BENCHMARK(BM_Markdown)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Markdown)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_Html(benchmark::State& state) {
+    static const std::string html = [] {
+        std::string page = "<html><head><title>t</title></head><body>\n";
+        for (const std::string& p : Paragraphs(kFileSize)) page += "<p>" + p + "</p>\n";
+        return page + "</body></html>\n";
+    }();
+    Read(state, html, ".html");
+}
+BENCHMARK(BM_Html)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_Rtf(benchmark::State& state) {
+    static const std::string rtf = [] {
+        std::string doc = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\n";
+        for (const std::string& p : Paragraphs(kFileSize)) doc += p + "\\par\n";
+        return doc + "}";
+    }();
+    Read(state, rtf, ".rtf");
+}
+BENCHMARK(BM_Rtf)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_PlainText(benchmark::State& state) {
+    static const std::string text = veltrana::bench::GeneratedText(kFileSize);
+    Read(state, text, ".txt");
+}
+BENCHMARK(BM_PlainText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_PdfManual(benchmark::State& state) {
     Read(state, veltrana::ReadDoc("libtasn1_manual.pdf"), ".pdf");
 }
-BENCHMARK(BM_PdfManual)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PdfManual)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();

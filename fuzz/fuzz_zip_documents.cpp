@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/block_builder.h"
 #include "readers/module/zip_document.h"
 #include "readers/module/zip_xml.h"
 #include "text_checks.h"
@@ -14,7 +15,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     try {
-        CheckReaderText(veltrana::ZipDocumentToText(bytes));
+        const std::string text = veltrana::ZipDocumentToText(bytes);
+        CheckReaderText(text);
+        // The structured text beside it leaves the analysis text as it is.
+        veltrana::TBlockBuilder blocks;
+        if (veltrana::ZipDocumentToText(bytes, blocks) != text) __builtin_trap();
+        CheckStructuredText(blocks.Take());
     } catch (const veltrana::EDocumentFault&) {
     }
     return 0;

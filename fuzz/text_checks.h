@@ -15,3 +15,24 @@ inline void CheckReaderText(std::string_view text) {
         }
     }
 }
+
+// The shape of every structured text: UTF-8 with no NUL, CR or TAB, no
+// block that starts or ends with a space or a line break (code may start
+// with spaces), no empty block but a table cell.
+#include "base/encoding.h"
+#include "base/text_blocks.h"
+
+inline void CheckStructuredText(const veltrana::TStructuredText& structured) {
+    for (const veltrana::TTextBlock& block : structured.Blocks) {
+        const std::string_view text = block.Text;
+        if (!veltrana::IsValidUtf8(text)) __builtin_trap();
+        if (text.find_first_of(std::string_view("\0\r\t", 3)) != std::string_view::npos) __builtin_trap();
+        if (text.empty()) {
+            if (block.Kind != veltrana::TBlockKind::TableCell) __builtin_trap();
+            continue;
+        }
+        if (text.back() == ' ' && block.Kind != veltrana::TBlockKind::Code) __builtin_trap();
+        if (text.back() == '\n' || text.front() == '\n') __builtin_trap();
+        if (text.front() == ' ' && block.Kind != veltrana::TBlockKind::Code) __builtin_trap();
+    }
+}

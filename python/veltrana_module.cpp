@@ -70,11 +70,15 @@ TAnalysis& ThreadAnalysis() {
     return analysis;
 }
 
-// Analyses the document into report, or gives the error's message.
-std::string AppendReport(std::string& report, const TDocumentSource& source, const TReportOptions& options) {
+// Analyses the document into report, or gives the error's message; the
+// warnings of a document that was read (a chapter left out) are appended to
+// warnings as veltrana-cli prints them.
+std::string AppendReport(std::string& report, const TDocumentSource& source, const TReportOptions& options,
+                         std::vector<std::string>& warnings) {
     TAnalysis& analysis = ThreadAnalysis();
     try {
         AppendDocumentReport(report, analysis, source, options);
+        for (const std::string& warning : analysis.Warnings) warnings.push_back(DocumentWarning(source.Name, warning));
         if (analysis.KeptText().size() > kKeptTextLimit) analysis = TAnalysis("");
         return "";
     } catch (...) {
@@ -87,11 +91,16 @@ std::string AppendReport(std::string& report, const TDocumentSource& source, con
 py::object Analyse(const TDocumentSource& source, const TModuleOptions& given) {
     const TReportOptions options = ReportOptions(given);
     std::string report, error;
+    std::vector<std::string> warnings;
     {
         py::gil_scoped_release unlocked;
-        error = AppendReport(report, source, options);
+        error = AppendReport(report, source, options, warnings);
     }
     if (!error.empty()) throw EDocumentError(error);
+    // What the command line writes to its error stream: Python's warnings.
+    for (const std::string& warning : warnings) {
+        if (PyErr_WarnEx(PyExc_UserWarning, warning.c_str(), 1) != 0) throw py::error_already_set();
+    }
     // Kept for the life of the process: the interpreter may be gone when
     // static objects are destroyed.
     static const auto* loads = new py::object(py::module_::import("json").attr("loads"));
@@ -128,9 +137,10 @@ py::object AnalyseText(const std::string& text, const TModuleOptions& options) {
 
 // The reports of the files at paths, one after another in the command
 // line's format ("json" or "csv", with the CSV header row first when
-// header is set), and the errors of the files that could not be read as
-// (path, message) pairs: what veltrana-cli writes to its output and its
-// error stream for them.
+// header is set), and the messages of the files in their order as (path,
+// message, failed) triples, failed for a file that could not be read and
+// not for a warning of one that was: what veltrana-cli writes to its output
+// and its error stream for them.
 py::tuple ReportBatch(const std::vector<std::string>& paths, const std::string& format, bool header,
                       const TModuleOptions& given) {
     TReportOptions options = ReportOptions(given);
@@ -141,21 +151,28 @@ py::tuple ReportBatch(const std::vector<std::string>& paths, const std::string& 
         throw py::value_error("format must be \"json\" or \"csv\", not \"" + format + "\"");
     }
     std::string reports;
-    std::vector<std::pair<std::string, std::string>> errors;
+    struct TMessage {
+        std::string Path, Text;
+        bool Failed;  // an error; else a warning of a document that was read
+    };
+    std::vector<TMessage> messages;
     {
         py::gil_scoped_release unlocked;
         if (header && options.Format == TOutputFormat::Csv) AppendCsvHeader(reports, options);
+        std::vector<std::string> warnings;
         for (const std::string& path : paths) {
             const size_t before = reports.size();
-            std::string error = AppendReport(reports, {path}, options);
+            warnings.clear();
+            std::string error = AppendReport(reports, {path}, options, warnings);
+            for (std::string& warning : warnings) messages.push_back({path, std::move(warning), false});
             if (!error.empty()) {
                 reports.resize(before);
-                errors.emplace_back(path, std::move(error));
+                messages.push_back({path, std::move(error), true});
             }
         }
     }
     py::list errorList;
-    for (const auto& [path, message] : errors) errorList.append(py::make_tuple(py::bytes(path), message));
+    for (const TMessage& m : messages) errorList.append(py::make_tuple(py::bytes(m.Path), m.Text, m.Failed));
     return py::make_tuple(py::str(reports), errorList);
 }
 
@@ -172,7 +189,8 @@ py::list AnalyseMany(const std::vector<std::string>& paths, unsigned jobs, const
         std::atomic<size_t> next{0};
         auto job = [&] {
             for (size_t k = next++; k < paths.size(); k = next++) {
-                results[k].second = AppendReport(results[k].first, {paths[k]}, options);
+                std::vector<std::string> warnings;  // left out here, as the report's keys hold no warnings
+                results[k].second = AppendReport(results[k].first, {paths[k]}, options, warnings);
             }
         };
         std::vector<std::thread> threads;

@@ -57,9 +57,9 @@ def analyse_corpus(client, sources, output, *, table_format="jsonl", batch_size=
         for future in futures:
             reports, batch_errors = future.result()
             out.write(reports)
-            for _path, message in batch_errors:
+            for _path, message, is_error in batch_errors:
                 errors.write("veltrana-cli: " + message + "\n")
-            failed += len(batch_errors)
+                failed += is_error
             future.release()
     return len(paths) - failed, failed
 

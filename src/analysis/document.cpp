@@ -11,7 +11,9 @@
 #include "base/paths.h"
 #include "base/text_search.h"
 #include "readers/document_route.h"
+#include "readers/html_structure.h"
 #include "readers/html_to_text.h"
+#include "readers/plain_structure.h"
 #include "readers/rtf_to_text.h"
 #include "scan/occurrences.h"
 #include "scan/plain_pass.h"
@@ -86,7 +88,8 @@ struct TAnalysis::TScanPlan {
     std::string* Bytes = nullptr;     // or its bytes, used up by the scan
     TScratch Scratch = TScratch::File;
     bool BuildLists = false;
-    bool Sentences = false;  // the sentence pass runs beside the word lists
+    bool Sentences = false;   // the sentence pass runs beside the word lists
+    bool Structured = false;  // the structured text is kept
     TDocumentRoute Route = TDocumentRoute::Plain;
     TTextSource Source = TTextSource::Plain;
 };
@@ -99,9 +102,10 @@ struct TAnalysis::TExtracted {
     TLargeText Pieces;                // the text kept as the pieces came
     std::optional<TWordCount> Words;  // the words counted as the pieces came
     TStatistics Stats;
-    bool Ansi = false;      // Windows-1252 as a reader wrote it
-    bool TooLarge = false;  // longer than kMaxWordListText
-    bool Empty = false;     // no text at all: nothing to count
+    bool Ansi = false;           // Windows-1252 as a reader wrote it
+    bool TooLarge = false;       // longer than kMaxWordListText
+    bool Empty = false;          // no text at all: nothing to count
+    TStructuredText Structured;  // its warnings always, its blocks when the plan keeps them
 };
 
 void TAnalysis::ScanUnguarded(const std::string& name, const std::string& ext, std::string* bytes, TScratch scratch,
@@ -128,6 +132,7 @@ TAnalysis::TScanPlan TAnalysis::PlanScan(const std::string& name, const std::str
         file ? ChooseRoute(*file, plan.Ext) : ChooseRoute(std::string_view(*bytes).substr(0, kRouteHeadSize), plan.Ext);
     if (plan.Route == TDocumentRoute::Binary) throw ENotTextDocument(name);
     plan.Sentences = WantSentences && buildLists && scratch != TScratch::None;
+    plan.Structured = WantStructured;
     if (IsReaderRoute(plan.Route)) {
         plan.Source = TTextSource::Reader;
     } else if (plan.Ext == ".rtf") {
@@ -136,7 +141,7 @@ TAnalysis::TScanPlan TAnalysis::PlanScan(const std::string& name, const std::str
         plan.Source = TTextSource::RtfExtension;
     } else if (plan.Route == TDocumentRoute::Html) {
         plan.Source = TTextSource::Html;
-    } else if (file && buildLists && scratch != TScratch::File && !plan.Sentences) {
+    } else if (file && buildLists && scratch != TScratch::File && !plan.Sentences && !plan.Structured) {
         // A plain text file is counted as it is read, and kept, when asked
         // for, as it comes. When the sentences are wanted the whole text is
         // read first, so that their pass can run beside the word counting.
@@ -177,10 +182,14 @@ namespace {
 // office, e-book, Markdown and PDF readers). Plain text ends every line in
 // CR LF, a missing last break included, and keeps room for the tail.
 bool ReadText(TTextSource source, TDocumentRoute route, const TReadFile* file, std::string* bytes,
-              const std::string& name, std::string& text) {
+              const std::string& name, std::string& text, bool withBlocks, TStructuredText& structured) {
     text.clear();
     if (source == TTextSource::Reader) {
-        text = file ? DocumentToText(route, *file) : DocumentToText(route, *bytes, name);
+        std::string whole;
+        if (file) file->ReadBytesInto(whole);
+        TReaderResult read = ReadDocument(route, file ? whole : *bytes, name, withBlocks);
+        text = std::move(read.Text);
+        structured = std::move(read.Structured);
         return true;
     }
     if (source == TTextSource::RtfExtension) {
@@ -192,6 +201,7 @@ bool ReadText(TTextSource source, TDocumentRoute route, const TReadFile* file, s
         }
         if (LooksLikeRtf(raw)) {
             text = RtfToText(raw);
+            if (withBlocks) structured = ReaderLinesStructure(RtfToUtf8Text(raw));
             return true;
         }
         text = NormalizeLineBreaks(raw);
@@ -212,7 +222,13 @@ bool ReadText(TTextSource source, TDocumentRoute route, const TReadFile* file, s
 TAnalysis::TExtracted TAnalysis::ExtractWhole(const TScanPlan& plan, std::string workingMemory) const {
     TExtracted found;
     found.Text.swap(workingMemory);
-    found.Ansi = ReadText(plan.Source, plan.Route, plan.File, plan.Bytes, plan.Name, found.Text);
+    found.Ansi = ReadText(plan.Source, plan.Route, plan.File, plan.Bytes, plan.Name, found.Text, plan.Structured,
+                          found.Structured);
+    // The structured text of HTML and plain text, from the text just read
+    // (the readers of the other formats gave theirs).
+    if (plan.Structured && !found.Ansi)
+        found.Structured =
+            plan.Source == TTextSource::Html ? HtmlStructure(found.Text, plan.Name) : PlainTextStructure(found.Text);
     if (!found.Ansi && found.Text.empty()) {
         // An empty document leaves no trace of the previous one: empty
         // statistics, an empty scratch text and no word lists.
@@ -252,6 +268,9 @@ void TAnalysis::Commit(const TScanPlan& plan, TExtracted& found) {
     DocExt = plan.Ext;
     DocPath = plan.Name;
     DocIsAnsi = found.Ansi;
+    Warnings = found.Structured.Warnings;
+    Structured.reset();
+    if (plan.Structured) Structured = std::move(found.Structured);
     Stats = found.Stats;
     if (found.TooLarge) FileTooLarge = true;
     Sentences.reset();

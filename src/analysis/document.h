@@ -18,8 +18,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/huge_pages.h"
+#include "base/text_blocks.h"
 #include "scan/sentences.h"
 #include "scan/statistics.h"
 
@@ -57,13 +59,21 @@ class TAnalysis {
     // a thread of its own beside the word lists.
     bool WantSentences = false;
     std::optional<TSentenceAnalysis> Sentences;  // of the last scan that wanted them
+    // Whether RunScan and RunScanBytes also keep the document's structured
+    // text, made from the same reading (the readers' module gives both in
+    // one call); a plain text file is then read whole.
+    bool WantStructured = false;
+    std::optional<TStructuredText> Structured;  // of the last scan that wanted it
 
     std::string DocText;        // working text of the current document; empty after a scan
     std::string DocExt;         // extension of the last document, lower case, dot included
     std::string DocPath;        // full path of the document read last
     bool FileTooLarge = false;  // set by a scan whose text exceeds kMaxWordListText
     bool DocIsAnsi = false;     // the extracted text is Windows-1252 as written by a reader, not to be guessed
-    TStatistics Stats;          // statistics of the last scan
+    // What the last scan's reader left out of a document it still read (an
+    // e-book chapter that cannot be parsed), one message each.
+    std::vector<std::string> Warnings;
+    TStatistics Stats;  // statistics of the last scan
     std::string WordsAtoZ;
     std::string WordsByFrequency;
     std::string OccurrenceWord;   // the word chosen for the occurrence view

@@ -61,4 +61,8 @@ std::string CurrentDocumentError(const std::string& name) {
     }
 }
 
+std::string DocumentWarning(const std::string& name, const std::string& warning) {
+    return DisplayTextUtf8(name) + ": " + warning;
+}
+
 }  // namespace veltrana

@@ -46,4 +46,8 @@ void AppendDocumentReport(std::string& out, TAnalysis& analysis, const TDocument
 // "NAME: not enough memory". Call it only inside a catch block.
 std::string CurrentDocumentError(const std::string& name);
 
+// A warning of a document that was still read (what its reader left out,
+// see TAnalysis::Warnings), as veltrana-cli prints it after "veltrana-cli: ".
+std::string DocumentWarning(const std::string& name, const std::string& warning);
+
 }  // namespace veltrana

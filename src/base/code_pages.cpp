@@ -81,6 +81,13 @@ class TIdentityDecoder final : public TCodePageDecoder {
         out += static_cast<char>(lead);
         out += static_cast<char>(trail);
     }
+    void AppendByteUtf8(std::string& out, unsigned char b) override {
+        out += Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(&b), 1));
+    }
+    void AppendPairUtf8(std::string& out, unsigned char lead, unsigned char trail) override {
+        AppendByteUtf8(out, lead);
+        AppendByteUtf8(out, trail);
+    }
 };
 
 class TSingleByteDecoder final : public TCodePageDecoder {
@@ -93,6 +100,7 @@ class TSingleByteDecoder final : public TCodePageDecoder {
             int n = conv.Decode(&b, 1, cps, 4);
             int mapped = n == 1 ? UnicodeToCp1252(cps[0]) : -1;
             table_[i] = mapped >= 0x20 ? static_cast<char>(mapped) : '?';
+            codePoints_[i] = n == 1 ? cps[0] : U'?';
         }
     }
     bool IsLeadByte(unsigned char) const override { return false; }
@@ -105,9 +113,19 @@ class TSingleByteDecoder final : public TCodePageDecoder {
             AppendByte(out, trail);
         }
     }
+    void AppendByteUtf8(std::string& out, unsigned char b) override { AppendUtf8(out, codePoints_[b - 0x80]); }
+    void AppendPairUtf8(std::string& out, unsigned char lead, unsigned char trail) override {
+        AppendByteUtf8(out, lead);
+        if (trail < 0x80) {
+            out += static_cast<char>(trail);
+        } else {
+            AppendByteUtf8(out, trail);
+        }
+    }
 
   private:
     std::array<char, 128> table_{};
+    std::array<char32_t, 128> codePoints_{};
 };
 
 class TDoubleByteDecoder final : public TCodePageDecoder {
@@ -122,8 +140,20 @@ class TDoubleByteDecoder final : public TCodePageDecoder {
         unsigned char pair[2] = {lead, trail};
         conv_.AppendChar(out, pair, 2);
     }
+    void AppendByteUtf8(std::string& out, unsigned char b) override { AppendCharUtf8(out, &b, 1); }
+    void AppendPairUtf8(std::string& out, unsigned char lead, unsigned char trail) override {
+        unsigned char pair[2] = {lead, trail};
+        AppendCharUtf8(out, pair, 2);
+    }
 
   private:
+    void AppendCharUtf8(std::string& out, const unsigned char* in, size_t len) {
+        char32_t cps[4];
+        const int n = conv_.Decode(in, len, cps, 4);
+        if (n <= 0) out += '?';
+        for (int i = 0; i < n; ++i) AppendUtf8(out, cps[i]);
+    }
+
     int cp_;
     TIconv conv_;
 };

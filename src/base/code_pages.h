@@ -52,6 +52,10 @@ class TCodePageDecoder {
     virtual void AppendByte(std::string& out, unsigned char b) = 0;
     // Appends the Windows-1252 form of the two-byte character lead, trail.
     virtual void AppendPair(std::string& out, unsigned char lead, unsigned char trail) = 0;
+    // The same as UTF-8, every character kept ("?" for bytes the code page
+    // does not decode).
+    virtual void AppendByteUtf8(std::string& out, unsigned char b) = 0;
+    virtual void AppendPairUtf8(std::string& out, unsigned char lead, unsigned char trail) = 0;
 };
 
 // The decoders of one document, made on first use of each code page.

@@ -17,10 +17,13 @@
 
 #include "analysis/document.h"
 #include "analysis/report_writers.h"
+#include "analysis/structured_text.h"
+#include "base/block_builder.h"
 #include "base/encoding.h"
 #include "base/errors.h"
 #include "base/file_io.h"
 #include "base/paths.h"
+#include "cli/structured_output.h"
 
 namespace veltrana {
 
@@ -31,9 +34,18 @@ using TClock = std::chrono::steady_clock;
 // What one job leaves for the writer: the report or the error message.
 struct TResult {
     std::string Report;
-    std::string Error;  // without the program's name; empty when the file was read
+    std::string Error;     // without the program's name; empty when the file was read
+    std::string Warnings;  // of a file that was read: what its reader left out, one line each
     uint64_t Bytes = 0;
 };
+
+// The warnings' lines on the error stream.
+std::string WarningLines(const std::string& file, const std::vector<std::string>& warnings) {
+    std::string lines;
+    for (const std::string& warning : warnings)
+        lines += "veltrana-cli: " + EscapeControlCharacters(DocumentWarning(file, warning)) + '\n';
+    return lines;
+}
 
 // The cores this process may run on (taskset and container limits count).
 unsigned UsableCores() {
@@ -156,11 +168,39 @@ class TBatch {
         for (std::thread& thread : threads) thread.join();
     }
 
+    // The structured text of the document (--text), in the output's form.
+    void ReadStructured(const std::string& file, TResult& result) {
+        TStructuredText text;
+        if (file == "-") {
+            std::string bytes;
+            {
+                std::lock_guard lock(stdinMutex_);
+                bytes = ReadAll(io_.In);
+            }
+            result.Bytes = bytes.size();
+            text = StructuredTextOfBytes(bytes, options_.StdinExt, file);
+        } else {
+            CheckReadableFile(file);
+            struct stat info;
+            if (stat(file.c_str(), &info) == 0) result.Bytes = static_cast<uint64_t>(info.st_size);
+            text = ReadStructuredText(file);
+        }
+        if (options_.Format == TOutputFormat::Json)
+            AppendStructuredJson(result.Report, file, text);
+        else
+            result.Report = StructuredTextPlain(text);
+        result.Warnings = WarningLines(file, text.Warnings);
+    }
+
     TResult Analyse(TAnalysis& analysis, const TInput& input) {
         TResult result;
         const std::string& file = input.Path;
         try {
             if (!input.Error.empty()) throw EVeltranaError(input.Error);
+            if (options_.StructuredText) {
+                ReadStructured(file, result);
+                return result;
+            }
             analysis.Threads = threadsPerFile_;
             if (file == "-") {
                 std::string bytes;
@@ -175,6 +215,7 @@ class TBatch {
                 if (stat(file.c_str(), &info) == 0) result.Bytes = static_cast<uint64_t>(info.st_size);
                 AppendDocumentReport(result.Report, analysis, {file}, options_);
             }
+            result.Warnings = WarningLines(file, analysis.Warnings);
         } catch (...) {
             result.Report.clear();
             result.Error = CurrentDocumentError(file);
@@ -199,7 +240,7 @@ class TBatch {
                                             EscapeControlCharacters(DisplayTextUtf8(files_[k].Path)) + " <==\n");
             }
             firstReport_ = false;
-            Emit(result.Report, "");
+            Emit(result.Report, result.Warnings);
         }
         ShowProgress();
     }

@@ -174,6 +174,11 @@ std::string SetTarget(TArgsParse& parse, std::string_view name, const std::strin
     return "";
 }
 
+std::string SetStructuredText(TArgsParse& parse, std::string_view, const std::string&) {
+    parse.Options.StructuredText = true;
+    return "";
+}
+
 std::string SetRecursive(TArgsParse& parse, std::string_view, const std::string&) {
     parse.Options.Recursive = true;
     return "";
@@ -294,6 +299,9 @@ std::string TakeOption(TArgsParse& parse, const std::vector<std::string>& args, 
 // The checks once every argument is taken.
 TParsedArgs FinishParse(TArgsParse& parse, std::ostream& err) {
     if (parse.Json && parse.Csv) return UsageError(err, "--json and --csv exclude each other");
+    const TCliOptions& o = parse.Options;
+    if (o.StructuredText && (parse.Csv || o.Scores || o.Sentences || o.OccurrenceWord))
+        return UsageError(err, "--text takes no --csv, --scores, --sentences or --occurrences");
     parse.Options.Format = parse.Json ? TOutputFormat::Json : parse.Csv ? TOutputFormat::Csv : TOutputFormat::Text;
     if (parse.Options.Inputs.empty()) {
         err << UsageText();
@@ -329,6 +337,11 @@ const std::vector<TCliOption>& CliOptions() {
          .ValueIs = "a grade",
          .Help = "the target grade of --sentences (default 8)",
          .Act = SetTarget},
+        {.Long = "--text",
+         .Help = "print the text of each document as read: blocks (headings,\n"
+                 "paragraphs, list items, ...) separated by a blank line, table\n"
+                 "cells by tabs; with --json its blocks with their kinds",
+         .Act = SetStructuredText},
         {.Long = "--recursive",
          .Short = "-r",
          .Help = "read the documents in the folders named, and below",

@@ -14,6 +14,7 @@ namespace veltrana {
 
 // The options of the reports, and those of the run.
 struct TCliOptions : TReportOptions {
+    bool StructuredText = false;  // --text: the extracted text instead of the statistics
     bool Recursive = false;
     unsigned Jobs = 0;                // 0: one per core
     std::string StdinExt;             // the route of standard input ("" plain text, ".html", ...)

@@ -7,6 +7,7 @@
 #include "base/file_io.h"
 #include "readers/document_formats.h"
 #include "readers/document_signatures.h"
+#include "readers/reader_frame.h"
 #include "readers/readers_abi.h"
 #include "readers/readers_loader.h"
 #include "readers/rtf_to_text.h"
@@ -122,17 +123,24 @@ bool IsReaderRoute(TDocumentRoute route) {
     }
 }
 
-std::string DocumentToText(TDocumentRoute route, std::string_view bytes, const std::string& name) {
+TReaderResult ReadDocument(TDocumentRoute route, std::string_view bytes, const std::string& name, bool withBlocks) {
     if (!IsReaderRoute(route)) throw ENotTextDocument(name);
     std::string problem;
     const VeltranaReadDocument read = ReadersEntryPoint(problem);
     if (read == nullptr) throw EReaderUnavailable(name, problem);
     TReaderAnswer answer;
-    const int status = read(ReaderRouteCode(route), bytes.data(), bytes.size(), TakeAnswer, &answer);
+    const int code = ReaderRouteCode(route) | (withBlocks ? VELTRANA_ROUTE_WITH_BLOCKS : 0);
+    const int status = read(code, bytes.data(), bytes.size(), TakeAnswer, &answer);
     if (answer.OutOfMemory) throw std::bad_alloc();
     switch (status) {
         case VELTRANA_READ_OK:
-            return std::move(answer.Text);
+            // An answer that is no whole frame cannot be told from a damaged
+            // document.
+            try {
+                return DecodeReaderFrame(answer.Text);
+            } catch (const std::runtime_error&) {
+                throw EDamagedDocument(name);
+            }
         case VELTRANA_READ_NOT_TEXT:
             throw ENotTextDocument(name);
         case VELTRANA_READ_LOCKED:
@@ -152,8 +160,8 @@ TDocumentRoute ChooseRoute(const TReadFile& file, std::string_view ext) {
     return ChooseRoute(file.Prefix(kRouteHeadSize), ext);
 }
 
-std::string DocumentToText(TDocumentRoute route, const TReadFile& file) {
-    return DocumentToText(route, file.ReadBytes(), file.Path());
+std::string DocumentToText(TDocumentRoute route, std::string_view bytes, const std::string& name) {
+    return ReadDocument(route, bytes, name, false).Text;
 }
 
 }  // namespace veltrana

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "readers/reader_frame.h"
+
 namespace veltrana {
 
 class TReadFile;
@@ -51,8 +53,8 @@ bool IsReaderRoute(TDocumentRoute route);
 // cannot be loaded.
 std::string DocumentToText(TDocumentRoute route, std::string_view bytes, const std::string& name);
 
-// The same for a document opened, read whole and named by its path. Throws
-// also what TReadFile::ReadBytes throws.
-std::string DocumentToText(TDocumentRoute route, const TReadFile& file);
+// The same with what the reader left out (warnings naming the part) and,
+// with withBlocks, the document's structured text.
+TReaderResult ReadDocument(TDocumentRoute route, std::string_view bytes, const std::string& name, bool withBlocks);
 
 }  // namespace veltrana

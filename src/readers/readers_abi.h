@@ -14,7 +14,7 @@ extern "C" {
 // The version of this boundary, exported by the module as the int
 // kReadersAbiSymbol; a module of another version is refused. Raise it
 // whenever a code, the entry point or the sink changes meaning.
-enum { VELTRANA_READERS_ABI = 1 };
+enum { VELTRANA_READERS_ABI = 2 };
 
 // The document's route, as the route choice found it.
 enum VeltranaReaderRoute {
@@ -24,6 +24,9 @@ enum VeltranaReaderRoute {
     VELTRANA_ROUTE_MARKDOWN = 4,
     VELTRANA_ROUTE_PDF = 5,
 };
+
+// Or'ed into the route: the answer holds the structured text's blocks too.
+enum { VELTRANA_ROUTE_WITH_BLOCKS = 0x100 };
 
 // What became of the reading.
 enum VeltranaReaderStatus {
@@ -36,9 +39,10 @@ enum VeltranaReaderStatus {
     VELTRANA_READ_FAILED = 6,         // any other exception
 };
 
-// Receives the analysis text (VELTRANA_READ_OK) or the reader's own message
-// (any other status), once at most, before the entry point returns. It must
-// not throw.
+// Receives the reader's answer (VELTRANA_READ_OK: the analysis text, the
+// blocks when asked for and the warnings, framed as reader_frame.h says) or
+// the reader's own message (any other status), once at most, before the
+// entry point returns. It must not throw.
 typedef void (*VeltranaReaderSink)(void* context, const char* bytes, size_t size);
 
 // The entry point: reads the document of size bytes on the route and gives a

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/code_pages.h"
+#include "base/encoding.h"
 
 namespace veltrana {
 
@@ -242,8 +243,9 @@ struct TFontCodePage {
 
 class TRtfReader {
   public:
-    explicit TRtfReader(std::string_view rtf)
-        : p_(reinterpret_cast<const unsigned char*>(rtf.data())), n_(rtf.size()), keywords_(Keywords()) {}
+    // utf8: the text as UTF-8, every character kept, instead of Windows-1252.
+    TRtfReader(std::string_view rtf, bool utf8)
+        : p_(reinterpret_cast<const unsigned char*>(rtf.data())), n_(rtf.size()), keywords_(Keywords()), utf8_(utf8) {}
 
     std::string Run() {
         stack_.reserve(32);
@@ -311,7 +313,7 @@ class TRtfReader {
         while (pos_ < n_) {
             if (ucSkip_ == 0 && lead_ < 0 && !cur_.hidden) {
                 size_t start = pos_;
-                if (HighBytesKept()) {
+                if (!utf8_ && HighBytesKept()) {
                     while (pos_ < n_ && (kPlainAscii[p_[pos_]] || p_[pos_] >= 0x80)) ++pos_;
                 } else {
                     while (pos_ < n_ && kPlainAscii[p_[pos_]]) ++pos_;
@@ -339,7 +341,10 @@ class TRtfReader {
             unsigned char lead = static_cast<unsigned char>(lead_);
             lead_ = -1;
             if (b >= 0x40) {
-                Decoder().AppendPair(out_, lead, b);
+                if (utf8_)
+                    Decoder().AppendPairUtf8(out_, lead, b);
+                else
+                    Decoder().AppendPair(out_, lead, b);
                 return;
             }
             out_ += '?';
@@ -353,7 +358,10 @@ class TRtfReader {
             lead_ = b;
             return;
         }
-        decoder.AppendByte(out_, b);
+        if (utf8_)
+            decoder.AppendByteUtf8(out_, b);
+        else
+            decoder.AppendByte(out_, b);
     }
 
     // A lead byte that no trail byte followed.
@@ -429,7 +437,7 @@ class TRtfReader {
                 out_ += "\r\n";
                 break;
             case '~':
-                out_ += '\xA0';
+                out_ += utf8_ ? "\u00A0" : "\xA0";
                 break;
             case '_':
                 out_ += '-';
@@ -655,7 +663,11 @@ class TRtfReader {
     }
 
     void Emit(std::string_view text) {
-        if (!cur_.hidden) out_ += text;
+        if (cur_.hidden) return;
+        if (utf8_)
+            out_ += Cp1252ToUtf8(text);
+        else
+            out_ += text;
     }
 
     // The end of a table row: its last cell's TAB gives way to the line break.
@@ -672,13 +684,20 @@ class TRtfReader {
         if (cur_.hidden) return;
         if (cp >= 0xD800 && cp <= 0xDBFF) {
             // A character beyond the BMP has no Windows-1252 byte: the pair
-            // gives one "?", written with its first half.
+            // gives one "?", written with its first half. As UTF-8 it waits
+            // for its second half.
             out_ += '?';
             highSurrogateEnd_ = out_.size();
+            highSurrogate_ = static_cast<char32_t>(cp);
             return;
         }
         if (cp >= 0xDC00 && cp <= 0xDFFF) {
-            if (highSurrogateEnd_ != out_.size()) out_ += '?';
+            if (highSurrogateEnd_ != out_.size()) {
+                out_ += '?';
+            } else if (utf8_) {
+                out_.pop_back();
+                AppendUtf8(out_, 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (static_cast<char32_t>(cp) - 0xDC00));
+            }
             highSurrogateEnd_ = std::string::npos;
             return;
         }
@@ -686,7 +705,10 @@ class TRtfReader {
             out_ += '?';
             return;
         }
-        AppendCp1252(out_, static_cast<char32_t>(cp));
+        if (utf8_)
+            AppendUtf8(out_, static_cast<char32_t>(cp));
+        else
+            AppendCp1252(out_, static_cast<char32_t>(cp));
     }
 
     void SetDocCp(int cp) {
@@ -733,6 +755,8 @@ class TRtfReader {
     int64_t ucSkip_ = 0;  // fallback characters of the last \uN still to skip
     size_t cellTabEnd_ = std::string::npos;
     size_t highSurrogateEnd_ = std::string::npos;
+    char32_t highSurrogate_ = 0;
+    bool utf8_ = false;
 
     int32_t deff_ = -1;
     int docCp_ = kCpAnsi;
@@ -756,7 +780,12 @@ bool LooksLikeRtf(std::string_view bytes) {
 
 std::string RtfToText(std::string_view rtf) {
     if (!LooksLikeRtf(rtf)) return {};
-    return TRtfReader(rtf).Run();
+    return TRtfReader(rtf, false).Run();
+}
+
+std::string RtfToUtf8Text(std::string_view rtf) {
+    if (!LooksLikeRtf(rtf)) return {};
+    return TRtfReader(rtf, true).Run();
 }
 
 }  // namespace veltrana

@@ -24,4 +24,7 @@ bool LooksLikeRtf(std::string_view bytes);
 // start with "{\rtf".
 std::string RtfToText(std::string_view rtf);
 
+// The same text as UTF-8, every character kept (for the structured text).
+std::string RtfToUtf8Text(std::string_view rtf);
+
 }  // namespace veltrana

@@ -601,6 +601,7 @@ void TMainWindow::ScanFile(const QByteArray& path) {
     tabs->setCurrentWidget(documentTab);
     aToZRadio->setChecked(true);
     ShowResults(path);
+    ShowReaderWarnings(QFileInfo(QFile::decodeName(path)).fileName());
 }
 
 void TMainWindow::RunScanKeepingResults(const QByteArray& path) {
@@ -716,6 +717,17 @@ void TMainWindow::RescanShownDocument() {
     }
     wordList->verticalScrollBar()->setValue(scrolledTo);
     if (wordList->currentItem()) wordList->scrollToItem(wordList->currentItem());
+}
+
+void TMainWindow::ShowReaderWarnings(const QString& name) {
+    if (analysis_.Warnings.empty()) return;
+    QString text = name + QStringLiteral(":");
+    for (const std::string& warning : analysis_.Warnings)
+        text += QStringLiteral("\n") + QString::fromStdString(warning);
+    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromLatin1(kWindowTitle), text, QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("readerWarningsBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 bool TMainWindow::ShowInFilter(const QString& name) {

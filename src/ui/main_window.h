@@ -185,6 +185,10 @@ class TMainWindow : public QWidget {
     void SetWordList(const std::string& text);
     // The scan of FileClicked for the document at path.
     void ScanFile(const QByteArray& path);
+    // What the reader left out of the document just scanned (an e-book
+    // chapter that cannot be parsed), in a message box that does not block
+    // and leaves the results in place.
+    void ShowReaderWarnings(const QString& name);
     // Makes the filter box show name: the current entry when it does, else
     // the first one that does; false when none does.
     bool ShowInFilter(const QString& name);

@@ -32,6 +32,7 @@ void ExpectSameOptions(const TCliOptions& got, const TCliOptions& want) {
     EXPECT_EQ(got.Scores, want.Scores);
     EXPECT_EQ(got.Sentences, want.Sentences);
     EXPECT_EQ(got.Target, want.Target);
+    EXPECT_EQ(got.StructuredText, want.StructuredText);
     EXPECT_EQ(got.Recursive, want.Recursive);
     EXPECT_EQ(got.Jobs, want.Jobs);
     EXPECT_EQ(got.StdinExt, want.StdinExt);
@@ -70,6 +71,12 @@ TEST(CliOptions, EverySpellingSetsItsField) {
          }},
         {"short recursive", {"-r", "a"}, [](TCliOptions& o) { o.Recursive = true; }},
         {"long recursive", {"--recursive", "a"}, [](TCliOptions& o) { o.Recursive = true; }},
+        {"structured text as JSON",
+         {"--text", "--json", "a"},
+         [](TCliOptions& o) {
+             o.StructuredText = true;
+             o.Format = TOutputFormat::Json;
+         }},
         {"short jobs", {"-j", "3", "a"}, [](TCliOptions& o) { o.Jobs = 3; }},
         {"short jobs attached", {"-j12", "a"}, [](TCliOptions& o) { o.Jobs = 12; }},
         {"long jobs", {"--jobs", "1", "a"}, [](TCliOptions& o) { o.Jobs = 1; }},
@@ -156,6 +163,9 @@ TEST(CliOptions, WrongCommandLinesAreExplained) {
         {{"--json", "--csv", "a"}, "--json and --csv exclude each other"},
         {{"--csv", "--json"}, "--json and --csv exclude each other"},
         {{"--bogus", "--help"}, "unknown option --bogus"},
+        {{"--text", "--csv", "a"}, "--text takes no --csv, --scores, --sentences or --occurrences"},
+        {{"--scores", "--text", "a"}, "--text takes no --csv, --scores, --sentences or --occurrences"},
+        {{"--text", "--occurrences", "w", "a"}, "--text takes no --csv, --scores, --sentences or --occurrences"},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(testing::PrintToString(row.Args));
@@ -184,6 +194,10 @@ TEST(CliOptions, HelpAndVersionAnswerAlone) {
                              "                            text output lists those above the target grade,\n"
                              "                            hardest first)\n"
                              "  --target N                the target grade of --sentences (default 8)\n"
+                             "  --text                    print the text of each document as read: blocks\n"
+                             "                            (headings, paragraphs, list items, ...) separated by\n"
+                             "                            a blank line, table cells by tabs; with --json its\n"
+                             "                            blocks with their kinds\n"
                              "  -r, --recursive           read the documents in the folders named, and below\n"
                              "  -j, --jobs N              use N threads: N files at a time, or the parts of a\n"
                              "                            single large text file (default: one per core)\n"

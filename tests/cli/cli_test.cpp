@@ -8,6 +8,7 @@
 
 #include "base/encoding.h"
 #include "cli_run.h"
+#include "doc_fixtures.h"
 #include "temp_dir.h"
 
 namespace veltrana {
@@ -206,6 +207,53 @@ TEST_F(CliTest, ControlCharactersOfFileNamesAreEscaped) {
         std::filesystem::remove(path);
         EXPECT_EQ(RunCliCaptured({path}).err,
                   "veltrana-cli: Cannot open file " + shown + ": No such file or directory\n");
+    }
+}
+
+TEST_F(CliTest, StructuredTextAsTextAndJson) {
+    const std::string html = docs.Write("page.html",
+                                        "<h1>Title</h1><p>alpha <b>beta</b>\ngamma<br>delta</p>"
+                                        "<table><tr><td>a</td><td>b</td></tr></table><script>x</script>");
+    const TRun text = RunCliCaptured({"--text", html});
+    EXPECT_EQ(text.code, 0);
+    EXPECT_EQ(text.err, "");
+    EXPECT_EQ(text.out, "Title\n\nalpha beta gamma\ndelta\n\na\tb\n");
+
+    const TRun json = RunCliCaptured({"--text", "--json", "--type", "md", "-"}, "# H\n\n- caf\xC3\xA9\n");
+    EXPECT_EQ(json.code, 0);
+    EXPECT_EQ(json.out,
+              "{\"file\":\"-\",\"blocks\":[{\"kind\":\"heading\",\"level\":1,\"text\":\"H\"},"
+              "{\"kind\":\"listItem\",\"level\":1,\"text\":\"caf\xC3\xA9\"}]}\n");
+
+    // Several files as the report does, an error on stderr for the one that
+    // cannot be read.
+    const std::string plain = docs.Write("notes.txt", "Just text.");
+    const std::string missing = docs.Path() + "/missing.txt";
+    const TRun several = RunCliCaptured({"--text", html, missing, plain});
+    EXPECT_EQ(several.code, 1);
+    EXPECT_EQ(several.err, "veltrana-cli: Cannot open file " + missing + ": No such file or directory\n");
+    EXPECT_NE(several.out.find("\n\n==> " + plain + " <==\nJust text.\n"), std::string::npos);
+}
+
+TEST_F(CliTest, ChapterLeftOutIsAWarningNotAnError) {
+    const std::string epub = MakeEpub(
+        {{"c1", "good.xhtml", Xhtml("<p>Kept words.</p>")}, {"c2", "bad.xhtml", "<html><p>not closed"}}, {"c1", "c2"});
+    const std::string path = docs.Write("book.epub", epub);
+    const std::string warning = "veltrana-cli: " + path + ": chapter OEBPS/bad.xhtml left out: malformed XML\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string out;  // a part of the output that shows the rest of the book read
+    } rows[] = {
+        {{path}, "Chars: 9\n"},
+        {{"--json", path}, "\"Chars\":9,"},
+        {{"--text", path}, "Kept words.\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.args.front());
+        const TRun run = RunCliCaptured(row.args);
+        EXPECT_EQ(run.code, 0);
+        EXPECT_EQ(run.err, warning);
+        EXPECT_NE(run.out.find(row.out), std::string::npos) << run.out;
     }
 }
 

@@ -50,7 +50,9 @@ class DaskCorpusTest(unittest.TestCase):
                 want_table, want_errors = cli_run([*args, TEST_DATA])
                 self.assertEqual(table.getvalue(), want_table)
                 self.assertEqual(errors.getvalue(), want_errors)
-                self.assertEqual(failed, want_errors.count("\n"))
+                # A warning (a chapter left out) is no failure.
+                warnings = [line for line in want_errors.splitlines() if " left out: " in line]
+                self.assertEqual(failed, want_errors.count("\n") - len(warnings))
                 self.assertEqual(done + failed, len(veltrana.find_documents(TEST_DATA)))
 
     def test_glob_of_files(self):

@@ -120,6 +120,13 @@ class ErrorsTest(unittest.TestCase):
             veltrana.analyse_bytes(b"\x00\x01\x02binary", "txt")
         self.assertEqual(str(raised.exception), "-: not a text document")
 
+    def test_a_chapter_left_out_is_a_warning_beside_the_results(self):
+        path = os.path.join(TEST_DATA, "docs", "chapter_left_out.epub")
+        with self.assertWarns(UserWarning) as warned:
+            report = veltrana.analyse(path)
+        self.assertEqual(str(warned.warning), cli_error(path))
+        self.assertGreater(report["stats"]["Words"], 0)
+
     def test_wrong_arguments(self):
         cases = [
             ("unknown type", lambda: veltrana.analyse_bytes(b"x", "exe"), ValueError),

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -107,6 +108,7 @@ class TMainWindowTest : public QObject {
     void wordListOrder();
     void lineBreakOptionRescansTheOpenDocument();
     void documentWithoutRepeatedWords();
+    void chapterLeftOutIsShownBesideTheResults();
     void documentOverTheSizeLimit();
     void listingMatchesMaskAndFilter();
     void folderWithoutDocumentsKeepsOpenDir();
@@ -512,6 +514,29 @@ void TMainWindowTest::lineBreakOptionRescansTheOpenDocument() {
     QTest::mouseClick(form_->lineBreaksCheck, Qt::LeftButton);
     QCOMPARE(form_->tabs->currentWidget(), form_->frequencyTab);
     QCOMPARE(form_->statisticsLabel->text(), Analyse(Doc("lines.txt"), true).StatsText);
+}
+
+void TMainWindowTest::chapterLeftOutIsShownBesideTheResults() {
+    QFile epub(QStringLiteral(VELTRANA_TEST_DATA "/docs/chapter_left_out.epub"));
+    QVERIFY(epub.open(QIODevice::ReadOnly));
+    WriteDoc(QStringLiteral("book.epub"), epub.readAll());
+    WriteDoc(QStringLiteral("plain.txt"), "x words words here.\r\n");
+    PickFolder(docs_->path());
+    ClickDocument(QStringLiteral("book.epub"));
+    auto* box = form_->findChild<QMessageBox*>(QStringLiteral("readerWarningsBox"));
+    QVERIFY(box != nullptr);
+    QTRY_VERIFY(box->isVisible());
+    QVERIFY2(box->text().contains(QStringLiteral("book.epub")), qPrintable(box->text()));
+    QVERIFY2(box->text().contains(QStringLiteral("chapter EPUB/text/two.xhtml left out")), qPrintable(box->text()));
+    // The rest of the book is read and shown.
+    QCOMPARE(form_->statisticsLabel->text(), Analyse(Doc(QStringLiteral("book.epub")), true).StatsText);
+    QVERIFY(form_->wordList->count() > 0);
+    box->accept();
+    QTRY_VERIFY(form_->findChild<QMessageBox*>(QStringLiteral("readerWarningsBox")) == nullptr);
+
+    // A document read whole brings no box.
+    ClickDocument(QStringLiteral("plain.txt"));
+    QVERIFY(form_->findChild<QMessageBox*>(QStringLiteral("readerWarningsBox")) == nullptr);
 }
 
 void TMainWindowTest::documentWithoutRepeatedWords() {

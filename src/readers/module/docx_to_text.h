@@ -11,16 +11,20 @@
 
 namespace veltrana {
 
+class TBlockBuilder;
 class TZipReader;
 
 // True when the archive holds a Word document.
 bool IsDocxPackage(const TZipReader& zip);
 
-// The text of the document in bytes. Throws EDocumentFault.
+// The text of the document in bytes. Throws EDocumentFault. With blocks,
+// the structured text goes there too: a paragraph's kind comes from its
+// style, list numbering or outline level.
 std::string DocxToText(std::string_view bytes);
-std::string DocxToText(const TZipReader& zip);
+std::string DocxToText(const TZipReader& zip, TBlockBuilder& blocks);
 
 // The text of a main document part's XML alone.
 std::string DocxXmlToText(std::string_view xml);
+std::string DocxXmlToText(std::string_view xml, TBlockBuilder& blocks);
 
 }  // namespace veltrana

@@ -1,8 +1,11 @@
 #include "readers/module/epub_to_text.h"
 
 #include <map>
+#include <set>
 #include <vector>
 
+#include "base/block_builder.h"
+#include "base/html_blocks.h"
 #include "readers/module/text_out.h"
 #include "readers/module/zip_xml.h"
 
@@ -61,7 +64,7 @@ bool IsBlock(std::string_view local) {
 
 class TXhtmlHandler : public TXmlHandler {
   public:
-    explicit TXhtmlHandler(TTextOut& out) : out_(out) {}
+    TXhtmlHandler(TTextOut& out, TBlockBuilder& blocks) : out_(out), blocks_(blocks) {}
 
     void StartElement(std::string_view name, const char**) override {
         ++depth_;
@@ -69,7 +72,10 @@ class TXhtmlHandler : public TXmlHandler {
         const std::string_view local = LocalName(name);
         if (Is(local, {"head", "script", "style", "template", "rt", "rp", "noscript"})) {
             skipUntil_ = depth_;
-        } else if (local == "br") {
+            return;
+        }
+        OpenBlock(local);
+        if (local == "br") {
             out_.Break();
         } else if (local == "td" || local == "th") {
             out_.BeginCell();
@@ -86,6 +92,7 @@ class TXhtmlHandler : public TXmlHandler {
             return;
         }
         const std::string_view local = LocalName(name);
+        CloseBlock(local);
         if (local == "td" || local == "th") {
             out_.EndCell();
         } else if (local == "tr") {
@@ -98,6 +105,7 @@ class TXhtmlHandler : public TXmlHandler {
 
     void CharacterData(std::string_view text) override {
         if (skipUntil_ != 0) return;
+        blocks_.Text(text);
         if (inPre_ == 0) return out_.Text(text);
         // Preformatted text keeps its lines.
         size_t start = 0;
@@ -112,10 +120,25 @@ class TXhtmlHandler : public TXmlHandler {
         if (skipUntil_ != 0) return;
         const char32_t cp = NamedEntity(entity);
         out_.Char(cp != 0 ? cp : U'\uFFFD');
+        blocks_.Char(cp != 0 ? cp : U'\uFFFD');
     }
 
   private:
+    void OpenBlock(std::string_view local) {
+        if (local == "br") return blocks_.Break();
+        if (local == "tr") blocks_.BeginRow();
+        int level = 0;
+        if (const std::optional<TBlockKind> kind = HtmlBlockKind(local, level)) blocks_.OpenNested(*kind, level);
+    }
+
+    void CloseBlock(std::string_view local) {
+        int level = 0;
+        if (HtmlBlockKind(local, level)) blocks_.Close();
+        if (local == "tr") blocks_.EndRow();
+    }
+
     TTextOut& out_;
+    TBlockBuilder& blocks_;
     int depth_ = 0;
     int skipUntil_ = 0;
     int inPre_ = 0;
@@ -123,19 +146,31 @@ class TXhtmlHandler : public TXmlHandler {
 
 // XHTML may use HTML's named entities. With a document type that names an
 // external subset (never read), expat reports them as skipped instead of
-// failing; a document without one gets one.
+// failing; a document without one gets one, and HTML5's bare
+// "<!DOCTYPE html>" (EPUB 3's usual chapter) is given one.
 std::string WithDoctype(std::string_view xhtml) {
+    constexpr std::string_view kDoctype = "<!DOCTYPE html SYSTEM \"about:legacy-compat\">";
     std::string out;
-    if (xhtml.find("<!DOCTYPE") != std::string_view::npos) return std::string(xhtml);
+    const size_t doctype = xhtml.find("<!DOCTYPE");
+    if (doctype != std::string_view::npos) {
+        const size_t end = xhtml.find('>', doctype);
+        if (end == std::string_view::npos) return std::string(xhtml);
+        const std::string_view declaration = xhtml.substr(doctype, end + 1 - doctype);
+        // One with an identifier or an internal subset is the parser's to judge.
+        if (declaration.find_first_of("[\"'") != std::string_view::npos) return std::string(xhtml);
+        out.reserve(xhtml.size() + kDoctype.size());
+        out.append(xhtml.substr(0, doctype)).append(kDoctype).append(xhtml.substr(end + 1));
+        return out;
+    }
     size_t at = 0;
     if (xhtml.starts_with("\xEF\xBB\xBF")) at = 3;
     if (xhtml.substr(at).starts_with("<?xml")) {
         const size_t end = xhtml.find("?>", at);
         if (end != std::string_view::npos) at = end + 2;
     }
-    out.reserve(xhtml.size() + 48);
+    out.reserve(xhtml.size() + kDoctype.size());
     out.append(xhtml.substr(0, at));
-    out.append("<!DOCTYPE html SYSTEM \"about:legacy-compat\">");
+    out.append(kDoctype);
     out.append(xhtml.substr(at));
     return out;
 }
@@ -147,10 +182,11 @@ int HexDigit(char c) {
     return -1;
 }
 
-void ReadXhtml(std::string_view xhtml, TTextOut& out) {
-    TXhtmlHandler handler(out);
+void ReadXhtml(std::string_view xhtml, TTextOut& out, TBlockBuilder& blocks) {
+    TXhtmlHandler handler(out, blocks);
     ParseXml(WithDoctype(xhtml), handler);
     out.EndBlock();
+    blocks.CloseAll();
 }
 
 }  // namespace
@@ -192,13 +228,18 @@ std::string ResolveHref(std::string_view base, std::string_view href) {
     return name;
 }
 
-std::string XhtmlToText(std::string_view xhtml) {
+std::string XhtmlToText(std::string_view xhtml, TBlockBuilder& blocks) {
     TTextOut out(true);
-    ReadXhtml(xhtml, out);
+    ReadXhtml(xhtml, out, blocks);
     return out.Take();
 }
 
-std::string EpubToText(const TZipReader& zip) {
+std::string XhtmlToText(std::string_view xhtml) {
+    TBlockBuilder blocks(false);
+    return XhtmlToText(xhtml, blocks);
+}
+
+std::string EpubToText(const TZipReader& zip, TBlockBuilder& blocks) {
     auto container = zip.Read("META-INF/container.xml");
     if (!container) ThrowDamaged("no META-INF/container.xml");
     TContainerHandler rootHandler;
@@ -210,25 +251,41 @@ std::string EpubToText(const TZipReader& zip) {
 
     const size_t slash = rootHandler.RootFile.rfind('/');
     const std::string base = slash == std::string::npos ? "" : rootHandler.RootFile.substr(0, slash + 1);
-    TTextOut out(true);
+    std::string text;
+    // An entry is read once, however often a hostile spine or manifest
+    // lists it and however its path is spelt.
+    std::set<std::string, std::less<>> read;
     for (const std::string& idref : packageHandler.Spine) {
         auto it = packageHandler.Documents.find(idref);
         if (it == packageHandler.Documents.end()) continue;
-        // A document is read once, however often a hostile spine lists it.
-        if (it->second.empty()) continue;
-        std::string href = std::move(it->second);
-        it->second.clear();
-        const std::string entry = ResolveHref(base, href);
-        if (entry.empty()) continue;
+        const std::string entry = ResolveHref(base, it->second);
+        if (entry.empty() || !read.insert(entry).second) continue;
         auto xhtml = zip.Read(entry);
-        if (xhtml) ReadXhtml(*xhtml, out);
+        if (!xhtml) continue;
+        // A chapter that cannot be parsed is left out with a warning; the
+        // rest of the book is still read.
+        TTextOut chapter(true);
+        TBlockBuilder chapterBlocks(blocks.Enabled());
+        try {
+            ReadXhtml(*xhtml, chapter, chapterBlocks);
+        } catch (const EDocumentFault& fault) {
+            if (fault.Kind != EDocumentFault::TKind::Damaged) throw;
+            blocks.Warn("chapter " + entry + " left out: " + fault.what());
+            continue;
+        }
+        xhtml.reset();
+        // The whole book's text is bounded as one archive entry is.
+        if (text.size() + chapter.Size() > kZipMaxEntrySize) ThrowDamaged("EPUB text too large");
+        text += chapter.Take();
+        blocks.Append(chapterBlocks.Take());
     }
-    return out.Take();
+    return text;
 }
 
 std::string EpubToText(std::string_view bytes) {
     TZipReader zip(bytes);
-    return EpubToText(zip);
+    TBlockBuilder blocks(false);
+    return EpubToText(zip, blocks);
 }
 
 }  // namespace veltrana

@@ -11,15 +11,21 @@
 
 namespace veltrana {
 
+class TBlockBuilder;
 class TZipReader;
 
-// The text of the book in bytes. Throws EDocumentFault.
+// The text of the book in bytes. Throws EDocumentFault. Each archive entry
+// is read once, however often the spine lists it; a chapter that cannot be
+// parsed is left out and named in a warning of blocks; the whole text is
+// bounded as one archive entry is (kZipMaxEntrySize).
 std::string EpubToText(std::string_view bytes);
-std::string EpubToText(const TZipReader& zip);
+std::string EpubToText(const TZipReader& zip, TBlockBuilder& blocks);
 
 // The text of one XHTML document, as read for an EPUB. Throws
-// EDocumentFault for malformed or unsafe XML.
+// EDocumentFault for malformed or unsafe XML. With blocks, the structured
+// text goes there too (see html_blocks.h).
 std::string XhtmlToText(std::string_view xhtml);
+std::string XhtmlToText(std::string_view xhtml, TBlockBuilder& blocks);
 
 // The entry name of href relative to the folder base ("OEBPS/"): fragment
 // cut, %XX decoded, "." and ".." resolved. Empty when it leaves the archive

@@ -12,7 +12,12 @@
 
 namespace veltrana {
 
-// Never fails: every byte string is some Markdown.
+class TBlockBuilder;
+
+// Never fails: every byte string is some Markdown. With blocks, the
+// structured text goes there too, code blocks included (as blocks of kind
+// code); a nested list or a block inside a list item is a block of its own.
 std::string MarkdownToText(std::string_view markdown);
+std::string MarkdownToText(std::string_view markdown, TBlockBuilder& blocks);
 
 }  // namespace veltrana

@@ -11,13 +11,17 @@
 
 namespace veltrana {
 
+class TBlockBuilder;
 class TZipReader;
 
-// The text of the document in bytes. Throws EDocumentFault.
+// The text of the document in bytes. Throws EDocumentFault. With blocks,
+// the structured text goes there too: headings by their outline level, list
+// items by their nesting, code, quotes and captions by paragraph style.
 std::string OdtToText(std::string_view bytes);
-std::string OdtToText(const TZipReader& zip);
+std::string OdtToText(const TZipReader& zip, TBlockBuilder& blocks);
 
 // The text of a content.xml alone.
 std::string OdtXmlToText(std::string_view xml);
+std::string OdtXmlToText(std::string_view xml, TBlockBuilder& blocks);
 
 }  // namespace veltrana

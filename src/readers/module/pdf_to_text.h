@@ -8,8 +8,14 @@
 
 namespace veltrana {
 
+class TBlockBuilder;
+
 // Throws EDocumentFault: NotText when poppler cannot load the bytes, Locked
-// when the document needs a password.
+// when the document needs a password. With blocks, the structured text goes
+// there too: each of poppler's text blocks a paragraph, its lines joined and
+// words hyphenated at a line end made whole again, a line that starts with
+// a bullet a list item.
 std::string PdfToText(std::string_view bytes);
+std::string PdfToText(std::string_view bytes, TBlockBuilder& blocks);
 
 }  // namespace veltrana

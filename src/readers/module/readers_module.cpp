@@ -6,27 +6,39 @@
 #include <string_view>
 #include <type_traits>
 
+#include "base/block_builder.h"
 #include "readers/module/document_fault.h"
 #include "readers/module/markdown_to_text.h"
 #include "readers/module/pdf_to_text.h"
 #include "readers/module/zip_document.h"
+#include "readers/reader_frame.h"
 #include "readers/readers_abi.h"
 
 namespace {
 
-std::string Read(int route, std::string_view bytes) {
+std::string ReadText(int route, std::string_view bytes, veltrana::TBlockBuilder& blocks) {
     switch (route) {
         case VELTRANA_ROUTE_DOCX:
         case VELTRANA_ROUTE_ODT:
         case VELTRANA_ROUTE_EPUB:
-            return veltrana::ZipDocumentToText(bytes);
+            return veltrana::ZipDocumentToText(bytes, blocks);
         case VELTRANA_ROUTE_MARKDOWN:
-            return veltrana::MarkdownToText(bytes);
+            return veltrana::MarkdownToText(bytes, blocks);
         case VELTRANA_ROUTE_PDF:
-            return veltrana::PdfToText(bytes);
+            return veltrana::PdfToText(bytes, blocks);
         default:
             throw veltrana::EDocumentFault(veltrana::EDocumentFault::TKind::NotText, "no reader for this route");
     }
+}
+
+// The reader's answer as one frame: the analysis text, and the blocks when
+// the route asks for them, and the warnings.
+std::string Read(int route, std::string_view bytes) {
+    veltrana::TBlockBuilder blocks((route & VELTRANA_ROUTE_WITH_BLOCKS) != 0);
+    veltrana::TReaderResult result;
+    result.Text = ReadText(route & ~VELTRANA_ROUTE_WITH_BLOCKS, bytes, blocks);
+    result.Structured = blocks.Take();
+    return veltrana::EncodeReaderFrame(result);
 }
 
 int StatusOf(veltrana::EDocumentFault::TKind kind) {
@@ -55,8 +67,8 @@ const int veltrana_readers_abi = VELTRANA_READERS_ABI;
 __attribute__((visibility("default"))) int veltrana_read_document(int route, const char* bytes, size_t size,
                                                                   VeltranaReaderSink sink, void* context) {
     try {
-        const std::string text = Read(route, std::string_view(bytes, size));
-        sink(context, text.data(), text.size());
+        const std::string frame = Read(route, std::string_view(bytes, size));
+        sink(context, frame.data(), frame.size());
         return VELTRANA_READ_OK;
     } catch (const veltrana::EDocumentFault& fault) {
         return Fail(StatusOf(fault.Kind), fault.what(), sink, context);

@@ -1,5 +1,6 @@
 #include "readers/module/zip_document.h"
 
+#include "base/block_builder.h"
 #include "readers/document_signatures.h"
 #include "readers/module/docx_to_text.h"
 #include "readers/module/epub_to_text.h"
@@ -9,12 +10,17 @@
 namespace veltrana {
 
 std::string ZipDocumentToText(std::string_view bytes) {
+    TBlockBuilder blocks(false);
+    return ZipDocumentToText(bytes, blocks);
+}
+
+std::string ZipDocumentToText(std::string_view bytes, TBlockBuilder& blocks) {
     TZipReader zip(bytes);
     if (auto type = zip.Read("mimetype")) {
-        if (*type == kOdtMimeType) return OdtToText(zip);
-        if (*type == kEpubMimeType) return EpubToText(zip);
+        if (*type == kOdtMimeType) return OdtToText(zip, blocks);
+        if (*type == kEpubMimeType) return EpubToText(zip, blocks);
     }
-    if (IsDocxPackage(zip)) return DocxToText(zip);
+    if (IsDocxPackage(zip)) return DocxToText(zip, blocks);
     throw EDocumentFault(EDocumentFault::TKind::NotText, "ZIP archive without a text document");
 }
 

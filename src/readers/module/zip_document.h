@@ -8,8 +8,12 @@
 
 namespace veltrana {
 
-// The analysis text of the document (see text_out.h). Throws EDocumentFault:
-// NotText for an archive that holds no text document.
+class TBlockBuilder;
+
+// The analysis text of the document (see text_out.h), and with blocks its
+// structured text. Throws EDocumentFault: NotText for an archive that holds
+// no text document.
 std::string ZipDocumentToText(std::string_view bytes);
+std::string ZipDocumentToText(std::string_view bytes, TBlockBuilder& blocks);
 
 }  // namespace veltrana

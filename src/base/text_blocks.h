@@ -46,14 +46,22 @@ struct TStructuredText {
 // "tableCell", "quote", "caption", "code", "other".
 constexpr std::string_view BlockKindName(TBlockKind kind) {
     switch (kind) {
-        case TBlockKind::Paragraph: return "paragraph";
-        case TBlockKind::Heading: return "heading";
-        case TBlockKind::ListItem: return "listItem";
-        case TBlockKind::TableCell: return "tableCell";
-        case TBlockKind::Quote: return "quote";
-        case TBlockKind::Caption: return "caption";
-        case TBlockKind::Code: return "code";
-        case TBlockKind::Other: return "other";
+        case TBlockKind::Paragraph:
+            return "paragraph";
+        case TBlockKind::Heading:
+            return "heading";
+        case TBlockKind::ListItem:
+            return "listItem";
+        case TBlockKind::TableCell:
+            return "tableCell";
+        case TBlockKind::Quote:
+            return "quote";
+        case TBlockKind::Caption:
+            return "caption";
+        case TBlockKind::Code:
+            return "code";
+        case TBlockKind::Other:
+            return "other";
     }
     return "other";
 }

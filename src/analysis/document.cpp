@@ -177,10 +177,10 @@ namespace {
 // office, e-book, Markdown and PDF readers). Plain text ends every line in
 // CR LF, a missing last break included, and keeps room for the tail.
 bool ReadText(TTextSource source, TDocumentRoute route, const TReadFile* file, std::string* bytes,
-              const std::string& name, std::string& text) {
+              const std::string& name, const std::function<bool()>& keepReading, std::string& text) {
     text.clear();
     if (source == TTextSource::Reader) {
-        text = file ? DocumentToText(route, *file) : DocumentToText(route, *bytes, name);
+        text = file ? DocumentToText(route, *file, keepReading) : DocumentToText(route, *bytes, name, keepReading);
         return true;
     }
     if (source == TTextSource::RtfExtension) {
@@ -212,7 +212,7 @@ bool ReadText(TTextSource source, TDocumentRoute route, const TReadFile* file, s
 TAnalysis::TExtracted TAnalysis::ExtractWhole(const TScanPlan& plan, std::string workingMemory) const {
     TExtracted found;
     found.Text.swap(workingMemory);
-    found.Ansi = ReadText(plan.Source, plan.Route, plan.File, plan.Bytes, plan.Name, found.Text);
+    found.Ansi = ReadText(plan.Source, plan.Route, plan.File, plan.Bytes, plan.Name, KeepReading, found.Text);
     if (!found.Ansi && found.Text.empty()) {
         // An empty document leaves no trace of the previous one: empty
         // statistics, an empty scratch text and no word lists.

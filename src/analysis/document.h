@@ -57,6 +57,10 @@ class TAnalysis {
     // a thread of its own beside the word lists.
     bool WantSentences = false;
     std::optional<TSentenceAnalysis> Sentences;  // of the last scan that wanted them
+    // Asked every few milliseconds while a document's reader works (.docx,
+    // .odt, .epub, Markdown, PDF); its false stops the scan with
+    // EReadCancelled and leaves the results as they were.
+    std::function<bool()> KeepReading;
 
     std::string DocText;        // working text of the current document; empty after a scan
     std::string DocExt;         // extension of the last document, lower case, dot included

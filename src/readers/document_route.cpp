@@ -1,5 +1,6 @@
 #include "readers/document_route.h"
 
+#include <cstdlib>
 #include <new>
 #include <stdexcept>
 
@@ -7,6 +8,7 @@
 #include "base/file_io.h"
 #include "readers/document_formats.h"
 #include "readers/document_signatures.h"
+#include "readers/reader_sandbox.h"
 #include "readers/readers_abi.h"
 #include "readers/readers_loader.h"
 #include "readers/rtf_to_text.h"
@@ -73,21 +75,9 @@ int ReaderRouteCode(TDocumentRoute route) {
     }
 }
 
-// What the module's sink received.
-struct TReaderAnswer {
-    std::string Text;
-    bool OutOfMemory = false;
-};
-
-void TakeAnswer(void* context, const char* bytes, size_t size) noexcept {
-    auto* answer = static_cast<TReaderAnswer*>(context);
-    try {
-        answer->Text.assign(bytes, size);
-    } catch (const std::bad_alloc&) {
-        answer->OutOfMemory = true;
-    } catch (const std::length_error&) {
-        answer->OutOfMemory = true;
-    }
+// The size that a reader gave with VELTRANA_READ_TOO_LARGE.
+uint64_t TooLargeSize(const std::string& message) {
+    return std::strtoull(message.c_str(), nullptr, 10);
 }
 
 }  // namespace
@@ -122,29 +112,42 @@ bool IsReaderRoute(TDocumentRoute route) {
     }
 }
 
-std::string DocumentToText(TDocumentRoute route, std::string_view bytes, const std::string& name) {
+std::string DocumentToText(TDocumentRoute route, std::string_view bytes, const std::string& name,
+                           const std::function<bool()>& keepGoing) {
     if (!IsReaderRoute(route)) throw ENotTextDocument(name);
     std::string problem;
     const VeltranaReadDocument read = ReadersEntryPoint(problem);
     if (read == nullptr) throw EReaderUnavailable(name, problem);
-    TReaderAnswer answer;
-    const int status = read(ReaderRouteCode(route), bytes.data(), bytes.size(), TakeAnswer, &answer);
-    if (answer.OutOfMemory) throw std::bad_alloc();
-    switch (status) {
+    TSandboxResult answer =
+        ReadInSandbox(read, ReaderRouteCode(route), bytes, ReaderBudgetFor(bytes.size()), keepGoing);
+    switch (answer.End) {
+        case TSandboxEnd::Answered:
+            break;
+        case TSandboxEnd::OverBudget:
+            throw EDamagedDocument::TooMuchWork(name);
+        case TSandboxEnd::Cancelled:
+            throw EReadCancelled(name);
+        default:
+            throw EDamagedDocument(name);
+    }
+    switch (answer.Status) {
         case VELTRANA_READ_OK:
-            return std::move(answer.Text);
+            return std::move(answer.Bytes);
         case VELTRANA_READ_NOT_TEXT:
             throw ENotTextDocument(name);
         case VELTRANA_READ_LOCKED:
-            throw EFOpenError(name);
+            throw ELockedDocument(name);
         case VELTRANA_READ_DAMAGED:
             throw EDamagedDocument(name);
+        case VELTRANA_READ_TOO_LARGE:
+            throw EReadError::TooLarge(name, TooLargeSize(answer.Bytes));
         case VELTRANA_READ_OUT_OF_MEMORY:
+            if (answer.MemoryIsBudget) throw EDamagedDocument::TooMuchWork(name);
             throw std::bad_alloc();
         case VELTRANA_READ_LENGTH_ERROR:
-            throw std::length_error(answer.Text);
+            throw std::length_error(answer.Bytes);
         default:
-            throw std::runtime_error(answer.Text);
+            throw std::runtime_error(answer.Bytes);
     }
 }
 
@@ -152,8 +155,8 @@ TDocumentRoute ChooseRoute(const TReadFile& file, std::string_view ext) {
     return ChooseRoute(file.Prefix(kRouteHeadSize), ext);
 }
 
-std::string DocumentToText(TDocumentRoute route, const TReadFile& file) {
-    return DocumentToText(route, file.ReadBytes(), file.Path());
+std::string DocumentToText(TDocumentRoute route, const TReadFile& file, const std::function<bool()>& keepGoing) {
+    return DocumentToText(route, file.ReadBytes(), file.Path(), keepGoing);
 }
 
 }  // namespace veltrana

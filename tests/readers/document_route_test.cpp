@@ -142,16 +142,16 @@ TEST_F(DocumentRouteScan, RefusedDocumentLeavesThePreviousResults) {
 }
 
 TEST_F(DocumentRouteScan, EncryptedPdf) {
-    // Without a user password poppler reads it; with one it is "Cannot open
-    // file", as for a file that cannot be read.
+    // Without a user password poppler reads it; with one it is refused as
+    // password-protected.
     analysis.ScanDocument(DocsPath("owner_only_words.pdf"));
     EXPECT_EQ(RawDoc(), "Readable words\r\n" + kTail + "\r\n");
     const std::string locked = DocsPath("locked_hidden_words.pdf");
     try {
         analysis.ScanDocument(locked);
         ADD_FAILURE() << "no error";
-    } catch (const EFOpenError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot open file " + locked);
+    } catch (const ELockedDocument& e) {
+        EXPECT_EQ(std::string(e.what()), locked + ": password-protected document");
     }
 }
 

@@ -11,7 +11,14 @@ namespace veltrana {
 std::string ZipDocumentToText(std::string_view bytes) {
     TZipReader zip(bytes);
     if (auto type = zip.Read("mimetype")) {
-        if (*type == kOdtMimeType) return OdtToText(zip);
+        if (*type == kOdtMimeType) {
+            // An encrypted OpenDocument keeps its parts as ciphertext and
+            // says so in its manifest.
+            const auto manifest = zip.Read("META-INF/manifest.xml");
+            if (manifest && manifest->find("encryption-data") != std::string::npos)
+                throw EDocumentFault(EDocumentFault::TKind::Locked, "encrypted OpenDocument");
+            return OdtToText(zip);
+        }
         if (*type == kEpubMimeType) return EpubToText(zip);
     }
     if (IsDocxPackage(zip)) return DocxToText(zip);

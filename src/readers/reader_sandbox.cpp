@@ -56,11 +56,10 @@ struct TFilterProgram {
 bool AddRules(scmp_filter_ctx filter) {
     // Memory, time, the signals of the C++ runtime, and the end.
     constexpr int kAllowed[] = {
-        SCMP_SYS(mmap),         SCMP_SYS(munmap),       SCMP_SYS(mremap),      SCMP_SYS(brk),
-        SCMP_SYS(mprotect),     SCMP_SYS(madvise),      SCMP_SYS(futex),       SCMP_SYS(getrandom),
-        SCMP_SYS(clock_gettime), SCMP_SYS(gettimeofday), SCMP_SYS(getpid),     SCMP_SYS(gettid),
-        SCMP_SYS(sched_yield),  SCMP_SYS(rt_sigreturn), SCMP_SYS(rt_sigprocmask), SCMP_SYS(close),
-        SCMP_SYS(exit),         SCMP_SYS(exit_group),
+        SCMP_SYS(mmap),    SCMP_SYS(munmap), SCMP_SYS(mremap),      SCMP_SYS(brk),           SCMP_SYS(mprotect),
+        SCMP_SYS(madvise), SCMP_SYS(futex),  SCMP_SYS(getrandom),   SCMP_SYS(clock_gettime), SCMP_SYS(gettimeofday),
+        SCMP_SYS(getpid),  SCMP_SYS(gettid), SCMP_SYS(sched_yield), SCMP_SYS(rt_sigreturn),  SCMP_SYS(rt_sigprocmask),
+        SCMP_SYS(close),   SCMP_SYS(exit),   SCMP_SYS(exit_group),
     };
     for (int call : kAllowed)
         if (seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 0) != 0) return false;
@@ -70,9 +69,9 @@ bool AddRules(scmp_filter_ctx filter) {
     // A library that looks for a file of its own gets a plain refusal and
     // goes on without it; every other call ends the child.
     constexpr int kRefused[] = {
-        SCMP_SYS(open),       SCMP_SYS(openat),   SCMP_SYS(openat2),   SCMP_SYS(access),
-        SCMP_SYS(faccessat),  SCMP_SYS(faccessat2), SCMP_SYS(stat),    SCMP_SYS(lstat),
-        SCMP_SYS(newfstatat), SCMP_SYS(statx),    SCMP_SYS(readlink),  SCMP_SYS(readlinkat),
+        SCMP_SYS(open),       SCMP_SYS(openat),     SCMP_SYS(openat2),  SCMP_SYS(access),
+        SCMP_SYS(faccessat),  SCMP_SYS(faccessat2), SCMP_SYS(stat),     SCMP_SYS(lstat),
+        SCMP_SYS(newfstatat), SCMP_SYS(statx),      SCMP_SYS(readlink), SCMP_SYS(readlinkat),
     };
     for (int call : kRefused)
         if (seccomp_rule_add(filter, SCMP_ACT_ERRNO(EACCES), call, 0) != 0) return false;
@@ -233,8 +232,8 @@ TReaderBudget ReaderBudgetFor(uint64_t size) {
     return {kCpuSeconds, kWallMilliseconds, kBaseMemory + kMemoryPerDocumentByte * size};
 }
 
-TSandboxResult ReadInSandbox(VeltranaReadDocument read, int route, std::string_view bytes,
-                             const TReaderBudget& budget, const std::function<bool()>& keepGoing) {
+TSandboxResult ReadInSandbox(VeltranaReadDocument read, int route, std::string_view bytes, const TReaderBudget& budget,
+                             const std::function<bool()>& keepGoing) {
     TSandboxResult result;
     const TFilterProgram& program = FilterProgram();
     if (!program.Valid) return result;
@@ -242,14 +241,7 @@ TSandboxResult ReadInSandbox(VeltranaReadDocument read, int route, std::string_v
                             const_cast<sock_filter*>(program.Instructions.data())};
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) return result;
-    TChildPlan plan{read,
-                          route,
-                          bytes,
-                          ends[1],
-                          getpid(),
-                          static_cast<rlim_t>(budget.CpuSeconds),
-                          0,
-                          &filter};
+    TChildPlan plan{read, route, bytes, ends[1], getpid(), static_cast<rlim_t>(budget.CpuSeconds), 0, &filter};
     if (MemoryLimited()) {
         // A limit of the program's own stays in force when it is the lower.
         plan.AddressSpace = static_cast<rlim_t>(MappedBytes() + budget.MemoryBytes);

@@ -55,7 +55,7 @@ struct TSandboxResult {
 // Calls read(route, bytes, size, sink, context) in a sandboxed child and
 // forwards its status and the bytes of its sink as they are. keepGoing,
 // when given, is asked every few milliseconds while the child works.
-TSandboxResult ReadInSandbox(VeltranaReadDocument read, int route, std::string_view bytes,
-                             const TReaderBudget& budget, const std::function<bool()>& keepGoing = {});
+TSandboxResult ReadInSandbox(VeltranaReadDocument read, int route, std::string_view bytes, const TReaderBudget& budget,
+                             const std::function<bool()>& keepGoing = {});
 
 }  // namespace veltrana

@@ -22,6 +22,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QShortcut>
 #include <QShowEvent>
@@ -40,6 +41,7 @@
 #include "print/report.h"
 #include "readers/document_formats.h"
 #include "ui/about_box.h"
+#include "ui/busy_run.h"
 #include "ui/difficult_sentences_window.h"
 #include "ui/file_list_box.h"
 #include "ui/folder_picker.h"
@@ -504,7 +506,18 @@ void TMainWindow::ScanFile(const QByteArray& path) {
         if (fileList->Count() > 0) RemoveDuplicateEntries();
         return;
     }
-    analysis_.RunScan(path.toStdString(), TScratch::File);
+    // A document's reader runs in a child process: the window stays drawn
+    // while it works, and Escape or the program's end stops it.
+    {
+        TBusyRun run;
+        analysis_.KeepReading = [&run] { return run.KeepGoing(); };
+        const auto forget = qScopeGuard([this] { analysis_.KeepReading = nullptr; });
+        try {
+            analysis_.RunScan(path.toStdString(), TScratch::File);
+        } catch (const EReadCancelled&) {
+            return;
+        }
+    }
     difficultSentencesLink->setEnabled(analysis_.Stats.Words > 0);
     statisticsLabel->setText(AnalysisText(StatisticsText(analysis_.Stats)));
     readabilityLabel->setText(AnalysisText(ReadabilityText(analysis_.Stats)));

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "readers/module/document_fault.h"
+#include "readers/module/pdf_budget.h"
 #include "readers/module/text_out.h"
 
 namespace veltrana {
@@ -25,6 +26,7 @@ std::string PdfToText(std::string_view bytes) {
     (void)quiet;
     if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
         throw EDocumentFault(EDocumentFault::TKind::NotText, "PDF too large");
+    CheckPdfInflation(bytes);
     std::unique_ptr<poppler::document> document(
         poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
     if (!document) throw EDocumentFault(EDocumentFault::TKind::NotText, "unreadable PDF");

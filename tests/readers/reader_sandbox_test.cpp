@@ -28,15 +28,15 @@ namespace {
 
 // The test readers, chosen by the route.
 enum TTestRoute {
-    kEcho = 1,      // gives the bytes back reversed, status 42
-    kOpenFile,      // bytes: a path; gives what it could read of that file
-    kSocket,        // opens a socket
-    kExec,          // runs a program
-    kFork,          // starts a process
-    kSpin,          // never ends, on the CPU
-    kBlock,         // never ends, asleep
-    kEatMemory,     // allocates until the allocator refuses
-    kSilent,        // returns without calling the sink
+    kEcho = 1,   // gives the bytes back reversed, status 42
+    kOpenFile,   // bytes: a path; gives what it could read of that file
+    kSocket,     // opens a socket
+    kExec,       // runs a program
+    kFork,       // starts a process
+    kSpin,       // never ends, on the CPU
+    kBlock,      // never ends, asleep
+    kEatMemory,  // allocates until the allocator refuses
+    kSilent,     // returns without calling the sink
 };
 
 void Give(VeltranaReaderSink sink, void* context, const std::string& text) {

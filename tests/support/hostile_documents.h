@@ -55,14 +55,14 @@ inline std::string FanOutPdf(int fanOut = 10, int levels = 6) {
     for (int level = 0; level <= levels; ++level) {
         const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 612 792]";
         if (level == levels) {
-            objects.push_back(PdfStream(form + " /Resources << " + font + " >>", "BT /F1 12 Tf 72 720 Td (deep) Tj ET"));
+            objects.push_back(
+                PdfStream(form + " /Resources << " + font + " >>", "BT /F1 12 Tf 72 720 Td (deep) Tj ET"));
             continue;
         }
         std::string draws;
         for (int i = 0; i < fanOut; ++i) draws += "/X Do\n";
-        objects.push_back(PdfStream(form + " /Resources << /XObject << /X " + std::to_string(kFirstForm + level + 1) +
-                                        " 0 R >> >>",
-                                    draws));
+        objects.push_back(PdfStream(
+            form + " /Resources << /XObject << /X " + std::to_string(kFirstForm + level + 1) + " 0 R >> >>", draws));
     }
     return MakePdf(objects);
 }
@@ -115,17 +115,19 @@ inline THugeDocx HugePartDocx(size_t partSize) {
     std::string body;
     body.reserve(partSize + paragraph.size());
     while (body.size() < partSize) body += paragraph;
-    std::string document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document "
-                           "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
-                           body + "</w:body></w:document>";
+    std::string document =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document "
+        "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
+        body + "</w:body></w:document>";
     std::string().swap(body);
     const std::string rels =
         "<?xml version=\"1.0\"?><Relationships "
         "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
         "Target=\"word/document.xml\"/></Relationships>";
-    return {MakeZip({{"[Content_Types].xml", kDocxTypes}, {"_rels/.rels", rels}, {"word/document.xml", document, true}}),
-            document.size()};
+    return {
+        MakeZip({{"[Content_Types].xml", kDocxTypes}, {"_rels/.rels", rels}, {"word/document.xml", document, true}}),
+        document.size()};
 }
 
 }  // namespace veltrana

@@ -32,6 +32,27 @@ bool DocumentExists(const std::string& path) {
 
 }  // namespace
 
+std::string ReadDocumentStream(std::istream& in, const std::string& name, const std::string& ext, uint64_t limit) {
+    std::string bytes;
+    char buffer[1 << 16];
+    bool headJudged = false;
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        bytes.append(buffer, static_cast<size_t>(in.gcount()));
+        if (bytes.size() > limit) throw EReadError::TooLarge(name, bytes.size());
+        if (!headJudged && bytes.size() >= kRouteHeadSize) {
+            headJudged = true;
+            if (ChooseRoute(std::string_view(bytes).substr(0, kRouteHeadSize), AsciiLowerCase(ext)) ==
+                TDocumentRoute::Binary)
+                throw ENotTextDocument(name);
+        }
+    }
+    return bytes;
+}
+
+std::string ReadDocumentStream(std::istream& in, const std::string& name, const std::string& ext) {
+    return ReadDocumentStream(in, name, ext, MaxDocumentSize());
+}
+
 TAnalysis::TAnalysis(std::string appDir) : AppDir(std::move(appDir)) {
     if (AppDir.empty() || AppDir.back() != '/') AppDir += '/';
 }

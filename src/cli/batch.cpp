@@ -44,13 +44,6 @@ unsigned UsableCores() {
 }
 
 // Reads all of in; std::bad_alloc when it does not fit in memory.
-std::string ReadAll(std::istream& in) {
-    std::string bytes;
-    char buffer[1 << 16];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.append(buffer, in.gcount());
-    return bytes;
-}
-
 class TBatch {
   public:
     TBatch(const std::vector<TInput>& files, const TCliOptions& options, const TBatchStreams& io)
@@ -171,7 +164,7 @@ class TBatch {
                 std::string bytes;
                 {
                     std::lock_guard lock(stdinMutex_);
-                    bytes = ReadAll(io_.In);
+                    bytes = ReadDocumentStream(io_.In, file, options_.StdinExt);
                 }
                 result.Bytes = bytes.size();
                 analysis.RunScanBytes(std::move(bytes), file, options_.StdinExt, scratch);

@@ -83,18 +83,23 @@ uint64_t TooLargeSize(const std::string& message) {
 }  // namespace
 
 TDocumentRoute ChooseRoute(std::string_view head, std::string_view ext) {
-    if (LooksLikeZip(head)) return ZipRoute(head);
-    if (LooksLikePdf(head)) return TDocumentRoute::Pdf;
+    const TDocumentFormat* format = FindDocumentFormat(ext);
+    const bool hasNul = head.substr(0, kRouteHeadSize).find('\0') != std::string_view::npos;
+    // A file named as plain text whose head holds text is text, also when
+    // it happens to start like a PDF or a ZIP archive: those hold NUL bytes
+    // right away.
+    const bool namedText = format != nullptr && format->Route == TDocumentRoute::Plain && !hasNul;
+    if (LooksLikeZip(head) && !namedText) return ZipRoute(head);
+    if (LooksLikePdf(head) && !namedText) return TDocumentRoute::Pdf;
     for (std::string_view signature : kBinarySignatures)
         if (head.starts_with(signature)) return TDocumentRoute::Binary;
     // The text formats go by the extension; the binary ones were known by
     // their signatures above, and with another content they are plain text.
-    const TDocumentFormat* format = FindDocumentFormat(ext);
     const TDocumentRoute hinted = format != nullptr ? format->Route : TDocumentRoute::Plain;
     // RTF is a text format whose reader copes with stray NUL bytes (WordPad
     // ends its files with one).
     if (hinted == TDocumentRoute::Rtf && LooksLikeRtf(head)) return TDocumentRoute::Rtf;
-    if (head.substr(0, kRouteHeadSize).find('\0') != std::string_view::npos) return TDocumentRoute::Binary;
+    if (hasNul) return TDocumentRoute::Binary;
     if (hinted == TDocumentRoute::Html || hinted == TDocumentRoute::Markdown) return hinted;
     return TDocumentRoute::Plain;
 }

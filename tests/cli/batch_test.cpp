@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "analysis/document.h"
+#include "base/errors.h"
 #include "base/file_io.h"
 #include "cli_run.h"
 #include "temp_dir.h"
@@ -163,6 +165,44 @@ TEST(StandardInput, BinaryInputIsRefused) {
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "veltrana-cli: -: not a text document\n");
     }
+}
+
+// A standard input that never ends: the byte fill again and again, counted.
+class TEndlessInput : public std::streambuf {
+  public:
+    explicit TEndlessInput(char fill) : piece_(1 << 12, fill) {}
+    uint64_t Given = 0;
+
+  protected:
+    int_type underflow() override {
+        Given += piece_.size();
+        setg(piece_.data(), piece_.data(), piece_.data() + piece_.size());
+        return traits_type::to_int_type(piece_[0]);
+    }
+
+  private:
+    std::string piece_;
+};
+
+TEST(StandardInput, EndlessInputStopsAtItsHeadOrAtTheLimit) {
+    // Binary: refused once its head has come.
+    TEndlessInput zeros('\0');
+    std::istream zeroStream(&zeros);
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCli({"-"}, zeroStream, out, err), 1);
+    EXPECT_EQ(err.str(), "veltrana-cli: -: not a text document\n");
+    EXPECT_LE(zeros.Given, 128u << 10);
+    // Text: read up to the limit, and no further.
+    TEndlessInput letters('a');
+    std::istream letterStream(&letters);
+    constexpr uint64_t kLimit = 1 << 20;
+    try {
+        ReadDocumentStream(letterStream, "-", "", kLimit);
+        ADD_FAILURE() << "no error";
+    } catch (const EReadError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("-: too large to read (", 0), 0u) << e.what();
+    }
+    EXPECT_LE(letters.Given, kLimit + (128u << 10));
 }
 
 }  // namespace

@@ -148,6 +148,7 @@ TAnalysis::TScanPlan TAnalysis::PlanScan(const std::string& name, const std::str
     plan.Route =
         file ? ChooseRoute(*file, plan.Ext) : ChooseRoute(std::string_view(*bytes).substr(0, kRouteHeadSize), plan.Ext);
     if (plan.Route == TDocumentRoute::Binary) throw ENotTextDocument(name);
+    if (plan.Route == TDocumentRoute::Locked) throw ELockedDocument(name);
     plan.Sentences = WantSentences && buildLists && scratch != TScratch::None;
     if (IsReaderRoute(plan.Route)) {
         plan.Source = TTextSource::Reader;

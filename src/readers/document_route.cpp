@@ -17,6 +17,12 @@ namespace veltrana {
 
 namespace {
 
+// The compound file of the old Office format. A .docx encrypted with a
+// password is one too, holding the stream "EncryptedPackage", whose name
+// (UTF-16) the directory near the file's start gives.
+constexpr std::string_view kCompoundFileSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+constexpr std::string_view kEncryptedPackageName("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32);
+
 // Signatures of binary files that are no document: images, archives,
 // compressed files, programs and the old Office format.
 constexpr std::string_view kBinarySignatures[] = {
@@ -28,7 +34,7 @@ constexpr std::string_view kBinarySignatures[] = {
     std::string_view("\x7F"
                      "ELF",
                      4),
-    std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8),
+    kCompoundFileSignature,
     std::string_view("7z\xBC\xAF\x27\x1C", 6),
     std::string_view("Rar!\x1A\x07", 6),
     std::string_view("\xFD"
@@ -91,6 +97,9 @@ TDocumentRoute ChooseRoute(std::string_view head, std::string_view ext) {
     const bool namedText = format != nullptr && format->Route == TDocumentRoute::Plain && !hasNul;
     if (LooksLikeZip(head) && !namedText) return ZipRoute(head);
     if (LooksLikePdf(head) && !namedText) return TDocumentRoute::Pdf;
+    if (head.starts_with(kCompoundFileSignature) &&
+        head.substr(0, kRouteHeadSize).find(kEncryptedPackageName) != std::string_view::npos)
+        return TDocumentRoute::Locked;
     for (std::string_view signature : kBinarySignatures)
         if (head.starts_with(signature)) return TDocumentRoute::Binary;
     // The text formats go by the extension; the binary ones were known by

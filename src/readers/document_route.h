@@ -25,6 +25,7 @@ enum class TDocumentRoute {
     Markdown,
     Pdf,
     Binary,  // refused: not a text document
+    Locked,  // refused: an encrypted Office document, readable only with its password
 };
 
 // The head of the file that ChooseRoute looks at.

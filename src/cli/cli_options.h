@@ -22,6 +22,7 @@ struct TCliOptions {
     bool Sentences = false;               // the sentences with their counts and grades
     double Target = kDefaultTargetGrade;  // the text output lists the sentences above this grade
     bool Recursive = false;
+    bool FollowLinks = false;         // also the symbolic links found inside the folders walked
     unsigned Jobs = 0;                // 0: one per core
     std::string StdinExt;             // the route of standard input ("" plain text, ".html", ...)
     std::vector<std::string> Inputs;  // files and folders in the order given; "-" is standard input

@@ -27,7 +27,7 @@ std::vector<std::string> CsvFiles(const std::string& csv) {
     return files;
 }
 
-TEST(FolderWalk, TakesDocumentsSortedSkipsHiddenAndSurvivesLinkLoops) {
+TEST(FolderWalk, TakesDocumentsSortedSkipsHiddenAndFollowsLinksWhenAsked) {
     TTempDir root, outside;
     const std::string r = root.Path();
     std::filesystem::create_directories(r + "/sub");
@@ -40,11 +40,29 @@ TEST(FolderWalk, TakesDocumentsSortedSkipsHiddenAndSurvivesLinkLoops) {
     std::filesystem::create_directory_symlink(outside.Path(), r + "/ext");
     std::filesystem::create_symlink(r + "/missing.txt", r + "/dangling.txt");
 
-    const TRun run = RunCliCaptured({"--csv", "-r", r});
-    EXPECT_EQ(run.code, 0);
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(CsvFiles(run.out),
-              (std::vector<std::string>{r + "/a.HTML", r + "/b.txt", r + "/ext/e.txt", r + "/sub/c.rtf"}));
+    std::filesystem::create_symlink(outside.Path() + "/e.txt", r + "/linked.txt");
+
+    // Links found inside the tree are followed only with --follow; a link
+    // named on the command line always is.
+    const struct {
+        const char* name;
+        std::vector<std::string> args, files;
+    } rows[] = {
+        {"links inside stay unfollowed", {"-r", r}, {r + "/a.HTML", r + "/b.txt", r + "/sub/c.rtf"}},
+        {"--follow follows them, once round a loop",
+         {"-r", "--follow", r},
+         {r + "/a.HTML", r + "/b.txt", r + "/ext/e.txt", r + "/linked.txt", r + "/sub/c.rtf"}},
+        {"a link named", {"-r", r + "/ext"}, {r + "/ext/e.txt"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> args = {"--csv"};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        const TRun run = RunCliCaptured(args);
+        EXPECT_EQ(run.code, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(CsvFiles(run.out), row.files);
+    }
 
     // Without --recursive a folder is an error; a file named directly is
     // read whatever its extension.

@@ -32,6 +32,7 @@ void ExpectSameOptions(const TCliOptions& got, const TCliOptions& want) {
     EXPECT_EQ(got.Sentences, want.Sentences);
     EXPECT_EQ(got.Target, want.Target);
     EXPECT_EQ(got.Recursive, want.Recursive);
+    EXPECT_EQ(got.FollowLinks, want.FollowLinks);
     EXPECT_EQ(got.Jobs, want.Jobs);
     EXPECT_EQ(got.StdinExt, want.StdinExt);
     EXPECT_EQ(got.Inputs, want.Inputs);
@@ -59,6 +60,12 @@ TEST(CliOptions, EverySpellingSetsItsField) {
         {"target attached", {"--target=-2", "a"}, [](TCliOptions& o) { o.Target = -2; }},
         {"short recursive", {"-r", "a"}, [](TCliOptions& o) { o.Recursive = true; }},
         {"long recursive", {"--recursive", "a"}, [](TCliOptions& o) { o.Recursive = true; }},
+        {"links followed",
+         {"-r", "--follow", "a"},
+         [](TCliOptions& o) {
+             o.Recursive = true;
+             o.FollowLinks = true;
+         }},
         {"short jobs", {"-j", "3", "a"}, [](TCliOptions& o) { o.Jobs = 3; }},
         {"short jobs attached", {"-j12", "a"}, [](TCliOptions& o) { o.Jobs = 12; }},
         {"long jobs", {"--jobs", "1", "a"}, [](TCliOptions& o) { o.Jobs = 1; }},
@@ -154,6 +161,8 @@ TEST(CliOptions, HelpAndVersionAnswerAlone) {
         "                            output lists those above the target grade, hardest first)\n"
         "  --target N                the target grade of --sentences (default 8)\n"
         "  -r, --recursive           read the documents in the folders named, and below\n"
+        "  --follow                  with --recursive, follow also the symbolic links found\n"
+        "                            inside the folders (those named are always followed)\n"
         "  -j, --jobs N              use N threads: N files at a time, or the parts of a single\n"
         "                            large text file (default: one per core)\n"
         "  --type TYPE               read standard input (FILE \"-\") as TYPE: txt, htm, html, rtf, docx, odt, epub, "

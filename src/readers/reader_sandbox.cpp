@@ -9,6 +9,7 @@
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -164,7 +165,11 @@ struct TChildPlan {
         !SetLimit(RLIMIT_FSIZE, 0, 0))
         _exit(kSetupFailed);
     if (plan.AddressSpace != 0 && !SetLimit(RLIMIT_AS, plan.AddressSpace, plan.AddressSpace)) _exit(kSetupFailed);
-    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, plan.Filter) != 0)
+    // Without the flag the kernel would also switch on its defence against
+    // speculative store bypass, which costs more than the reading of a small
+    // document; the child holds a copy of the parent's memory anyway.
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_SPEC_ALLOW, plan.Filter) != 0)
         _exit(kSetupFailed);
     const TAnswerTrailer trailer{plan.Read(plan.Route, plan.Bytes.data(), plan.Bytes.size(), ChildSink, nullptr),
                                  kAnswerMark};

@@ -156,6 +156,15 @@ struct TChildPlan {
 
 // From fork to _exit: only system calls until the filter is on.
 [[noreturn]] void RunChild(const TChildPlan& plan) {
+    // The parent's signal handlers would write to its descriptors: the
+    // child takes the default actions, in a process group of its own so that
+    // a terminal's Ctrl+C reaches only the parent, which then kills it.
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (signal != SIGKILL && signal != SIGSTOP) ::signal(signal, SIG_DFL);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    if (sigprocmask(SIG_SETMASK, &none, nullptr) != 0 || setpgid(0, 0) != 0) _exit(kSetupFailed);
     if (plan.AnswerFd != kAnswerFd && dup2(plan.AnswerFd, kAnswerFd) != kAnswerFd) _exit(kSetupFailed);
     // Nothing of the parent's stays open but its standard streams, which the
     // filter forbids to use.

@@ -120,13 +120,9 @@ inline THugeDocx HugePartDocx(size_t partSize) {
         "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
         body + "</w:body></w:document>";
     std::string().swap(body);
-    const std::string rels =
-        "<?xml version=\"1.0\"?><Relationships "
-        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
-        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
-        "Target=\"word/document.xml\"/></Relationships>";
     return {
-        MakeZip({{"[Content_Types].xml", kDocxTypes}, {"_rels/.rels", rels}, {"word/document.xml", document, true}}),
+        MakeZip(
+            {{"[Content_Types].xml", kDocxTypes}, {"_rels/.rels", kDocxRels}, {"word/document.xml", document, true}}),
         document.size()};
 }
 

@@ -64,9 +64,17 @@ bool AddRules(scmp_filter_ctx filter) {
     };
     for (int call : kAllowed)
         if (seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 0) != 0) return false;
+#ifdef VELTRANA_SANITIZED
+    // The sanitizers' runtime probes memory through a pipe of its own and
+    // writes its reports to the standard error.
+    for (int call : {SCMP_SYS(pipe), SCMP_SYS(pipe2), SCMP_SYS(read), SCMP_SYS(write), SCMP_SYS(writev),
+                     SCMP_SYS(sigaltstack), SCMP_SYS(rt_sigaction), SCMP_SYS(tgkill)})
+        if (seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 0) != 0) return false;
+#else
     // Writing, to the answer only.
     for (int call : {SCMP_SYS(write), SCMP_SYS(writev)})
         if (seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 1, SCMP_A0(SCMP_CMP_EQ, kAnswerFd)) != 0) return false;
+#endif
     // A library that looks for a file of its own gets a plain refusal and
     // goes on without it; every other call ends the child.
     constexpr int kRefused[] = {

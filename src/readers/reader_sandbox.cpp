@@ -4,6 +4,7 @@
 #include <iconv.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <malloc.h>
 #include <poll.h>
 #include <seccomp.h>
 #include <sys/mman.h>
@@ -37,6 +38,8 @@ constexpr int kCpuGraceSeconds = 1;
 constexpr int kPollMilliseconds = 20;
 // The child writes its answer to this descriptor, the only one it may write.
 constexpr int kAnswerFd = 3;
+// The child's allocations from this size on get pages of their own.
+constexpr int kChildMmapThreshold = 128 * 1024;
 // The exit code of a child whose sandbox could not be set up.
 constexpr int kSetupFailed = 127;
 // Ends the answer: the entry point's status, then this mark.
@@ -188,6 +191,9 @@ struct TChildPlan {
     if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
         syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_SPEC_ALLOW, plan.Filter) != 0)
         _exit(kSetupFailed);
+    // Large buffers from fresh pages rather than from the parent's heap,
+    // whose pages the child would have to copy before writing them.
+    mallopt(M_MMAP_THRESHOLD, kChildMmapThreshold);
     const TAnswerTrailer trailer{plan.Read(plan.Route, plan.Bytes.data(), plan.Bytes.size(), ChildSink, nullptr),
                                  kAnswerMark};
     ChildSink(nullptr, reinterpret_cast<const char*>(&trailer), sizeof trailer);

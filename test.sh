@@ -79,6 +79,7 @@ for fuzzer in build-fuzz/bin/fuzz_*; do
         fuzz_html) cp samples/*.html "$seeds/$name/" ;;
         fuzz_html_structure) cp samples/*.html tests/data/docs/*.html "$seeds/$name/" ;;
         fuzz_markdown) cp tests/data/docs/*.md "$seeds/$name/" ;;
+        fuzz_pdf) cp tests/data/docs/*.pdf "$seeds/$name/" ;;
         *) cp tests/data/docs/*.docx tests/data/docs/*.odt tests/data/docs/*.epub "$seeds/$name/" ;;
     esac
     if "$fuzzer" -max_total_time="$VELTRANA_FUZZ_SECONDS" -print_final_stats=0 "$seeds/$name" \

@@ -4,7 +4,9 @@
 // (compare its time with `pdftotext` on the same file). The whole read is
 // measured: ZIP, XML and the Windows-1252 text (argument 0), or the
 // structured text that `veltrana-cli --text` prints (argument 1), side by
-// side for each format.
+// side for each format, in the readers' sandbox as the programs read. The
+// same .docx read by the module's entry point in this process, and a
+// sandboxed reader that does nothing, give the sandbox's cost side by side.
 #include <benchmark/benchmark.h>
 
 #include "analysis/structured_text.h"
@@ -13,6 +15,9 @@
 #include "generated_text.h"
 #include "readers/document_route.h"
 #include "readers/html_to_text.h"
+#include "readers/reader_sandbox.h"
+#include "readers/readers_abi.h"
+#include "readers/readers_loader.h"
 #include "readers/rtf_to_text.h"
 
 namespace {
@@ -114,11 +119,53 @@ void Read(benchmark::State& state, const std::string& bytes, const std::string& 
     state.counters[structured ? "blocks" : "text_bytes"] = static_cast<double>(textSize);
 }
 
+std::string Docx1MB();
+
 void BM_Docx(benchmark::State& state) {
-    static const std::string bytes = OfFileSize(Docx);
-    Read(state, bytes, ".docx");
+    Read(state, Docx1MB(), ".docx");
 }
 BENCHMARK(BM_Docx)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+std::string Docx1MB() {
+    static const std::string bytes = OfFileSize(Docx);
+    return bytes;
+}
+
+void BM_DocxInProcess(benchmark::State& state) {
+    const std::string bytes = Docx1MB();
+    std::string problem;
+    const VeltranaReadDocument read = veltrana::ReadersEntryPoint(problem);
+    if (read == nullptr) {
+        state.SkipWithError(problem.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        std::string text;
+        read(
+            VELTRANA_ROUTE_DOCX, bytes.data(), bytes.size(),
+            [](void* context, const char* out, size_t size) { static_cast<std::string*>(context)->assign(out, size); },
+            &text);
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(BM_DocxInProcess)->Unit(benchmark::kMillisecond);
+
+int DoNothing(int, const char*, size_t, VeltranaReaderSink sink, void* context) {
+    sink(context, "", 0);
+    return VELTRANA_READ_OK;
+}
+
+// The sandbox alone: fork, limits, filter, pipe and wait, for a document of
+// 1 MB held in memory.
+void BM_SandboxOnly(benchmark::State& state) {
+    const std::string bytes = Docx1MB();
+    for (auto _ : state) {
+        veltrana::TSandboxResult result =
+            veltrana::ReadInSandbox(DoNothing, 0, bytes, veltrana::ReaderBudgetFor(bytes.size()));
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(BM_SandboxOnly)->Unit(benchmark::kMillisecond);
 
 void BM_Odt(benchmark::State& state) {
     static const std::string bytes = OfFileSize(Odt);

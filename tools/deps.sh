@@ -13,6 +13,7 @@ VELTRANA_PACKAGES=(
     dbus-daemon at-spi2-core python3-pyatspi  # the screen reader's view of the window (AT-SPI)
     libzip-dev libexpat1-dev libmd4c-dev libpoppler-cpp-dev
     libgumbo-dev  # HTML as browsers parse it, for the structured text
+    libseccomp-dev  # the readers' sandbox
     clang libclang-rt-14-dev  # the readers' fuzz targets (libFuzzer)
     clang-format  # the format check
     pybind11-dev python3-dev  # the Python module, for Debian's /usr/bin/python3

@@ -34,6 +34,27 @@ bool DocumentExists(const std::string& path) {
 
 }  // namespace
 
+std::string ReadDocumentStream(std::istream& in, const std::string& name, const std::string& ext, uint64_t limit) {
+    std::string bytes;
+    char buffer[1 << 16];
+    bool headJudged = false;
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        bytes.append(buffer, static_cast<size_t>(in.gcount()));
+        if (bytes.size() > limit) throw EReadError::TooLarge(name, bytes.size());
+        if (!headJudged && bytes.size() >= kRouteHeadSize) {
+            headJudged = true;
+            if (ChooseRoute(std::string_view(bytes).substr(0, kRouteHeadSize), AsciiLowerCase(ext)) ==
+                TDocumentRoute::Binary)
+                throw ENotTextDocument(name);
+        }
+    }
+    return bytes;
+}
+
+std::string ReadDocumentStream(std::istream& in, const std::string& name, const std::string& ext) {
+    return ReadDocumentStream(in, name, ext, MaxDocumentSize());
+}
+
 TAnalysis::TAnalysis(std::string appDir) : AppDir(std::move(appDir)) {
     if (AppDir.empty() || AppDir.back() != '/') AppDir += '/';
 }
@@ -131,6 +152,7 @@ TAnalysis::TScanPlan TAnalysis::PlanScan(const std::string& name, const std::str
     plan.Route =
         file ? ChooseRoute(*file, plan.Ext) : ChooseRoute(std::string_view(*bytes).substr(0, kRouteHeadSize), plan.Ext);
     if (plan.Route == TDocumentRoute::Binary) throw ENotTextDocument(name);
+    if (plan.Route == TDocumentRoute::Locked) throw ELockedDocument(name);
     plan.Sentences = WantSentences && buildLists && scratch != TScratch::None;
     plan.Structured = WantStructured;
     if (IsReaderRoute(plan.Route)) {
@@ -182,12 +204,13 @@ namespace {
 // office, e-book, Markdown and PDF readers). Plain text ends every line in
 // CR LF, a missing last break included, and keeps room for the tail.
 bool ReadText(TTextSource source, TDocumentRoute route, const TReadFile* file, std::string* bytes,
-              const std::string& name, std::string& text, bool withBlocks, TStructuredText& structured) {
+              const std::string& name, const std::function<bool()>& keepReading, std::string& text, bool withBlocks,
+              TStructuredText& structured) {
     text.clear();
     if (source == TTextSource::Reader) {
         std::string whole;
         if (file) file->ReadBytesInto(whole);
-        TReaderResult read = ReadDocument(route, file ? whole : *bytes, name, withBlocks);
+        TReaderResult read = ReadDocument(route, file ? whole : *bytes, name, withBlocks, keepReading);
         text = std::move(read.Text);
         structured = std::move(read.Structured);
         return true;
@@ -222,8 +245,8 @@ bool ReadText(TTextSource source, TDocumentRoute route, const TReadFile* file, s
 TAnalysis::TExtracted TAnalysis::ExtractWhole(const TScanPlan& plan, std::string workingMemory) const {
     TExtracted found;
     found.Text.swap(workingMemory);
-    found.Ansi = ReadText(plan.Source, plan.Route, plan.File, plan.Bytes, plan.Name, found.Text, plan.Structured,
-                          found.Structured);
+    found.Ansi = ReadText(plan.Source, plan.Route, plan.File, plan.Bytes, plan.Name, KeepReading, found.Text,
+                          plan.Structured, found.Structured);
     // The structured text of HTML and plain text, from the text just read
     // (the readers of the other formats gave theirs).
     if (plan.Structured && !found.Ansi)

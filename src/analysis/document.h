@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,14 @@
 namespace veltrana {
 
 class TReadFile;
+
+// Reads a document from a stream (standard input) for RunScanBytes. Its
+// head is judged as soon as it has come: a binary one (what would take no
+// route with the extension ext) gives ENotTextDocument naming name after
+// kRouteHeadSize bytes, and the reading stops with EReadError once more than
+// limit bytes have come (MaxDocumentSize, as for a file, when not given).
+std::string ReadDocumentStream(std::istream& in, const std::string& name, const std::string& ext, uint64_t limit);
+std::string ReadDocumentStream(std::istream& in, const std::string& name, const std::string& ext);
 
 // Texts longer than this many bytes get no word lists.
 inline constexpr size_t kMaxWordListText = 2'000'000;
@@ -64,6 +73,10 @@ class TAnalysis {
     // one call); a plain text file is then read whole.
     bool WantStructured = false;
     std::optional<TStructuredText> Structured;  // of the last scan that wanted it
+    // Asked every few milliseconds while a document's reader works (.docx,
+    // .odt, .epub, Markdown, PDF); its false stops the scan with
+    // EReadCancelled and leaves the results as they were.
+    std::function<bool()> KeepReading;
 
     std::string DocText;        // working text of the current document; empty after a scan
     std::string DocExt;         // extension of the last document, lower case, dot included

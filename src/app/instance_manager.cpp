@@ -18,6 +18,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 
 namespace veltrana {
 
@@ -25,8 +26,9 @@ namespace {
 
 constexpr qint32 kAnswer = 1;
 constexpr qsizetype kHeaderSize = 8;
-// Longer than any command line the system accepts.
-constexpr quint32 kMaxCommandLine = 16u << 20;
+// Longer than any list of paths a start hands on; a longer message is
+// refused before it is read.
+constexpr quint32 kMaxGuardMessage = 64u << 10;
 
 bool IsPrivateDir(const QByteArray& path) {
     struct stat st;
@@ -82,12 +84,12 @@ class TLockFile {
 
 // Sends the signal and waits for the answer, all within the deadline.
 bool SendSignal(QLocalSocket& socket, const TGuardSignal& signal, const QDeadlineTimer& deadline) {
-    QByteArray data = signal.Data;
-    if (data.size() > qsizetype{kMaxCommandLine}) data.truncate(kMaxCommandLine);
+    // The instance would refuse it; this start opens the documents itself.
+    if (signal.Data.size() > qsizetype{kMaxGuardMessage}) return false;
     QByteArray message(kHeaderSize, '\0');
     qToBigEndian<quint32>(signal.Kind, message.data());
-    qToBigEndian<quint32>(static_cast<quint32>(data.size()), message.data() + 4);
-    message += data;
+    qToBigEndian<quint32>(static_cast<quint32>(signal.Data.size()), message.data() + 4);
+    message += signal.Data;
     socket.write(message);
     while (socket.bytesToWrite() > 0) {
         if (!socket.waitForBytesWritten(Remaining(deadline))) return false;
@@ -180,7 +182,7 @@ void TInstanceManager::SocketReadyRead(QLocalSocket* socket) {
     socket->peek(header, kHeaderSize);
     const quint32 kind = qFromBigEndian<quint32>(header);
     const quint32 length = qFromBigEndian<quint32>(header + 4);
-    if (length > kMaxCommandLine) {
+    if (length > kMaxGuardMessage) {
         socket->abort();
         return;
     }
@@ -206,6 +208,9 @@ bool ReadOpenFilesSignal(const TGuardSignal& signal, QByteArray& workingDir, QLi
     QList<QByteArray> parts = signal.Data.chopped(1).split('\0');
     // A relative path needs an absolute folder to be resolved against.
     if (!parts.first().startsWith('/')) return false;
+    // No path the system could open is that long.
+    for (const QByteArray& part : parts)
+        if (part.size() >= PATH_MAX) return false;
     workingDir = parts.takeFirst();
     args = parts;
     return true;

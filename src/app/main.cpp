@@ -96,7 +96,9 @@ int main(int argc, char** argv) {
         mainWindow.show();
         if (!start.File.isEmpty())
             QTimer::singleShot(0, &mainWindow, [&mainWindow, &start] { mainWindow.OpenDocument(start.File); });
-        app.exec();
+        // An error box while the window was shown may have taken a signal,
+        // which ended the loops that were running then.
+        if (!signalClose.Received()) app.exec();
     }
     try {
         mainWindow.FormDestroy();

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "ui/veltrana_application.h"
+
 namespace veltrana {
 
 namespace {
@@ -78,6 +80,9 @@ void TSignalClose::PipeReadable() {
     RestoreDefaults();
     Received_ = true;
     Notifier_->setEnabled(false);
+    // Nobody is there to answer an error box any more (a settings file that
+    // cannot be written at the end): the program ends without one.
+    SetErrorReporter([](const QString&, const QString&) {});
     const std::function<void()> close = std::move(Close_);
     Close_ = nullptr;
     close();

@@ -10,6 +10,11 @@
 
 namespace veltrana {
 
+std::mutex& ConversionTableLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 namespace {
 
 const iconv_t kNoIconv = reinterpret_cast<iconv_t>(-1);
@@ -19,12 +24,21 @@ std::string IconvName(int cp) {
     return "CP" + std::to_string(cp);
 }
 
+iconv_t OpenConversion(int cp) {
+    if (cp == kCpUnknown) return kNoIconv;
+    const std::string name = IconvName(cp);
+    std::lock_guard lock(ConversionTableLock());
+    return iconv_open("UTF-32LE", name.c_str());
+}
+
 // An iconv descriptor from one code page to UTF-32LE, closed on destruction.
 class TIconv {
   public:
-    explicit TIconv(int cp) : cd_(cp == kCpUnknown ? kNoIconv : iconv_open("UTF-32LE", IconvName(cp).c_str())) {}
+    explicit TIconv(int cp) : cd_(OpenConversion(cp)) {}
     ~TIconv() {
-        if (cd_ != kNoIconv) iconv_close(cd_);
+        if (cd_ == kNoIconv) return;
+        std::lock_guard lock(ConversionTableLock());
+        iconv_close(cd_);
     }
     TIconv(const TIconv&) = delete;
     TIconv& operator=(const TIconv&) = delete;

@@ -12,10 +12,18 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace veltrana {
+
+// glibc guards its table of character conversions with a lock of its own,
+// taken while a conversion is opened or closed. A fork while another thread
+// holds it would leave the child's copy locked for ever (the readers' child
+// converts text through iconv too), so the program opens and closes its
+// conversions, and forks, under this lock.
+std::mutex& ConversionTableLock();
 
 // Code page numbers with a meaning of their own.
 inline constexpr int kCpAnsi = 1252;

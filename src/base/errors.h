@@ -64,6 +64,25 @@ class EReadError : public EVeltranaError {
 class EDamagedDocument : public EVeltranaError {
   public:
     explicit EDamagedDocument(const std::string& path) : EVeltranaError(path + ": damaged or unsafe document") {}
+    // A document whose reader spent its whole budget of time or memory.
+    static EDamagedDocument TooMuchWork(const std::string& path) {
+        return EDamagedDocument(path + ": damaged or unsafe document (too much work)", 0);
+    }
+
+  private:
+    EDamagedDocument(const std::string& message, int) : EVeltranaError(message) {}
+};
+
+// A document that can be read only with its password (.docx, .odt, PDF).
+class ELockedDocument : public EVeltranaError {
+  public:
+    explicit ELockedDocument(const std::string& path) : EVeltranaError(path + ": password-protected document") {}
+};
+
+// A reading that the user stopped; the window shows no message for it.
+class EReadCancelled : public EVeltranaError {
+  public:
+    explicit EReadCancelled(const std::string& path) : EVeltranaError(path + ": reading cancelled") {}
 };
 
 // A binary file that is no document the program reads (an image, an

@@ -31,14 +31,14 @@ constexpr size_t kPassPiece = 64 * 1024;
 // The bytes reserved beyond the file's size for what a scan appends.
 constexpr size_t kAppendRoom = 16;
 
-uint64_t PhysicalMemory() {
+}  // namespace
+
+uint64_t MaxDocumentSize() {
     const long pages = ::sysconf(_SC_PHYS_PAGES);
     const long pageSize = ::sysconf(_SC_PAGESIZE);
     if (pages <= 0 || pageSize <= 0) return UINT64_MAX;
     return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
 }
-
-}  // namespace
 
 TReadFile::TReadFile(std::string path) : path_(std::move(path)) {
     fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -61,7 +61,7 @@ TReadFile::~TReadFile() {
 }
 
 void TReadFile::CheckFitsInMemory() const {
-    if (size_ > PhysicalMemory()) throw EReadError::TooLarge(path_, size_);
+    if (size_ > MaxDocumentSize()) throw EReadError::TooLarge(path_, size_);
 }
 
 size_t TReadFile::ReadAt(char* buffer, size_t size, uint64_t offset) const {

@@ -16,6 +16,9 @@ namespace veltrana {
 // memory gives EReadError: larger than the machine's memory, or refused by
 // the allocator.
 
+// The largest document that is read: the machine's memory.
+uint64_t MaxDocumentSize();
+
 // A document opened once for reading and handed to whatever reads it: its
 // head, the whole of it, its normalised text, or that text in pieces. Every
 // read gives its offset, so a read of the head leaves a later whole read

@@ -56,13 +56,6 @@ unsigned UsableCores() {
 }
 
 // Reads all of in; std::bad_alloc when it does not fit in memory.
-std::string ReadAll(std::istream& in) {
-    std::string bytes;
-    char buffer[1 << 16];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.append(buffer, in.gcount());
-    return bytes;
-}
-
 class TBatch {
   public:
     TBatch(const std::vector<TInput>& files, const TCliOptions& options, const TBatchStreams& io)
@@ -168,15 +161,18 @@ class TBatch {
         for (std::thread& thread : threads) thread.join();
     }
 
+    // Standard input, named file in the messages, judged by its head as it
+    // comes (see ReadDocumentStream).
+    std::string ReadStandardInput(const std::string& file) {
+        std::lock_guard lock(stdinMutex_);
+        return ReadDocumentStream(io_.In, file, options_.StdinExt);
+    }
+
     // The structured text of the document (--text), in the output's form.
     void ReadStructured(const std::string& file, TResult& result) {
         TStructuredText text;
         if (file == "-") {
-            std::string bytes;
-            {
-                std::lock_guard lock(stdinMutex_);
-                bytes = ReadAll(io_.In);
-            }
+            const std::string bytes = ReadStandardInput(file);
             result.Bytes = bytes.size();
             text = StructuredTextOfBytes(bytes, options_.StdinExt, file);
         } else {
@@ -203,11 +199,7 @@ class TBatch {
             }
             analysis.Threads = threadsPerFile_;
             if (file == "-") {
-                std::string bytes;
-                {
-                    std::lock_guard lock(stdinMutex_);
-                    bytes = ReadAll(io_.In);
-                }
+                std::string bytes = ReadStandardInput(file);
                 result.Bytes = bytes.size();
                 AppendDocumentReport(result.Report, analysis, {file, &bytes, options_.StdinExt}, options_);
             } else {

@@ -12,7 +12,8 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     if (!parsed.Options) return parsed.ExitCode;
     const TCliOptions& options = *parsed.Options;
 
-    const std::vector<TInput> files = ExpandInputs(options.Inputs, options.Recursive);
+    const std::vector<TInput> files =
+        ExpandInputs(options.Inputs, options.Recursive, options.FollowLinks ? TFollowLinks::All : TFollowLinks::Named);
     return RunBatch(files, options, {in, out, err, errIsTerminal, outIsTerminal}) ? 0 : 1;
 }
 

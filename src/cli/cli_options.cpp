@@ -184,6 +184,11 @@ std::string SetRecursive(TArgsParse& parse, std::string_view, const std::string&
     return "";
 }
 
+std::string SetFollowLinks(TArgsParse& parse, std::string_view, const std::string&) {
+    parse.Options.FollowLinks = true;
+    return "";
+}
+
 std::string SetJobs(TArgsParse& parse, std::string_view name, const std::string& value) {
     unsigned jobs = 0;
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), jobs);
@@ -346,6 +351,10 @@ const std::vector<TCliOption>& CliOptions() {
          .Short = "-r",
          .Help = "read the documents in the folders named, and below",
          .Act = SetRecursive},
+        {.Long = "--follow",
+         .Help = "with --recursive, follow also the symbolic links found\n"
+                 "inside the folders (those named are always followed)",
+         .Act = SetFollowLinks},
         {.Long = "--jobs",
          .Short = "-j",
          .Value = "N",

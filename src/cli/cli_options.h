@@ -16,6 +16,7 @@ namespace veltrana {
 struct TCliOptions : TReportOptions {
     bool StructuredText = false;  // --text: the extracted text instead of the statistics
     bool Recursive = false;
+    bool FollowLinks = false;         // also the symbolic links found inside the folders walked
     unsigned Jobs = 0;                // 0: one per core
     std::string StdinExt;             // the route of standard input ("" plain text, ".html", ...)
     std::vector<std::string> Inputs;  // files and folders in the order given; "-" is standard input

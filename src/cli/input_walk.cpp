@@ -16,7 +16,7 @@ namespace {
 
 class TFolderWalk {
   public:
-    explicit TFolderWalk(std::vector<TInput>& files) : files_(files) {}
+    TFolderWalk(std::vector<TInput>& files, TFollowLinks links) : files_(files), links_(links) {}
 
     // Appends the documents below folder, sorted by path component by
     // component, so that a folder's files stay together.
@@ -37,7 +37,9 @@ class TFolderWalk {
         for (const std::string& name : names) {
             const std::string path = prefix + name;
             struct stat entry;
-            if (stat(path.c_str(), &entry) != 0) continue;  // a dangling link or a file gone meanwhile
+            if (lstat(path.c_str(), &entry) != 0) continue;  // a file gone meanwhile
+            if (S_ISLNK(entry.st_mode) && (links_ == TFollowLinks::Named || stat(path.c_str(), &entry) != 0))
+                continue;  // not to be followed, or dangling
             if (S_ISDIR(entry.st_mode)) {
                 Walk(path, entry);
             } else if (S_ISREG(entry.st_mode) && IsDocumentFileName(name)) {
@@ -48,12 +50,13 @@ class TFolderWalk {
 
   private:
     std::vector<TInput>& files_;
+    const TFollowLinks links_;
     std::set<std::pair<dev_t, ino_t>> visited_;
 };
 
 }  // namespace
 
-std::vector<TInput> ExpandInputs(const std::vector<std::string>& inputs, bool recursive) {
+std::vector<TInput> ExpandInputs(const std::vector<std::string>& inputs, bool recursive, TFollowLinks links) {
     std::vector<TInput> files;
     for (const std::string& input : inputs) {
         struct stat info;
@@ -62,7 +65,7 @@ std::vector<TInput> ExpandInputs(const std::vector<std::string>& inputs, bool re
         } else if (!recursive) {
             files.push_back({input, input + ": is a folder (--recursive reads the documents in it)"});
         } else {
-            TFolderWalk(files).Walk(input, info);
+            TFolderWalk(files, links).Walk(input, info);
         }
     }
     return files;

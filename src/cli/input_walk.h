@@ -19,10 +19,13 @@ struct TInput {
 // not exist: its analysis reports that. A folder is walked when recursive
 // is set: every file below it whose extension names a type the program
 // reads, in sorted path order; hidden files and folders (names starting
-// with ".") are skipped, symbolic links are followed, and a folder reached
-// a second time (a link loop) is not entered again. A folder without
-// recursive, and a folder that cannot be listed, give an error entry and the
-// walk goes on.
-std::vector<TInput> ExpandInputs(const std::vector<std::string>& inputs, bool recursive);
+// with ".") are skipped. Symbolic links named as inputs are followed; those
+// found inside a folder only with TFollowLinks::All, so that a walk stays in
+// its tree unless asked (a link to /etc). A folder reached a second time (a
+// link loop) is not entered again. A folder without recursive, and a folder
+// that cannot be listed, give an error entry and the walk goes on.
+enum class TFollowLinks { Named, All };
+std::vector<TInput> ExpandInputs(const std::vector<std::string>& inputs, bool recursive,
+                                 TFollowLinks links = TFollowLinks::Named);
 
 }  // namespace veltrana

@@ -1,5 +1,6 @@
 #include "readers/document_route.h"
 
+#include <cstdlib>
 #include <new>
 #include <stdexcept>
 
@@ -8,6 +9,7 @@
 #include "readers/document_formats.h"
 #include "readers/document_signatures.h"
 #include "readers/reader_frame.h"
+#include "readers/reader_sandbox.h"
 #include "readers/readers_abi.h"
 #include "readers/readers_loader.h"
 #include "readers/rtf_to_text.h"
@@ -15,6 +17,12 @@
 namespace veltrana {
 
 namespace {
+
+// The compound file of the old Office format. A .docx encrypted with a
+// password is one too, holding the stream "EncryptedPackage", whose name
+// (UTF-16) the directory near the file's start gives.
+constexpr std::string_view kCompoundFileSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+constexpr std::string_view kEncryptedPackageName("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32);
 
 // Signatures of binary files that are no document: images, archives,
 // compressed files, programs and the old Office format.
@@ -27,7 +35,7 @@ constexpr std::string_view kBinarySignatures[] = {
     std::string_view("\x7F"
                      "ELF",
                      4),
-    std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8),
+    kCompoundFileSignature,
     std::string_view("7z\xBC\xAF\x27\x1C", 6),
     std::string_view("Rar!\x1A\x07", 6),
     std::string_view("\xFD"
@@ -74,38 +82,34 @@ int ReaderRouteCode(TDocumentRoute route) {
     }
 }
 
-// What the module's sink received.
-struct TReaderAnswer {
-    std::string Text;
-    bool OutOfMemory = false;
-};
-
-void TakeAnswer(void* context, const char* bytes, size_t size) noexcept {
-    auto* answer = static_cast<TReaderAnswer*>(context);
-    try {
-        answer->Text.assign(bytes, size);
-    } catch (const std::bad_alloc&) {
-        answer->OutOfMemory = true;
-    } catch (const std::length_error&) {
-        answer->OutOfMemory = true;
-    }
+// The size that a reader gave with VELTRANA_READ_TOO_LARGE.
+uint64_t TooLargeSize(const std::string& message) {
+    return std::strtoull(message.c_str(), nullptr, 10);
 }
 
 }  // namespace
 
 TDocumentRoute ChooseRoute(std::string_view head, std::string_view ext) {
-    if (LooksLikeZip(head)) return ZipRoute(head);
-    if (LooksLikePdf(head)) return TDocumentRoute::Pdf;
+    const TDocumentFormat* format = FindDocumentFormat(ext);
+    const bool hasNul = head.substr(0, kRouteHeadSize).find('\0') != std::string_view::npos;
+    // A file named as plain text whose head holds text is text, also when
+    // it happens to start like a PDF or a ZIP archive: those hold NUL bytes
+    // right away.
+    const bool namedText = format != nullptr && format->Route == TDocumentRoute::Plain && !hasNul;
+    if (LooksLikeZip(head) && !namedText) return ZipRoute(head);
+    if (LooksLikePdf(head) && !namedText) return TDocumentRoute::Pdf;
+    if (head.starts_with(kCompoundFileSignature) &&
+        head.substr(0, kRouteHeadSize).find(kEncryptedPackageName) != std::string_view::npos)
+        return TDocumentRoute::Locked;
     for (std::string_view signature : kBinarySignatures)
         if (head.starts_with(signature)) return TDocumentRoute::Binary;
     // The text formats go by the extension; the binary ones were known by
     // their signatures above, and with another content they are plain text.
-    const TDocumentFormat* format = FindDocumentFormat(ext);
     const TDocumentRoute hinted = format != nullptr ? format->Route : TDocumentRoute::Plain;
     // RTF is a text format whose reader copes with stray NUL bytes (WordPad
     // ends its files with one).
     if (hinted == TDocumentRoute::Rtf && LooksLikeRtf(head)) return TDocumentRoute::Rtf;
-    if (head.substr(0, kRouteHeadSize).find('\0') != std::string_view::npos) return TDocumentRoute::Binary;
+    if (hasNul) return TDocumentRoute::Binary;
     if (hinted == TDocumentRoute::Html || hinted == TDocumentRoute::Markdown) return hinted;
     return TDocumentRoute::Plain;
 }
@@ -123,36 +127,48 @@ bool IsReaderRoute(TDocumentRoute route) {
     }
 }
 
-TReaderResult ReadDocument(TDocumentRoute route, std::string_view bytes, const std::string& name, bool withBlocks) {
+TReaderResult ReadDocument(TDocumentRoute route, std::string_view bytes, const std::string& name, bool withBlocks,
+                           const std::function<bool()>& keepGoing) {
     if (!IsReaderRoute(route)) throw ENotTextDocument(name);
     std::string problem;
     const VeltranaReadDocument read = ReadersEntryPoint(problem);
     if (read == nullptr) throw EReaderUnavailable(name, problem);
-    TReaderAnswer answer;
     const int code = ReaderRouteCode(route) | (withBlocks ? VELTRANA_ROUTE_WITH_BLOCKS : 0);
-    const int status = read(code, bytes.data(), bytes.size(), TakeAnswer, &answer);
-    if (answer.OutOfMemory) throw std::bad_alloc();
-    switch (status) {
+    TSandboxResult answer = ReadInSandbox(read, code, bytes, ReaderBudgetFor(bytes.size()), keepGoing);
+    switch (answer.End) {
+        case TSandboxEnd::Answered:
+            break;
+        case TSandboxEnd::OverBudget:
+            throw EDamagedDocument::TooMuchWork(name);
+        case TSandboxEnd::Cancelled:
+            throw EReadCancelled(name);
+        default:
+            throw EDamagedDocument(name);
+    }
+    switch (answer.Status) {
         case VELTRANA_READ_OK:
             // An answer that is no whole frame cannot be told from a damaged
             // document.
             try {
-                return DecodeReaderFrame(answer.Text);
+                return DecodeReaderFrame(answer.Bytes);
             } catch (const std::runtime_error&) {
                 throw EDamagedDocument(name);
             }
         case VELTRANA_READ_NOT_TEXT:
             throw ENotTextDocument(name);
         case VELTRANA_READ_LOCKED:
-            throw EFOpenError(name);
+            throw ELockedDocument(name);
         case VELTRANA_READ_DAMAGED:
             throw EDamagedDocument(name);
+        case VELTRANA_READ_TOO_LARGE:
+            throw EReadError::TooLarge(name, TooLargeSize(answer.Bytes));
         case VELTRANA_READ_OUT_OF_MEMORY:
+            if (answer.MemoryIsBudget) throw EDamagedDocument::TooMuchWork(name);
             throw std::bad_alloc();
         case VELTRANA_READ_LENGTH_ERROR:
-            throw std::length_error(answer.Text);
+            throw std::length_error(answer.Bytes);
         default:
-            throw std::runtime_error(answer.Text);
+            throw std::runtime_error(answer.Bytes);
     }
 }
 
@@ -160,8 +176,9 @@ TDocumentRoute ChooseRoute(const TReadFile& file, std::string_view ext) {
     return ChooseRoute(file.Prefix(kRouteHeadSize), ext);
 }
 
-std::string DocumentToText(TDocumentRoute route, std::string_view bytes, const std::string& name) {
-    return ReadDocument(route, bytes, name, false).Text;
+std::string DocumentToText(TDocumentRoute route, std::string_view bytes, const std::string& name,
+                           const std::function<bool()>& keepGoing) {
+    return ReadDocument(route, bytes, name, false, keepGoing).Text;
 }
 
 }  // namespace veltrana

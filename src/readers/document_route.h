@@ -7,6 +7,7 @@
 // its head, an image, an archive) takes no route at all.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,7 @@ enum class TDocumentRoute {
     Markdown,
     Pdf,
     Binary,  // refused: not a text document
+    Locked,  // refused: an encrypted Office document, readable only with its password
 };
 
 // The head of the file that ChooseRoute looks at.
@@ -47,14 +49,20 @@ bool IsReaderRoute(TDocumentRoute route);
 // lines, TAB-separated cells. A ZIP document is read as what its archive
 // holds, whichever of the three ZIP routes the head suggested. name is the
 // document's path for the messages. The readers live in a module of their
-// own (see readers_loader.h), loaded on the first call. Throws
-// EDamagedDocument, ENotTextDocument (also for the Binary route), EFOpenError
-// for a PDF that needs a password, or EReaderUnavailable when the module
-// cannot be loaded.
-std::string DocumentToText(TDocumentRoute route, std::string_view bytes, const std::string& name);
+// own (see readers_loader.h), loaded on the first call, and run in a
+// sandbox with a budget (see reader_sandbox.h). keepGoing, when given, is
+// asked every few milliseconds while the reader works. Throws
+// EDamagedDocument (also, "too much work", for a reader out of its budget),
+// ENotTextDocument (also for the Binary route), ELockedDocument for a
+// document that needs a password, EReadError for a sound document beyond the
+// readers' limits, EReadCancelled when keepGoing answered false, or
+// EReaderUnavailable when the module cannot be loaded.
+std::string DocumentToText(TDocumentRoute route, std::string_view bytes, const std::string& name,
+                           const std::function<bool()>& keepGoing = {});
 
 // The same with what the reader left out (warnings naming the part) and,
 // with withBlocks, the document's structured text.
-TReaderResult ReadDocument(TDocumentRoute route, std::string_view bytes, const std::string& name, bool withBlocks);
+TReaderResult ReadDocument(TDocumentRoute route, std::string_view bytes, const std::string& name, bool withBlocks,
+                           const std::function<bool()>& keepGoing = {});
 
 }  // namespace veltrana

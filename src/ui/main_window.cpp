@@ -27,6 +27,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QShortcut>
@@ -50,6 +51,7 @@
 #include "print/report.h"
 #include "readers/document_formats.h"
 #include "ui/about_box.h"
+#include "ui/busy_run.h"
 #include "ui/difficult_sentences_window.h"
 #include "ui/file_list_box.h"
 #include "ui/folder_picker.h"
@@ -597,23 +599,32 @@ void TMainWindow::ScanFile(const QByteArray& path) {
         if (fileList->Count() > 0) RemoveDuplicateEntries();
         return;
     }
-    RunScanKeepingResults(path);
+    if (!RunScanKeepingResults(path)) return;
     tabs->setCurrentWidget(documentTab);
     aToZRadio->setChecked(true);
     ShowResults(path);
     ShowReaderWarnings(QFileInfo(QFile::decodeName(path)).fileName());
 }
 
-void TMainWindow::RunScanKeepingResults(const QByteArray& path) {
+bool TMainWindow::RunScanKeepingResults(const QByteArray& path) {
     // The analysis keeps its results when a document is refused or cannot be
     // read, but for the size flag that a scan resets first.
     const bool wasTooLarge = analysis_.FileTooLarge;
+    // A document's reader runs in a child process: the window stays drawn
+    // while it works, and Escape or the program's end stops it.
+    TBusyRun run;
+    analysis_.KeepReading = [&run] { return run.KeepGoing(); };
+    const auto forget = qScopeGuard([this] { analysis_.KeepReading = nullptr; });
     try {
         analysis_.RunScan(path.toStdString(), TScratch::File);
+    } catch (const EReadCancelled&) {
+        analysis_.FileTooLarge = wasTooLarge;
+        return false;
     } catch (...) {
         analysis_.FileTooLarge = wasTooLarge;
         throw;
     }
+    return true;
 }
 
 void TMainWindow::ClearResults() {
@@ -701,7 +712,10 @@ void TMainWindow::RescanShownDocument() {
     const int scrolledTo = wordList->verticalScrollBar()->value();
     const QByteArray path = shownPath_;
     try {
-        RunScanKeepingResults(path);
+        if (!RunScanKeepingResults(path)) {
+            WatchDocument();
+            return;
+        }
     } catch (...) {
         // Watched again, so that the next save is seen.
         WatchDocument();

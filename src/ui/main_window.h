@@ -195,8 +195,8 @@ class TMainWindow : public QWidget {
     void OpenPendingDocument();
 
     // The scan of a document for display; a failure leaves the analysis'
-    // results as they were.
-    void RunScanKeepingResults(const QByteArray& path);
+    // results as they were. False when the read was cancelled (Escape).
+    bool RunScanKeepingResults(const QByteArray& path);
     // The results of the last scan, of the document at path, on display.
     void ShowResults(const QByteArray& path);
     // No document on display.

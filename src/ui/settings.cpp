@@ -212,7 +212,8 @@ void ReadSettings(const QString& appDir, TSettings& settings) {
     const QStringList lines = LoadSettingsLines(fileName);
 
     TSettings read = settings;
-    read.IsLBSentence = ValueOf(lines, u"IsLBSentence") == u"True";
+    // A missing key keeps the option's default; any value but "True" is false.
+    if (IndexOfName(lines, u"IsLBSentence") >= 0) read.IsLBSentence = ValueOf(lines, u"IsLBSentence") == u"True";
     read.OpenDir = ValueOf(lines, u"OpenDir");
     if (read.OpenDir.isEmpty()) read.OpenDir = settings.OpenDir.isEmpty() ? appDir : settings.OpenDir;
     read.PrintBold = ValueOf(lines, u"PrintBold") == u"True";

@@ -19,6 +19,18 @@ TErrorReporter& ReporterStore() {
     return reporter;
 }
 
+// Longer messages lose their middle: a path of thousands of characters (a
+// file name handed on by another start) would make the box as wide as the
+// path and slow to lay out, while its start and the cause at its end tell
+// what failed.
+constexpr qsizetype kErrorBoxMaxChars = 400;
+
+QString ElideInTheMiddle(const QString& message) {
+    if (message.size() <= kErrorBoxMaxChars) return message;
+    const qsizetype kept = (kErrorBoxMaxChars - 1) / 2;
+    return message.left(kept) + QChar(0x2026) + message.right(kept);
+}
+
 void ShowErrorBox(const QString& title, const QString& message) {
     QMessageBox::critical(QApplication::activeWindow(), title, message);
 }
@@ -49,8 +61,9 @@ void ReportException(const std::exception& error) {
     // A document too large for memory shows what happened in words, not the
     // library's "std::bad_alloc". A path in a message may be in an old 8-bit
     // encoding.
-    const QString message = dynamic_cast<const std::bad_alloc*>(&error) != nullptr ? QStringLiteral("not enough memory")
-                                                                                   : AnalysisText(error.what());
+    const QString message = dynamic_cast<const std::bad_alloc*>(&error) != nullptr
+                                ? QStringLiteral("not enough memory")
+                                : ElideInTheMiddle(AnalysisText(error.what()));
     const TErrorReporter& reporter = ReporterStore();
     if (reporter) {
         reporter(ApplicationTitle(), message);

@@ -36,8 +36,9 @@ QString ApplicationTitle();
 void SetApplicationTitle(const QString& title);
 
 // Shows error.what() (a byte text, shown as every byte text is) with the
-// application title through the current reporter; std::bad_alloc (and what
-// derives from it) shows "not enough memory".
+// application title through the current reporter, its middle left out when
+// it is very long (a long path); std::bad_alloc (and what derives from it)
+// shows "not enough memory".
 void ReportException(const std::exception& error);
 
 // Installs reporter in place of the error box and returns the one it

@@ -13,8 +13,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 #include <memory>
 #include <vector>
@@ -108,6 +110,7 @@ class InstanceManagerTest : public QObject {
     void HiddenWindowIsShownBySecondStart();
     void SimultaneousStartsGiveOneFirst();
     void KilledInstanceDoesNotBlockTheNext();
+    void OversizedMessageIsRefusedAtOnce();
     void HungFirstInstanceDoesNotHangTheSecond();
     void LockHeldTooLongEndsTheSecond();
     void WithoutRuntimeFolderAFolderUnderTemp();
@@ -184,6 +187,28 @@ void InstanceManagerTest::SimultaneousStartsGiveOneFirst() {
         }
     }
     QCOMPARE(windows, 1);
+}
+
+// A peer that announces a message beyond 64 KiB is cut off unanswered,
+// before the message is read, and the instance goes on serving starts.
+void InstanceManagerTest::OversizedMessageIsRefusedAtOnce() {
+    THarness first(Env, {QStringLiteral("--minimized")});
+    QVERIFY(!first.WaitFor("window").isEmpty());
+    for (const quint32 length : {(64u << 10) + 1, 16u << 20}) {
+        QLocalSocket peer;
+        peer.connectToServer(Channel);
+        QVERIFY(peer.waitForConnected(5000));
+        QByteArray header(8, '\0');
+        qToBigEndian<quint32>(kSignalOpenFiles, header.data());
+        qToBigEndian<quint32>(length, header.data() + 4);
+        peer.write(header + "/" + QByteArray(std::min<quint32>(length, 1u << 17) - 2, 'a') + '\0');
+        QVERIFY(peer.state() == QLocalSocket::UnconnectedState || peer.waitForDisconnected(5000));
+        QCOMPARE(peer.readAll(), QByteArray());
+    }
+    THarness second(Env, {QStringLiteral("after.txt")});
+    QVERIFY(second.WaitForExit());
+    QCOMPARE(second.Lines, QList<QByteArray>{"guard delivered"});
+    QVERIFY(first.WaitFor("raised ").endsWith(" after.txt"));
 }
 
 // A crash leaves the socket file and the lock file behind.

@@ -40,6 +40,7 @@ class TProgramTest : public QObject {
     void readOnlyInstallKeepsSettingsPerUser();
     void endingSignalClosesNormally_data();
     void endingSignalClosesNormally();
+    void signalEndsWithoutWaitingOnAnErrorBox();
     void pipeAsSettingsFileBlocksNothing();
 
   private:
@@ -233,6 +234,19 @@ void TProgramTest::endingSignalClosesNormally() {
     const QByteArray written = settings.readAll();
     QVERIFY2(written.contains("FormWidth=478\r\n") && written.contains("IsLBSentence=True\r\n"), written.constData());
     QVERIFY(!QFileInfo::exists(QDir(Folder(QStringLiteral("runtime"))).filePath(kGuardName)));
+}
+
+// A settings file that cannot be written at the end would show an error
+// box; after a signal there is nobody to answer it, and the program ends.
+void TProgramTest::signalEndsWithoutWaitingOnAnErrorBox() {
+    TInstance program(Folder(QStringLiteral("program")), env_);
+    program.Start();
+    QVERIFY(program.WaitForWindow());
+    QVERIFY(QFile::remove(program.SettingsFile()));
+    QVERIFY(QDir().mkdir(program.SettingsFile()));
+    program.Signal(SIGTERM);
+    QVERIFY(program.WaitForExit());
+    QVERIFY(program.EndedWithZero());
 }
 
 // A pipe in the settings file's place is reported at start-up, not waited

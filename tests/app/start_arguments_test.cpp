@@ -3,6 +3,7 @@
 #include "app/start_arguments.h"
 
 #include <QtTest>
+#include <climits>
 
 using namespace veltrana;
 
@@ -79,6 +80,12 @@ void TStartArgumentsTest::secondStart_data() {
     QTest::newRow("cut off") << kSignalOpenFiles << relative.Data.chopped(1) << "";
     QTest::newRow("relative working folder") << kSignalOpenFiles << QByteArray("srv\0a.txt\0", 10) << "";
     QTest::newRow("empty") << kSignalOpenFiles << QByteArray() << "";
+    const TGuardSignal longPath = OpenFilesSignal("/srv", {"/" + QByteArray(PATH_MAX, 'a')});
+    QTest::newRow("a path longer than any the system opens") << longPath.Kind << longPath.Data << "";
+    const TGuardSignal longFolder = OpenFilesSignal("/" + QByteArray(PATH_MAX, 'a'), {"a.txt"});
+    QTest::newRow("a working folder as long") << longFolder.Kind << longFolder.Data << "";
+    const TGuardSignal longest = OpenFilesSignal("/srv", {"/" + QByteArray(PATH_MAX - 2, 'a')});
+    QTest::newRow("the longest path") << longest.Kind << longest.Data << "/" + QString(PATH_MAX - 2, u'a');
 }
 
 void TStartArgumentsTest::secondStart() {

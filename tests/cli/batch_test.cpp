@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "analysis/document.h"
+#include "base/errors.h"
 #include "base/file_io.h"
 #include "cli_run.h"
 #include "temp_dir.h"
@@ -25,7 +27,7 @@ std::vector<std::string> CsvFiles(const std::string& csv) {
     return files;
 }
 
-TEST(FolderWalk, TakesDocumentsSortedSkipsHiddenAndSurvivesLinkLoops) {
+TEST(FolderWalk, TakesDocumentsSortedSkipsHiddenAndFollowsLinksWhenAsked) {
     TTempDir root, outside;
     const std::string r = root.Path();
     std::filesystem::create_directories(r + "/sub");
@@ -38,11 +40,29 @@ TEST(FolderWalk, TakesDocumentsSortedSkipsHiddenAndSurvivesLinkLoops) {
     std::filesystem::create_directory_symlink(outside.Path(), r + "/ext");
     std::filesystem::create_symlink(r + "/missing.txt", r + "/dangling.txt");
 
-    const TRun run = RunCliCaptured({"--csv", "-r", r});
-    EXPECT_EQ(run.code, 0);
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(CsvFiles(run.out),
-              (std::vector<std::string>{r + "/a.HTML", r + "/b.txt", r + "/ext/e.txt", r + "/sub/c.rtf"}));
+    std::filesystem::create_symlink(outside.Path() + "/e.txt", r + "/linked.txt");
+
+    // Links found inside the tree are followed only with --follow; a link
+    // named on the command line always is.
+    const struct {
+        const char* name;
+        std::vector<std::string> args, files;
+    } rows[] = {
+        {"links inside stay unfollowed", {"-r", r}, {r + "/a.HTML", r + "/b.txt", r + "/sub/c.rtf"}},
+        {"--follow follows them, once round a loop",
+         {"-r", "--follow", r},
+         {r + "/a.HTML", r + "/b.txt", r + "/ext/e.txt", r + "/linked.txt", r + "/sub/c.rtf"}},
+        {"a link named", {"-r", r + "/ext"}, {r + "/ext/e.txt"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> args = {"--csv"};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        const TRun run = RunCliCaptured(args);
+        EXPECT_EQ(run.code, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(CsvFiles(run.out), row.files);
+    }
 
     // Without --recursive a folder is an error; a file named directly is
     // read whatever its extension.
@@ -164,6 +184,44 @@ TEST(StandardInput, BinaryInputIsRefused) {
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "veltrana-cli: -: not a text document\n");
     }
+}
+
+// A standard input that never ends: the byte fill again and again, counted.
+class TEndlessInput : public std::streambuf {
+  public:
+    explicit TEndlessInput(char fill) : piece_(1 << 12, fill) {}
+    uint64_t Given = 0;
+
+  protected:
+    int_type underflow() override {
+        Given += piece_.size();
+        setg(piece_.data(), piece_.data(), piece_.data() + piece_.size());
+        return traits_type::to_int_type(piece_[0]);
+    }
+
+  private:
+    std::string piece_;
+};
+
+TEST(StandardInput, EndlessInputStopsAtItsHeadOrAtTheLimit) {
+    // Binary: refused once its head has come.
+    TEndlessInput zeros('\0');
+    std::istream zeroStream(&zeros);
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCli({"-"}, zeroStream, out, err), 1);
+    EXPECT_EQ(err.str(), "veltrana-cli: -: not a text document\n");
+    EXPECT_LE(zeros.Given, 128u << 10);
+    // Text: read up to the limit, and no further.
+    TEndlessInput letters('a');
+    std::istream letterStream(&letters);
+    constexpr uint64_t kLimit = 1 << 20;
+    try {
+        ReadDocumentStream(letterStream, "-", "", kLimit);
+        ADD_FAILURE() << "no error";
+    } catch (const EReadError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("-: too large to read (", 0), 0u) << e.what();
+    }
+    EXPECT_LE(letters.Given, kLimit + (128u << 10));
 }
 
 }  // namespace

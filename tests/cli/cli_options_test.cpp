@@ -34,6 +34,7 @@ void ExpectSameOptions(const TCliOptions& got, const TCliOptions& want) {
     EXPECT_EQ(got.Target, want.Target);
     EXPECT_EQ(got.StructuredText, want.StructuredText);
     EXPECT_EQ(got.Recursive, want.Recursive);
+    EXPECT_EQ(got.FollowLinks, want.FollowLinks);
     EXPECT_EQ(got.Jobs, want.Jobs);
     EXPECT_EQ(got.StdinExt, want.StdinExt);
     EXPECT_EQ(got.Inputs, want.Inputs);
@@ -76,6 +77,12 @@ TEST(CliOptions, EverySpellingSetsItsField) {
          [](TCliOptions& o) {
              o.StructuredText = true;
              o.Format = TOutputFormat::Json;
+         }},
+        {"links followed",
+         {"-r", "--follow", "a"},
+         [](TCliOptions& o) {
+             o.Recursive = true;
+             o.FollowLinks = true;
          }},
         {"short jobs", {"-j", "3", "a"}, [](TCliOptions& o) { o.Jobs = 3; }},
         {"short jobs attached", {"-j12", "a"}, [](TCliOptions& o) { o.Jobs = 12; }},
@@ -199,6 +206,9 @@ TEST(CliOptions, HelpAndVersionAnswerAlone) {
                              "                            a blank line, table cells by tabs; with --json its\n"
                              "                            blocks with their kinds\n"
                              "  -r, --recursive           read the documents in the folders named, and below\n"
+                             "  --follow                  with --recursive, follow also the symbolic links\n"
+                             "                            found inside the folders (those named are always\n"
+                             "                            followed)\n"
                              "  -j, --jobs N              use N threads: N files at a time, or the parts of a\n"
                              "                            single large text file (default: one per core)\n"
                              "  --type TYPE               read standard input (FILE \"-\") as TYPE: txt, htm,\n"

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "base/encoding.h"
+#include "base/file_io.h"
 #include "cli_run.h"
 #include "doc_fixtures.h"
 #include "temp_dir.h"
@@ -233,6 +234,26 @@ TEST_F(CliTest, StructuredTextAsTextAndJson) {
     EXPECT_EQ(several.code, 1);
     EXPECT_EQ(several.err, "veltrana-cli: Cannot open file " + missing + ": No such file or directory\n");
     EXPECT_NE(several.out.find("\n\n==> " + plain + " <==\nJust text.\n"), std::string::npos);
+}
+
+// The readers' child is forked while other jobs open code page conversions
+// (RTF in Windows and DOS code pages); its own conversions (poppler's) must
+// not wait for a lock that another thread held at the fork.
+TEST_F(CliTest, ReadersChildForkedBesideJobsThatConvertCodePages) {
+    const std::string data = VELTRANA_TEST_DATA;
+    const std::string pdf = ReadFileBytes(data + "/docs/owner_only_words.pdf");
+    const std::string chinese = ReadFileBytes(data + "/rtf/word_cp936_upr_ud.rtf");
+    const std::string dos = ReadFileBytes(data + "/rtf/pc437_codepage.rtf");
+    constexpr int kCopies = 60;
+    for (int k = 0; k < kCopies; ++k) {
+        const std::string n = std::to_string(k);
+        docs.Write("doc" + n + ".pdf", pdf);
+        docs.Write("chinese" + n + ".rtf", chinese);
+        docs.Write("dos" + n + ".rtf", dos);
+    }
+    const TRun run = RunCliCaptured({"--json", "-j8", "-r", docs.Path()});
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.code, 0);
 }
 
 TEST_F(CliTest, ChapterLeftOutIsAWarningNotAnError) {

@@ -190,6 +190,17 @@ TEST(Program, StandardInputGivesTheStatsOfTheFile) {
     EXPECT_EQ(fromPipe.out.substr(fromPipe.out.find("\"stats\"")), fromFile.out.substr(fromFile.out.find("\"stats\"")));
 }
 
+TEST(Program, EndlessBinaryStandardInputIsRefusedAtOnce) {
+    TLaunch zeros({"-", VELTRANA_SAMPLES_DIR "/plain_words.txt"});
+    zeros.stdinFile = "/dev/zero";
+    const TProgramRun run = Launch(zeros);
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    EXPECT_EQ(run.err, "veltrana-cli: -: not a text document\n");
+    // The other file goes on.
+    EXPECT_NE(run.out.find("Words: "), std::string::npos);
+}
+
 TEST(Program, ReaderRouteWithoutAUsableModuleFailsThatDocumentOnly) {
     // A copy of the program in a folder of its own, with the module's place
     // beside it empty, filled with a file that is no module, or with a module

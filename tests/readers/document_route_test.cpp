@@ -9,6 +9,7 @@
 #include "base/errors.h"
 #include "base/file_io.h"
 #include "doc_fixtures.h"
+#include "readers/document_signatures.h"
 #include "scan_fixture.h"
 
 namespace veltrana {
@@ -48,6 +49,10 @@ TEST(ChooseRoute, ContentFirstExtensionAsHint) {
         {"a compressed mimetype is left to the archive", deflatedType, ".odt", TDocumentRoute::Docx},
         {"nor is a text template", odtTemplate, ".odt", TDocumentRoute::Binary},
         {"PDF by its signature", "%PDF-1.7\n", ".dat", TDocumentRoute::Pdf},
+        {"a .txt file that starts like a PDF", "%PDF-1.7 is a version of a format.", ".txt", TDocumentRoute::Plain},
+        {"a .txt file that starts like a ZIP", "PK\x03\x04 are the first bytes of a ZIP.", ".txt",
+         TDocumentRoute::Plain},
+        {"a PDF with binary bytes under .txt", std::string("%PDF-1.7\n\0\x80", 11), ".txt", TDocumentRoute::Pdf},
         {"a .pdf file that is text", "Hello", ".pdf", TDocumentRoute::Plain},
         {"a .docx file that is text", "Hello", ".docx", TDocumentRoute::Plain},
         {"PNG image", "\x89PNG\r\n\x1A\nrest", ".txt", TDocumentRoute::Binary},
@@ -142,16 +147,75 @@ TEST_F(DocumentRouteScan, RefusedDocumentLeavesThePreviousResults) {
 }
 
 TEST_F(DocumentRouteScan, EncryptedPdf) {
-    // Without a user password poppler reads it; with one it is "Cannot open
-    // file", as for a file that cannot be read.
+    // Without a user password poppler reads it; with one it is refused as
+    // password-protected.
     analysis.ScanDocument(DocsPath("owner_only_words.pdf"));
     EXPECT_EQ(RawDoc(), "Readable words\r\n" + kTail + "\r\n");
     const std::string locked = DocsPath("locked_hidden_words.pdf");
     try {
         analysis.ScanDocument(locked);
         ADD_FAILURE() << "no error";
-    } catch (const EFOpenError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot open file " + locked);
+    } catch (const ELockedDocument& e) {
+        EXPECT_EQ(std::string(e.what()), locked + ": password-protected document");
+    }
+}
+
+// The head of a compound file whose directory names the given stream: the
+// 512-byte header, then the first directory sector.
+std::string CompoundFile(const std::u16string& stream) {
+    std::string file("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    file.resize(512, '\0');
+    for (char16_t c : u"Root Entry" + std::u16string(1, u'\0') + stream) {
+        file += static_cast<char>(c & 0xFF);
+        file += static_cast<char>(c >> 8);
+    }
+    file.resize(2048, '\0');
+    return file;
+}
+
+std::string EncryptedZipDocx() {
+    TTempDir dir;
+    const std::string path = dir.Path() + "/locked.docx";
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    const std::string document = "<w:document/>";
+    zip_source_t* source = zip_source_buffer(archive, document.data(), document.size(), 0);
+    const zip_int64_t index = zip_file_add(archive, "word/document.xml", source, 0);
+    zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256, "secret");
+    zip_source_t* types = zip_source_buffer(archive, kDocxTypes, std::char_traits<char>::length(kDocxTypes), 0);
+    zip_file_add(archive, "[Content_Types].xml", types, 0);
+    zip_close(archive);
+    return ReadFileBytes(path);
+}
+
+TEST_F(DocumentRouteScan, HonestMessages) {
+    const std::string manifest =
+        "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">"
+        "<manifest:file-entry manifest:full-path=\"content.xml\"><manifest:encryption-data/>"
+        "</manifest:file-entry></manifest:manifest>";
+    const std::string lockedOdt = MakeZip({{"mimetype", std::string(kOdtMimeType), true},
+                                           {"META-INF/manifest.xml", manifest},
+                                           {"content.xml", std::string("\x8F\x12\xFE ciphertext", 14)}});
+    const struct {
+        const char* name;
+        std::string file, bytes, message;
+    } rows[] = {
+        {"an encrypted .docx", "a.docx", CompoundFile(u"EncryptedPackage"), ": password-protected document"},
+        {"a .docx with encrypted entries", "b.docx", EncryptedZipDocx(), ": password-protected document"},
+        {"an encrypted .odt", "c.odt", lockedOdt, ": password-protected document"},
+        {"an old Word file", "d.doc", CompoundFile(u"WordDocument"), ": not a text document"},
+        {"a cut-off .docx", "e.docx", SimpleDocx("x").substr(0, 300), ": damaged or unsafe document"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string path;
+        try {
+            path = docs.Path() + "/" + row.file;
+            Scan(row.file, row.bytes);
+            ADD_FAILURE() << "no error";
+        } catch (const EVeltranaError& e) {
+            EXPECT_EQ(std::string(e.what()), path + row.message);
+        }
     }
 }
 

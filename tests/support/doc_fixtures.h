@@ -45,6 +45,12 @@ inline constexpr const char* kDocxTypes =
     "<Override PartName=\"/word/document.xml\" "
     "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>";
 
+inline constexpr const char* kDocxRels =
+    "<?xml version=\"1.0\"?><Relationships "
+    "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+    "Target=\"word/document.xml\"/></Relationships>";
+
 // A .docx whose w:body holds body (the prefixes w, mc and wps are declared).
 inline std::string MakeDocx(const std::string& body) {
     const std::string document =
@@ -53,12 +59,7 @@ inline std::string MakeDocx(const std::string& body) {
         "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
         "xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"><w:body>" +
         body + "</w:body></w:document>";
-    const std::string rels =
-        "<?xml version=\"1.0\"?><Relationships "
-        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
-        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
-        "Target=\"word/document.xml\"/></Relationships>";
-    return MakeZip({{"[Content_Types].xml", kDocxTypes}, {"_rels/.rels", rels}, {"word/document.xml", document}});
+    return MakeZip({{"[Content_Types].xml", kDocxTypes}, {"_rels/.rels", kDocxRels}, {"word/document.xml", document}});
 }
 
 // An .odt whose office:text holds body (prefixes office, text, table, draw

@@ -192,34 +192,34 @@ void SettingsTest::ReadsOptionValues_data() {
                                     "PrintFont=Liberation Serif\r\nPrintItalic=True\r\nPrintSize=12\r\n")
                              << false << "/home/ann/docs/"
                              << "Liberation Serif" << 12 << true << true;
-    QTest::newRow("empty file") << QByteArray() << false << "<app>"
-                                << "Arial" << 10 << false << false;
+    QTest::newRow("empty file: the defaults") << QByteArray() << true << "<app>"
+                                              << "Arial" << 10 << false << false;
     QTest::newRow("true in lower case is false")
         << QByteArray("IsLBSentence=true\r\nPrintBold=TRUE\r\nPrintItalic=yes\r\n") << false << "<app>"
         << "Arial" << 10 << false << false;
     QTest::newRow("key names in another case")
         << QByteArray("isLBsentence=True\r\nOPENDIR=/x/\r\nprintbold=True\r\nprintsize=14\r\n") << true << "/x/"
         << "Arial" << 14 << true << false;
-    QTest::newRow("PrintSize 0") << QByteArray("PrintSize=0\r\n") << false << "<app>"
+    QTest::newRow("PrintSize 0") << QByteArray("PrintSize=0\r\n") << true << "<app>"
                                  << "Arial" << 10 << false << false;
-    QTest::newRow("PrintSize -4") << QByteArray("PrintSize=-4\r\n") << false << "<app>"
+    QTest::newRow("PrintSize -4") << QByteArray("PrintSize=-4\r\n") << true << "<app>"
                                   << "Arial" << 10 << false << false;
-    QTest::newRow("PrintSize empty") << QByteArray("PrintSize=\r\n") << false << "<app>"
+    QTest::newRow("PrintSize empty") << QByteArray("PrintSize=\r\n") << true << "<app>"
                                      << "Arial" << 10 << false << false;
-    QTest::newRow("PrintSize 12pt") << QByteArray("PrintSize=12pt\r\n") << false << "<app>"
+    QTest::newRow("PrintSize 12pt") << QByteArray("PrintSize=12pt\r\n") << true << "<app>"
                                     << "Arial" << 10 << false << false;
-    QTest::newRow("PrintSize with a leading space") << QByteArray("PrintSize= 12\r\n") << false << "<app>"
+    QTest::newRow("PrintSize with a leading space") << QByteArray("PrintSize= 12\r\n") << true << "<app>"
                                                     << "Arial" << 12 << false << false;
-    QTest::newRow("PrintSize in hex") << QByteArray("PrintSize=$0E\r\n") << false << "<app>"
+    QTest::newRow("PrintSize in hex") << QByteArray("PrintSize=$0E\r\n") << true << "<app>"
                                       << "Arial" << 14 << false << false;
-    QTest::newRow("empty PrintFont and OpenDir") << QByteArray("OpenDir=\r\nPrintFont=\r\n") << false << "<app>"
+    QTest::newRow("empty PrintFont and OpenDir") << QByteArray("OpenDir=\r\nPrintFont=\r\n") << true << "<app>"
                                                  << "Arial" << 10 << false << false;
     QTest::newRow("values are not trimmed")
-        << QByteArray("OpenDir= /a b/ \r\nPrintFont= Liberation Mono \r\n") << false << " /a b/ "
+        << QByteArray("OpenDir= /a b/ \r\nPrintFont= Liberation Mono \r\n") << true << " /a b/ "
         << " Liberation Mono " << 10 << false << false;
-    QTest::newRow("name ends at the first =") << QByteArray("OpenDir=/a=b/\r\nOpenDir =/wrong/\r\n") << false << "/a=b/"
+    QTest::newRow("name ends at the first =") << QByteArray("OpenDir=/a=b/\r\nOpenDir =/wrong/\r\n") << true << "/a=b/"
                                               << "Arial" << 10 << false << false;
-    QTest::newRow("a name with a space is another key") << QByteArray("OpenDir =/wrong/\r\n") << false << "<app>"
+    QTest::newRow("a name with a space is another key") << QByteArray("OpenDir =/wrong/\r\n") << true << "<app>"
                                                         << "Arial" << 10 << false << false;
     QTest::newRow("duplicate keys: the first counts")
         << QByteArray("OpenDir=/first/\r\nIsLBSentence=True\r\nOpenDir=/second/\r\nIsLBSentence=False\r\n") << true
@@ -238,12 +238,12 @@ void SettingsTest::ReadsOptionValues_data() {
     QTest::newRow("UTF-8 with a byte order mark")
         << QByteArray("\xEF\xBB\xBFIsLBSentence=True\r\nOpenDir=/home/j\xC3\xBCrgen/\r\n") << true
         << QString::fromUtf16(u"/home/j\u00FCrgen/") << "Arial" << 10 << false << false;
-    QTest::newRow("Windows-1252 line") << QByteArray("OpenDir=/home/j\xFCrgen/\r\nPrintFont=Caf\xE9 \x80\r\n") << false
+    QTest::newRow("Windows-1252 line") << QByteArray("OpenDir=/home/j\xFCrgen/\r\nPrintFont=Caf\xE9 \x80\r\n") << true
                                        << QString::fromUtf16(u"/home/j\u00FCrgen/")
                                        << QString::fromUtf16(u"Caf\u00E9 \u20AC") << 10 << false << false;
     QTest::newRow("text after a NUL byte is not read")
         << QByteArray("PrintSize=9\r\n") + QByteArray(1, '\0') + "PrintBold=True\r\n"
-        << false << "<app>"
+        << true << "<app>"
         << "Arial" << 9 << false << false;
 }
 
@@ -303,12 +303,12 @@ void SettingsTest::ExitWritesTenSortedLines() {
 
     SaveSettings(AppDir, settings);
     QCOMPARE(ReadAll(SettingsFilePath(AppDir)),
-             QByteArray("IsLBSentence=False\r\nOpenDir=/first/\r\nPrintBold=False\r\nPrintFont=Arial\r\n"
+             QByteArray("IsLBSentence=True\r\nOpenDir=/first/\r\nPrintBold=False\r\nPrintFont=Arial\r\n"
                         "PrintItalic=True\r\nPrintSize=11\r\n"));
 
     SaveFormPlacement(&window, SettingsFilePath(AppDir), QStringLiteral("Form"));
     QCOMPARE(ReadAll(SettingsFilePath(AppDir)),
-             QByteArray("FormHeight=324\r\nFormLeft=208\r\nFormTop=165\r\nFormWidth=486\r\nIsLBSentence=False\r\n"
+             QByteArray("FormHeight=324\r\nFormLeft=208\r\nFormTop=165\r\nFormWidth=486\r\nIsLBSentence=True\r\n"
                         "OpenDir=/first/\r\nPrintBold=False\r\nPrintFont=Arial\r\nPrintItalic=True\r\n"
                         "PrintSize=11\r\n"));
 }

@@ -3,6 +3,7 @@
 // route, which gives the user's message.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 
 namespace veltrana {
@@ -10,12 +11,15 @@ namespace veltrana {
 class EDocumentFault : public std::runtime_error {
   public:
     enum class TKind {
-        Damaged,  // damaged, truncated or hostile
-        NotText,  // a container that holds no text document
-        Locked,   // readable only with a password
+        Damaged,   // damaged, truncated or hostile
+        NotText,   // a container that holds no text document
+        Locked,    // readable only with a password
+        TooLarge,  // sound, but beyond the readers' limits: Size says how large
     };
-    EDocumentFault(TKind kind, const char* what) : std::runtime_error(what), Kind(kind) {}
+    EDocumentFault(TKind kind, const char* what, uint64_t size = 0)
+        : std::runtime_error(what), Kind(kind), Size(size) {}
     TKind Kind;
+    uint64_t Size;
 };
 
 // Throws EDocumentFault (Damaged) with what.

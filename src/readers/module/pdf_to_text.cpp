@@ -11,6 +11,7 @@
 #include "base/block_builder.h"
 #include "base/encoding.h"
 #include "readers/module/document_fault.h"
+#include "readers/module/pdf_budget.h"
 #include "readers/module/text_out.h"
 
 namespace veltrana {
@@ -125,6 +126,7 @@ std::string PdfToText(std::string_view bytes, TBlockBuilder& blocks) {
     (void)quiet;
     if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
         throw EDocumentFault(EDocumentFault::TKind::NotText, "PDF too large");
+    CheckPdfInflation(bytes);
     std::unique_ptr<poppler::document> document(
         poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
     if (!document) throw EDocumentFault(EDocumentFault::TKind::NotText, "unreadable PDF");

@@ -47,6 +47,8 @@ int StatusOf(veltrana::EDocumentFault::TKind kind) {
             return VELTRANA_READ_NOT_TEXT;
         case veltrana::EDocumentFault::TKind::Locked:
             return VELTRANA_READ_LOCKED;
+        case veltrana::EDocumentFault::TKind::TooLarge:
+            return VELTRANA_READ_TOO_LARGE;
         default:
             return VELTRANA_READ_DAMAGED;
     }
@@ -71,6 +73,8 @@ __attribute__((visibility("default"))) int veltrana_read_document(int route, con
         sink(context, frame.data(), frame.size());
         return VELTRANA_READ_OK;
     } catch (const veltrana::EDocumentFault& fault) {
+        if (fault.Kind == veltrana::EDocumentFault::TKind::TooLarge)
+            return Fail(VELTRANA_READ_TOO_LARGE, std::to_string(fault.Size).c_str(), sink, context);
         return Fail(StatusOf(fault.Kind), fault.what(), sink, context);
     } catch (const std::bad_alloc& e) {
         return Fail(VELTRANA_READ_OUT_OF_MEMORY, e.what(), sink, context);

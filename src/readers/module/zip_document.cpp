@@ -17,7 +17,14 @@ std::string ZipDocumentToText(std::string_view bytes) {
 std::string ZipDocumentToText(std::string_view bytes, TBlockBuilder& blocks) {
     TZipReader zip(bytes);
     if (auto type = zip.Read("mimetype")) {
-        if (*type == kOdtMimeType) return OdtToText(zip, blocks);
+        if (*type == kOdtMimeType) {
+            // An encrypted OpenDocument keeps its parts as ciphertext and
+            // says so in its manifest.
+            const auto manifest = zip.Read("META-INF/manifest.xml");
+            if (manifest && manifest->find("encryption-data") != std::string::npos)
+                throw EDocumentFault(EDocumentFault::TKind::Locked, "encrypted OpenDocument");
+            return OdtToText(zip, blocks);
+        }
         if (*type == kEpubMimeType) return EpubToText(zip, blocks);
     }
     if (IsDocxPackage(zip)) return DocxToText(zip, blocks);

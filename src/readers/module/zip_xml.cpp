@@ -76,9 +76,16 @@ std::optional<std::string> TZipReader::Read(const std::string& name) const {
     if (zip_stat_index(impl_->archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
         !(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_COMP_SIZE))
         ThrowDamaged("damaged ZIP entry");
-    if (stat.size > kZipMaxEntrySize) ThrowDamaged("ZIP entry too large");
+    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
+        throw EDocumentFault(EDocumentFault::TKind::Locked, "encrypted ZIP entry");
+    // A bomb first: what inflates far beyond its compressed size is hostile,
+    // and only a sound entry is called too large.
     if (stat.size >= kZipRatioFloor && stat.size / kZipMaxRatio > stat.comp_size) ThrowDamaged("ZIP bomb");
-    if (impl_->inflated + stat.size > kZipMaxTotal) ThrowDamaged("ZIP archive inflates too far");
+    if (stat.size > kZipMaxEntrySize)
+        throw EDocumentFault(EDocumentFault::TKind::TooLarge, "ZIP entry too large", stat.size);
+    if (impl_->inflated + stat.size > kZipMaxTotal)
+        throw EDocumentFault(EDocumentFault::TKind::TooLarge, "ZIP archive inflates too far",
+                             impl_->inflated + stat.size);
     impl_->inflated += stat.size;
 
     zip_file_t* file = zip_fopen_index(impl_->archive, static_cast<zip_uint64_t>(index), 0);

@@ -1,0 +1,61 @@
+// Runs a reader's entry point in a child process with a budget, so that a
+// hostile document can neither spin, nor exhaust the machine's memory, nor
+// reach anything but its own bytes. The parent holds the document and the
+// loaded module; the child, forked from it, limits its CPU time and memory,
+// closes every file but the pipe of its answer, and installs a seccomp
+// filter that lets it allocate memory and write to that pipe only: opening
+// a file fails, and any other system call (a socket, an exec, a fork) ends
+// it. The parent reads the answer within a wall-time limit and kills the
+// child when the budget is spent or the caller gives up.
+//
+// The child does only async-signal-safe work until the filter is on; the
+// reader then allocates with malloc, which glibc makes usable in the child
+// of a threaded process (it holds every arena's lock across fork). No other
+// lock of the parent is taken there: the parent never runs the readers
+// itself, and the module was bound whole when it was loaded.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "readers/readers_abi.h"
+
+namespace veltrana {
+
+struct TReaderBudget {
+    int CpuSeconds = 0;
+    int WallMilliseconds = 0;
+    // Address space the child may add to what the program maps already.
+    uint64_t MemoryBytes = 0;
+};
+
+// The budget of a document of size bytes: fixed times, and memory that
+// grows with the document.
+TReaderBudget ReaderBudgetFor(uint64_t size);
+
+enum class TSandboxEnd {
+    Answered,    // the entry point returned: Status and Bytes hold its answer
+    OverBudget,  // out of CPU time, wall time or memory
+    Cancelled,   // the caller's keepGoing answered false
+    Refused,     // the filter stopped a forbidden system call
+    Crashed,     // the child died otherwise, or the sandbox could not be set up
+};
+
+struct TSandboxResult {
+    TSandboxEnd End = TSandboxEnd::Crashed;
+    int Status = 0;     // the entry point's VeltranaReaderStatus, when Answered
+    std::string Bytes;  // what it gave its sink (nothing when it gave nothing)
+    // The child's memory was bounded by the budget rather than by a lower
+    // limit of the program's: running out of it is then the document's fault.
+    bool MemoryIsBudget = false;
+};
+
+// Calls read(route, bytes, size, sink, context) in a sandboxed child and
+// forwards its status and the bytes of its sink as they are. keepGoing,
+// when given, is asked every few milliseconds while the child works.
+TSandboxResult ReadInSandbox(VeltranaReadDocument read, int route, std::string_view bytes, const TReaderBudget& budget,
+                             const std::function<bool()>& keepGoing = {});
+
+}  // namespace veltrana

@@ -1,0 +1,208 @@
+// The readers' sandbox with readers of the test's own that misbehave on
+// purpose, and the real readers on hostile documents made in memory.
+#include "readers/reader_sandbox.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/futex.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/errors.h"
+#include "hostile_documents.h"
+#include "readers/document_route.h"
+#include "readers/readers_abi.h"
+#include "temp_dir.h"
+
+namespace veltrana {
+
+namespace {
+
+// The test readers, chosen by the route.
+enum TTestRoute {
+    kEcho = 1,   // gives the bytes back reversed, status 42
+    kOpenFile,   // bytes: a path; gives what it could read of that file
+    kSocket,     // opens a socket
+    kExec,       // runs a program
+    kFork,       // starts a process
+    kSpin,       // never ends, on the CPU
+    kBlock,      // never ends, asleep
+    kEatMemory,  // allocates until the allocator refuses
+    kSilent,     // returns without calling the sink
+};
+
+void Give(VeltranaReaderSink sink, void* context, const std::string& text) {
+    sink(context, text.data(), text.size());
+}
+
+int TestReader(int route, const char* bytes, size_t size, VeltranaReaderSink sink, void* context) {
+    const std::string input(bytes, size);
+    switch (route) {
+        case kEcho:
+            Give(sink, context, std::string(input.rbegin(), input.rend()));
+            return 42;
+        case kOpenFile: {
+            const int fd = open(input.c_str(), O_RDONLY);
+            if (fd < 0) {
+                Give(sink, context, std::string("refused: ") + std::strerror(errno));
+                return VELTRANA_READ_FAILED;
+            }
+            char buffer[256];
+            const ssize_t got = read(fd, buffer, sizeof buffer);
+            Give(sink, context, std::string(buffer, got > 0 ? static_cast<size_t>(got) : 0));
+            return VELTRANA_READ_OK;
+        }
+        case kSocket:
+            Give(sink, context, std::to_string(socket(AF_INET, SOCK_STREAM, 0)));
+            return VELTRANA_READ_OK;
+        case kExec: {
+            char* const argv[] = {const_cast<char*>("/bin/true"), nullptr};
+            execv("/bin/true", argv);
+            Give(sink, context, "exec failed");
+            return VELTRANA_READ_OK;
+        }
+        case kFork:
+            Give(sink, context, std::to_string(syscall(SYS_fork)));
+            return VELTRANA_READ_OK;
+        case kSpin: {
+            std::atomic<uint64_t> turns{0};
+            for (;;) turns.fetch_add(1, std::memory_order_relaxed);
+        }
+        case kBlock: {
+            int never = 0;
+            for (;;) syscall(SYS_futex, &never, FUTEX_WAIT, 0, nullptr, nullptr, 0);
+        }
+        case kEatMemory: {
+            try {
+                std::vector<std::string> held;
+                for (;;) held.emplace_back(64 << 20, 'x');
+            } catch (const std::bad_alloc&) {
+                Give(sink, context, "out of memory");
+                return VELTRANA_READ_OUT_OF_MEMORY;
+            }
+        }
+        default:
+            return VELTRANA_READ_OK;
+    }
+}
+
+constexpr TReaderBudget kSmallBudget{1, 1'500, 256ull << 20};
+
+TSandboxResult Sandboxed(int route, std::string_view bytes = "", const std::function<bool()>& keepGoing = {}) {
+    return ReadInSandbox(TestReader, route, bytes, kSmallBudget, keepGoing);
+}
+
+}  // namespace
+
+TEST(ReaderSandbox, ForwardsTheStatusAndTheBytesAsTheyAre) {
+    // Larger than a pipe holds at once, with NUL bytes, and nothing at all.
+    std::string large(3 << 20, '\0');
+    for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7);
+    for (const std::string& bytes : {std::string("abc"), large, std::string()}) {
+        const TSandboxResult result = Sandboxed(kEcho, bytes);
+        ASSERT_EQ(result.End, TSandboxEnd::Answered);
+        EXPECT_EQ(result.Status, 42);
+        EXPECT_EQ(result.Bytes, std::string(bytes.rbegin(), bytes.rend()));
+    }
+    const TSandboxResult silent = Sandboxed(kSilent);
+    EXPECT_EQ(silent.End, TSandboxEnd::Answered);
+    EXPECT_EQ(silent.Status, VELTRANA_READ_OK);
+    EXPECT_EQ(silent.Bytes, "");
+}
+
+TEST(ReaderSandbox, AReaderCannotOpenAnotherFile) {
+    TTempDir dir;
+    const std::string secret = dir.Path() + "/secret.txt";
+    WriteFileAtomic(secret, "the secret");
+    // The same reader outside the sandbox reads it.
+    std::string outside;
+    TestReader(
+        kOpenFile, secret.data(), secret.size(),
+        [](void* context, const char* bytes, size_t size) { static_cast<std::string*>(context)->assign(bytes, size); },
+        &outside);
+    ASSERT_EQ(outside, "the secret");
+    for (const std::string& path : {secret, std::string("/etc/passwd"), std::string("/proc/self/maps")}) {
+        SCOPED_TRACE(path);
+        const TSandboxResult result = Sandboxed(kOpenFile, path);
+        ASSERT_EQ(result.End, TSandboxEnd::Answered);
+        EXPECT_EQ(result.Status, VELTRANA_READ_FAILED);
+        EXPECT_EQ(result.Bytes, "refused: Permission denied");
+    }
+}
+
+TEST(ReaderSandbox, ForbiddenCallsEndTheReader) {
+    const struct {
+        const char* Name;
+        TTestRoute Route;
+    } rows[] = {{"socket", kSocket}, {"exec", kExec}, {"fork", kFork}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const TSandboxResult result = Sandboxed(row.Route);
+        EXPECT_EQ(result.End, TSandboxEnd::Refused);
+        EXPECT_EQ(result.Bytes, "");
+    }
+}
+
+TEST(ReaderSandbox, AReaderOutOfItsBudgetIsStopped) {
+    const struct {
+        const char* Name;
+        TTestRoute Route;
+    } rows[] = {{"CPU time", kSpin}, {"wall time", kBlock}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        EXPECT_EQ(Sandboxed(row.Route).End, TSandboxEnd::OverBudget);
+    }
+    // Memory: the reader's allocator refuses, and says so; the budget, not
+    // the machine, was the limit.
+    const TSandboxResult memory = Sandboxed(kEatMemory);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    ASSERT_EQ(memory.End, TSandboxEnd::Answered);
+    EXPECT_EQ(memory.Status, VELTRANA_READ_OUT_OF_MEMORY);
+    EXPECT_TRUE(memory.MemoryIsBudget);
+#endif
+}
+
+TEST(ReaderSandbox, TheCallerCanStopTheReader) {
+    int asked = 0;
+    const TSandboxResult result = Sandboxed(kSpin, "", [&asked] { return ++asked < 3; });
+    EXPECT_EQ(result.End, TSandboxEnd::Cancelled);
+    EXPECT_EQ(asked, 3);
+}
+
+// The real readers on the documents that used to spin or mislead, through
+// the route as both programs read them.
+TEST(ReaderBudget, HostileDocumentsEndWithTheirMessage) {
+    const THugeDocx huge = HugePartDocx((256u << 20) + 4096);
+    const struct {
+        const char* Name;
+        TDocumentRoute Route;
+        std::string Bytes;
+        std::string Message;
+    } rows[] = {
+        {"form objects drawing each other", TDocumentRoute::Pdf, FanOutPdf(),
+         "doc: damaged or unsafe document (too much work)"},
+        {"a page of 1 GiB of spaces", TDocumentRoute::Pdf, SpacesPdf(size_t{1} << 30),
+         "doc: damaged or unsafe document"},
+        {"a sound part beyond the limit", TDocumentRoute::Docx, huge.Bytes,
+         "doc: too large to read (" + std::to_string(huge.PartSize) + " bytes)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        try {
+            DocumentToText(row.Route, row.Bytes, "doc");
+            ADD_FAILURE() << "no error";
+        } catch (const EVeltranaError& e) {
+            EXPECT_EQ(std::string(e.what()), row.Message);
+        }
+    }
+}
+
+}  // namespace veltrana

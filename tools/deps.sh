@@ -11,6 +11,7 @@ VELTRANA_PACKAGES=(
     poppler-utils
     xvfb xauth openbox xdotool  # the program's tests on a real X display with a window manager
     libzip-dev libexpat1-dev libmd4c-dev libpoppler-cpp-dev
+    libicu-dev  # Unicode words and case folding of the standard analysis
     clang libclang-rt-14-dev  # the readers' fuzz targets (libFuzzer)
     clang-format  # the format check
 )

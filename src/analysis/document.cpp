@@ -6,6 +6,7 @@
 #include <future>
 #include <new>
 
+#include "analysis/structured_text.h"
 #include "base/errors.h"
 #include "base/file_io.h"
 #include "base/paths.h"
@@ -44,11 +45,17 @@ void TAnalysis::RunScan(const std::string& path, TScratch scratch) {
     FileTooLarge = false;
     if (!DocumentExists(path)) return;
     Scan(path, ExtractFileExt(path), nullptr, scratch, true);
+    Standard.reset();
+    if (WantStandard) Standard = AnalyseStandard(ReadStructuredText(path), StandardOptions);
 }
 
 void TAnalysis::RunScanBytes(std::string bytes, const std::string& name, const std::string& ext, TScratch scratch) {
     FileTooLarge = false;
+    // The scan may use the bytes up.
+    const std::string structuredBytes = WantStandard ? bytes : std::string();
     Scan(name, ext, &bytes, scratch, true);
+    Standard.reset();
+    if (WantStandard) Standard = AnalyseStandard(StructuredTextOfBytes(structuredBytes, ext, name), StandardOptions);
 }
 
 void TAnalysis::ScanDocument(const std::string& path) {

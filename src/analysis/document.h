@@ -21,6 +21,7 @@
 
 #include "base/huge_pages.h"
 #include "scan/sentences.h"
+#include "scan/standard/standard_analysis.h"
 #include "scan/statistics.h"
 
 namespace veltrana {
@@ -57,6 +58,11 @@ class TAnalysis {
     // a thread of its own beside the word lists.
     bool WantSentences = false;
     std::optional<TSentenceAnalysis> Sentences;  // of the last scan that wanted them
+    // Whether RunScan and RunScanBytes also make the standard analysis of
+    // the document's structured text, with these options.
+    bool WantStandard = false;
+    TStandardOptions StandardOptions;
+    std::optional<TStandardAnalysis> Standard;  // of the last scan that wanted it
 
     std::string DocText;        // working text of the current document; empty after a scan
     std::string DocExt;         // extension of the last document, lower case, dot included

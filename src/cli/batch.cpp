@@ -163,10 +163,11 @@ class TBatch {
             if (!input.Error.empty()) throw EVeltranaError(input.Error);
             analysis.IsLBSentence = options_.IsLBSentence;
             analysis.Threads = threadsPerFile_;
-            analysis.WantSentences = options_.Scores || options_.Sentences;
+            analysis.WantSentences = options_.Sentences;
+            analysis.WantStandard = options_.Scores;
+            analysis.StandardOptions.Language = options_.Language;
             // The text is kept only for the passes that read it again.
-            const TScratch scratch =
-                options_.OccurrenceWord || options_.Scores || options_.Sentences ? TScratch::Memory : TScratch::None;
+            const TScratch scratch = options_.OccurrenceWord || options_.Sentences ? TScratch::Memory : TScratch::None;
             if (file == "-") {
                 std::string bytes;
                 {
@@ -195,7 +196,8 @@ class TBatch {
                     analysis.Sentences = AnalyseSentences(analysis.KeptText(), analysis.IsLBSentence);
                 sentences = &*analysis.Sentences;
             }
-            const TFileReport report{file, analysis, options_, sentences};
+            const TStandardAnalysis* standard = analysis.Standard ? &*analysis.Standard : nullptr;
+            const TFileReport report{file, analysis, options_, sentences, standard};
             switch (options_.Format) {
                 case TOutputFormat::Text:
                     AppendTextReport(result.Report, report);

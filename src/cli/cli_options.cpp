@@ -23,7 +23,15 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: veltrana-cli [--json | --csv] [--no-linebreak-sentences] [--occurrences WORD]\n"
-    "                    [--scores] [--sentences [--target N]] [-r] [-j N] [--type TYPE] FILE|FOLDER|-...\n";
+    "                    [--scores [--language LANG]] [--sentences [--target N]] [-r] [-j N] [--type TYPE]\n"
+    "                    FILE|FOLDER|-...\n";
+
+// "en, de, fr, es, it, nl".
+std::string LanguageCodeList() {
+    std::string list;
+    for (TLanguage language : kLanguages) list += (list.empty() ? "" : ", ") + std::string(LanguageCode(language));
+    return list;
+}
 
 constexpr int kAnsweredExitCode = 0;
 constexpr int kUsageExitCode = 2;
@@ -102,6 +110,13 @@ std::string SetOccurrenceWord(TArgsParse& parse, std::string_view, const std::st
 
 std::string SetScores(TArgsParse& parse, std::string_view, const std::string&) {
     parse.Options.Scores = true;
+    return "";
+}
+
+std::string SetLanguage(TArgsParse& parse, std::string_view name, const std::string& value) {
+    const std::optional<TLanguage> language = LanguageOfCode(value);
+    if (!language) return std::string(name) + " needs one of " + LanguageCodeList() + ", not " + value;
+    parse.Options.Language = language;
     return "";
 }
 
@@ -243,6 +258,11 @@ const std::vector<TCliOption>& CliOptions() {
          .Help = "also list the lines on which WORD occurs",
          .Act = SetOccurrenceWord},
         {.Long = "--scores", .Help = "add the standard readability scores", .Act = SetScores},
+        {.Long = "--language",
+         .Value = "LANG",
+         .ValueIs = "a language",
+         .Help = "the language of the standard analysis: " + LanguageCodeList() + "\n(default: en)",
+         .Act = SetLanguage},
         {.Long = "--sentences",
          .Help = "add every sentence with its counts and grade (the text\n"
                  "output lists those above the target grade, hardest first)",

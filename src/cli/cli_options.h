@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "scan/sentences.h"
+#include "scan/standard/languages.h"
 
 namespace veltrana {
 
@@ -19,6 +20,7 @@ struct TCliOptions {
     bool IsLBSentence = true;
     std::optional<std::string> OccurrenceWord;
     bool Scores = false;                  // the standard scores
+    std::optional<TLanguage> Language;    // of the standard analysis, when forced
     bool Sentences = false;               // the sentences with their counts and grades
     double Target = kDefaultTargetGrade;  // the text output lists the sentences above this grade
     bool Recursive = false;

@@ -9,6 +9,7 @@
 #include "analysis/document.h"
 #include "cli/cli_options.h"
 #include "scan/sentences.h"
+#include "scan/standard/standard_analysis.h"
 
 namespace veltrana {
 
@@ -17,8 +18,10 @@ struct TFileReport {
     const std::string& File;  // the name as given ("-" for standard input)
     const TAnalysis& Analysis;
     const TCliOptions& Options;
-    // With --scores or --sentences: the sentences of the document's text.
+    // With --sentences: the sentences of the document's text.
     const TSentenceAnalysis* Sentences = nullptr;
+    // With --scores: the standard analysis of the document.
+    const TStandardAnalysis* Standard = nullptr;
 };
 
 // The text report: the statistics, the rating, the two word lists and, with

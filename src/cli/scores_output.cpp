@@ -41,17 +41,35 @@ std::string FormatTarget(double target) {
 
 }  // namespace
 
-void WriteScoresJson(TJsonWriter& json, const TStandardScores& scores) {
+std::vector<TStandardRow> StandardRows(const TStandardAnalysis& analysis) {
+    const TStandardScores& s = analysis.Scores;
+    const auto count = [](int64_t value) { return std::optional<double>(static_cast<double>(value)); };
+    std::vector<TStandardRow> rows = {
+        {"Words", "words", count(s.Words), true},
+        {"Sentences", "sentences", count(s.Sentences), true},
+        {"Syllables", "syllables", count(s.Syllables), true},
+        {"Letters", "letters", count(s.Letters), true},
+        {"Polysyllables", "polysyllables", count(s.Polysyllables), true},
+        {"Paragraphs", "paragraphs", count(analysis.Paragraphs), true},
+        {"Reading time (minutes)", "readingTimeMinutes", analysis.ReadingTimeMinutes, false},
+    };
+    for (const TScoreRow& row : ScoreRows(s)) rows.push_back({row.Name, row.Key, row.Value, false});
+    return rows;
+}
+
+void WriteScoresJson(TJsonWriter& json, const TStandardAnalysis& analysis) {
     json.Key("scores");
     json.BeginObject();
-    json.Key("letters");
-    json.Integer(scores.Letters);
-    json.Key("polysyllables");
-    json.Integer(scores.Polysyllables);
-    for (const TScoreRow& row : ScoreRows(scores)) {
+    json.Key("language");
+    json.String(LanguageCode(analysis.Language));
+    for (const TStandardRow& row : StandardRows(analysis)) {
         json.Key(row.Key);
-        // The writer writes null for a value that is not a finite number.
-        json.Double(row.Value.value_or(std::numeric_limits<double>::quiet_NaN()));
+        if (row.IsCount) {
+            json.Integer(static_cast<int64_t>(*row.Value));
+        } else {
+            // The writer writes null for a value that is not a finite number.
+            json.Double(row.Value.value_or(std::numeric_limits<double>::quiet_NaN()));
+        }
     }
     json.EndObject();
 }
@@ -81,13 +99,14 @@ void WriteSentencesJson(TJsonWriter& json, std::string_view rawDoc, const TSente
     json.EndArray();
 }
 
-std::string ScoresText(const TStandardScores& scores) {
-    std::string text = "Standard scores\n";
-    for (const TScoreRow& row : ScoreRows(scores)) {
-        text += std::string(row.Name) + ": " + (row.Value ? FormatNumber2(*row.Value) : std::string("n/a")) + "\n";
+std::string ScoresText(const TStandardAnalysis& analysis) {
+    std::string text = "Standard scores\nLanguage: " + std::string(LanguageCode(analysis.Language)) + "\n";
+    for (const TStandardRow& row : StandardRows(analysis)) {
+        std::string value = "n/a";
+        if (row.Value)
+            value = row.IsCount ? std::to_string(static_cast<int64_t>(*row.Value)) : FormatNumber2(*row.Value);
+        text += std::string(row.Name) + ": " + value + "\n";
     }
-    text += "Letters: " + std::to_string(scores.Letters) + "\n";
-    text += "Polysyllables: " + std::to_string(scores.Polysyllables) + "\n";
     return text;
 }
 

@@ -1,28 +1,45 @@
-// The command line's output of the standard scores and the sentences: the
-// "scores" and "sentences" keys of a JSON object, and the "Standard scores"
-// and difficult sentences blocks of the text output.
+// The command line's output of the standard analysis and the sentences: the
+// "scores" and "sentences" keys of a JSON object, the "Standard scores" and
+// difficult sentences blocks of the text output, and the rows the CSV
+// columns are made from.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/json_writer.h"
 #include "scan/sentences.h"
+#include "scan/standard/standard_analysis.h"
 
 namespace veltrana {
 
-// The key "scores" and its object in the current object of json: letters,
-// polysyllables and the six scores, each score null when it is absent.
-void WriteScoresJson(TJsonWriter& json, const TStandardScores& scores);
+// One number of the standard analysis: its name for people, its key in JSON
+// and CSV, and its value (absent for a score without words or sentences).
+struct TStandardRow {
+    const char* Name;
+    const char* Key;
+    std::optional<double> Value;
+    bool IsCount;  // written as an integer
+};
+
+// The counts (words, sentences, syllables, letters, polysyllables,
+// paragraphs), the reading time and the scores, in that order.
+std::vector<TStandardRow> StandardRows(const TStandardAnalysis& analysis);
+
+// The key "scores" and its object in the current object of json: the
+// language and every row of StandardRows, a score null when it is absent.
+void WriteScoresJson(TJsonWriter& json, const TStandardAnalysis& analysis);
 
 // The key "sentences" and its array, in text order: each sentence's line,
 // text (UTF-8, as it stands in rawDoc), words, syllables, polysyllables and
 // grade. rawDoc is the text the sentences were found in.
 void WriteSentencesJson(TJsonWriter& json, std::string_view rawDoc, const TSentenceAnalysis& analysis);
 
-// "Standard scores", then one "name: value" line per score ("n/a" when
-// absent) and the letters and polysyllables, each line ended by "\n".
-std::string ScoresText(const TStandardScores& scores);
+// "Standard scores", then the language and one "name: value" line per row
+// of StandardRows ("n/a" for a score that is absent), each ended by "\n".
+std::string ScoresText(const TStandardAnalysis& analysis);
 
 // "Sentences above grade N", then the sentences whose grade is above target,
 // hardest first (equal grades in text order), one a line: grade, line

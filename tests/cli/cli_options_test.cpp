@@ -11,7 +11,8 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: veltrana-cli [--json | --csv] [--no-linebreak-sentences] [--occurrences WORD]\n"
-    "                    [--scores] [--sentences [--target N]] [-r] [-j N] [--type TYPE] FILE|FOLDER|-...\n";
+    "                    [--scores [--language LANG]] [--sentences [--target N]] [-r] [-j N] [--type TYPE]\n"
+    "                    FILE|FOLDER|-...\n";
 
 struct TParse {
     TParsedArgs Parsed;
@@ -29,6 +30,7 @@ void ExpectSameOptions(const TCliOptions& got, const TCliOptions& want) {
     EXPECT_EQ(got.IsLBSentence, want.IsLBSentence);
     EXPECT_EQ(got.OccurrenceWord, want.OccurrenceWord);
     EXPECT_EQ(got.Scores, want.Scores);
+    EXPECT_EQ(got.Language, want.Language);
     EXPECT_EQ(got.Sentences, want.Sentences);
     EXPECT_EQ(got.Target, want.Target);
     EXPECT_EQ(got.Recursive, want.Recursive);
@@ -63,6 +65,8 @@ TEST(CliOptions, EverySpellingSetsItsField) {
         {"short jobs attached", {"-j12", "a"}, [](TCliOptions& o) { o.Jobs = 12; }},
         {"long jobs", {"--jobs", "1", "a"}, [](TCliOptions& o) { o.Jobs = 1; }},
         {"long jobs attached", {"--jobs=1024", "a"}, [](TCliOptions& o) { o.Jobs = 1024; }},
+        {"language", {"--language", "de", "a"}, [](TCliOptions& o) { o.Language = TLanguage::German; }},
+        {"language attached", {"--language=nl", "a"}, [](TCliOptions& o) { o.Language = TLanguage::Dutch; }},
         {"type in capitals", {"--type", "HTML", "a"}, [](TCliOptions& o) { o.StdinExt = ".html"; }},
         {"type attached", {"--type=markdown", "a"}, [](TCliOptions& o) { o.StdinExt = ".markdown"; }},
         {"the last of a repeated option", {"-j2", "--jobs", "5", "a"}, [](TCliOptions& o) { o.Jobs = 5; }},
@@ -121,6 +125,8 @@ TEST(CliOptions, WrongCommandLinesAreExplained) {
         {{"-json", "a"}, "-j needs a number from 1 to 1024, not son"},
         {{"--jobs=1025", "a"}, "--jobs needs a number from 1 to 1024, not 1025"},
         {{"--jobs", "-2", "a"}, "--jobs needs a number from 1 to 1024, not -2"},
+        {{"a", "--language"}, "--language needs a language"},
+        {{"--language", "EN", "a"}, "--language needs one of en, de, fr, es, it, nl, not EN"},
         {{"a", "--type"}, "--type needs a type"},
         {{"--type", "exe", "-"}, "unknown document type exe"},
         {{"--type", ".txt", "-"}, "unknown document type .txt"},
@@ -150,6 +156,8 @@ TEST(CliOptions, HelpAndVersionAnswerAlone) {
         "  --no-linebreak-sentences  line breaks do not end sentences\n"
         "  --occurrences WORD        also list the lines on which WORD occurs\n"
         "  --scores                  add the standard readability scores\n"
+        "  --language LANG           the language of the standard analysis: en, de, fr, es, it, nl\n"
+        "                            (default: en)\n"
         "  --sentences               add every sentence with its counts and grade (the text\n"
         "                            output lists those above the target grade, hardest first)\n"
         "  --target N                the target grade of --sentences (default 8)\n"

@@ -26,10 +26,17 @@ double NumberAfter(const std::string& json, const std::string& key) {
     return end == start ? std::nan("") : value;
 }
 
-std::string ScoresJson(const std::string& raw, bool isLBSentence) {
+// The standard analysis of paragraphs of these texts.
+TStandardAnalysis Standard(const std::vector<std::string>& paragraphs) {
+    TStructuredText text;
+    for (const std::string& p : paragraphs) text.Blocks.push_back({TBlockKind::Paragraph, 0, p});
+    return AnalyseStandard(std::move(text), {});
+}
+
+std::string ScoresJson(const TStandardAnalysis& analysis) {
     TJsonWriter json;
     json.BeginObject();
-    WriteScoresJson(json, AnalyseSentences(raw, isLBSentence).Scores);
+    WriteScoresJson(json, analysis);
     json.EndObject();
     return json.Text();
 }
@@ -37,20 +44,24 @@ std::string ScoresJson(const std::string& raw, bool isLBSentence) {
 const TLineList kWorked = {"Readability matters a lot!", "Everyone agrees."};
 
 TEST(ScoresOutput, JsonScores) {
-    const std::string json = ScoresJson(RawDoc(kWorked), true);
-    EXPECT_EQ(json.rfind("{\"scores\":{\"letters\":36,\"polysyllables\":2,\"fleschReadingEase\":", 0), 0u) << json;
+    const std::string json = ScoresJson(Standard({"Readability matters a lot! Everyone agrees."}));
+    EXPECT_EQ(json.rfind("{\"scores\":{\"language\":\"en\",\"words\":6,\"sentences\":2,\"syllables\":14,"
+                         "\"letters\":36,\"polysyllables\":2,\"paragraphs\":1,\"readingTimeMinutes\":0.025",
+                         0),
+              0u)
+        << json;
     const std::pair<const char*, double> expected[] = {
-        {"fleschReadingEase", 42.6157}, {"fleschKincaidGrade", 9.0543},
-        {"gunningFog", 14.2286},        {"smog", 11.2081},
-        {"colemanLiau", 10.2114},       {"automatedReadabilityIndex", 6.2929}};
+        {"fleschReadingEase", 6.3900}, {"fleschKincaidGrade", 13.1133},      {"gunningFog", 14.5333}, {"smog", 8.8418},
+        {"colemanLiau", 9.6133},       {"automatedReadabilityIndex", 8.3300}};
     for (const auto& [key, value] : expected) EXPECT_NEAR(NumberAfter(json, key), value, 1e-4) << key;
 }
 
-TEST(ScoresOutput, JsonScoresAreNullWithoutSentenceEnds) {
-    // Line breaks that are spaces leave this text without a sentence end.
-    EXPECT_EQ(ScoresJson(RawDoc(kWorked), false),
-              "{\"scores\":{\"letters\":36,\"polysyllables\":2,\"fleschReadingEase\":null,\"fleschKincaidGrade\":null,"
-              "\"gunningFog\":null,\"smog\":null,\"colemanLiau\":null,\"automatedReadabilityIndex\":null}}");
+TEST(ScoresOutput, JsonScoresAreNullWithoutWords) {
+    EXPECT_EQ(ScoresJson(Standard({"..."})),
+              "{\"scores\":{\"language\":\"en\",\"words\":0,\"sentences\":0,\"syllables\":0,\"letters\":0,"
+              "\"polysyllables\":0,\"paragraphs\":0,\"readingTimeMinutes\":0,\"fleschReadingEase\":null,"
+              "\"fleschKincaidGrade\":null,\"gunningFog\":null,\"smog\":null,\"colemanLiau\":null,"
+              "\"automatedReadabilityIndex\":null}}");
 }
 
 TEST(ScoresOutput, JsonSentencesInTextOrder) {
@@ -93,12 +104,11 @@ TEST(ScoresOutput, JsonSentenceTextsAreUtf8) {
 }
 
 TEST(ScoresOutput, ScoresBlock) {
-    EXPECT_EQ(ScoresText(AnalyseSentences(RawDoc(kWorked), true).Scores),
-              "Standard scores\nFlesch Reading Ease: 42.62\nFlesch-Kincaid Grade: 9.05\nGunning Fog: 14.23\n"
-              "SMOG: 11.21\nColeman-Liau: 10.21\nAutomated Readability Index: 6.29\nLetters: 36\nPolysyllables: 2\n");
-    EXPECT_EQ(ScoresText(AnalyseSentences(RawDoc(kWorked), false).Scores),
-              "Standard scores\nFlesch Reading Ease: n/a\nFlesch-Kincaid Grade: n/a\nGunning Fog: n/a\nSMOG: n/a\n"
-              "Coleman-Liau: n/a\nAutomated Readability Index: n/a\nLetters: 36\nPolysyllables: 2\n");
+    EXPECT_EQ(ScoresText(Standard({"Readability matters a lot! Everyone agrees."})),
+              "Standard scores\nLanguage: en\nWords: 6\nSentences: 2\nSyllables: 14\nLetters: 36\nPolysyllables: 2\n"
+              "Paragraphs: 1\nReading time (minutes): 0.03\nFlesch Reading Ease: 6.39\nFlesch-Kincaid Grade: 13.11\n"
+              "Gunning Fog: 14.53\nSMOG: 8.84\nColeman-Liau: 9.61\nAutomated Readability Index: 8.33\n");
+    EXPECT_NE(ScoresText(Standard({})).find("\nFlesch Reading Ease: n/a\n"), std::string::npos);
 }
 
 TEST(ScoresOutput, SentencesAboveTheTarget) {

@@ -1,0 +1,122 @@
+// The standard analysis of a structured text: which blocks hold sentences,
+// the counts, the scores from them, and a real novel's grade.
+#include "scan/standard/standard_analysis.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "analysis/structured_text.h"
+
+namespace veltrana {
+namespace {
+
+TStandardAnalysis Analyse(std::vector<TTextBlock> blocks) {
+    TStructuredText text;
+    text.Blocks = std::move(blocks);
+    return AnalyseStandard(std::move(text), {});
+}
+
+TEST(StandardAnalysis, OnlyProseBlocksHoldSentences) {
+    const TStandardAnalysis a = Analyse({
+        {TBlockKind::Heading, 1, "Introduction"},
+        {TBlockKind::Paragraph, 0, "The cat sat on\nthe mat. It slept."},
+        {TBlockKind::ListItem, 1, "milk and eggs"},
+        {TBlockKind::ListItem, 1, "Buy the bread first."},
+        {TBlockKind::TableCell, 0, "Total price"},
+        {TBlockKind::Caption, 0, "Figure one. A cat."},
+        {TBlockKind::Code, 0, "int x = 1;"},
+        {TBlockKind::Quote, 0, "To be or not to be."},
+    });
+    struct TWant {
+        TBlockKind Kind;
+        bool IsSentence;
+        const char* Text;
+        int Words;
+    };
+    const TWant want[] = {
+        {TBlockKind::Heading, false, "Introduction", 1},
+        {TBlockKind::Paragraph, true, "The cat sat on\nthe mat.", 6},
+        {TBlockKind::Paragraph, true, "It slept.", 2},
+        {TBlockKind::ListItem, false, "milk and eggs", 3},
+        {TBlockKind::ListItem, true, "Buy the bread first.", 4},
+        {TBlockKind::TableCell, false, "Total price", 2},
+        {TBlockKind::Caption, false, "Figure one. A cat.", 4},
+        {TBlockKind::Code, false, "int x = 1;", 3},
+        {TBlockKind::Quote, true, "To be or not to be.", 6},
+    };
+    ASSERT_EQ(a.Sentences.size(), std::size(want));
+    for (size_t k = 0; k < std::size(want); ++k) {
+        SCOPED_TRACE(want[k].Text);
+        EXPECT_EQ(a.Sentences[k].Kind, want[k].Kind);
+        EXPECT_EQ(a.Sentences[k].IsSentence, want[k].IsSentence);
+        EXPECT_EQ(a.SentenceText(a.Sentences[k]), want[k].Text);
+        EXPECT_EQ(a.Sentences[k].Words, want[k].Words);
+    }
+    // Only the sentences count: 6 + 2 + 4 + 6 words in 4 sentences of 3
+    // blocks.
+    EXPECT_EQ(a.Scores.Words, 18);
+    EXPECT_EQ(a.Scores.Sentences, 4);
+    EXPECT_EQ(a.Paragraphs, 3);
+    EXPECT_DOUBLE_EQ(a.ReadingTimeMinutes, 18.0 / 238.0);
+}
+
+TEST(StandardAnalysis, ScoresFollowTheirFormulasFromTheCounts) {
+    const TStandardAnalysis a = Analyse({
+        {TBlockKind::Paragraph, 0,
+         "Readability formulas estimate difficulty. Short words help! Unusually complicated vocabulary, "
+         "however, increases the grade considerably."},
+        {TBlockKind::Paragraph, 0, "Dr. Smith agreed, e.g. in 2007. We did too."},
+    });
+    const TStandardScores& s = a.Scores;
+    ASSERT_GT(s.Words, 0);
+    EXPECT_EQ(s.Sentences, 5);
+    const double w = static_cast<double>(s.Words), n = static_cast<double>(s.Sentences);
+    const double y = static_cast<double>(s.Syllables), p = static_cast<double>(s.Polysyllables);
+    const double l = static_cast<double>(s.Letters);
+    EXPECT_NEAR(*s.FleschReadingEase, 206.835 - 1.015 * w / n - 84.6 * y / w, 1e-9);
+    EXPECT_NEAR(*s.FleschKincaidGrade, 0.39 * w / n + 11.8 * y / w - 15.59, 1e-9);
+    EXPECT_NEAR(*s.GunningFog, 0.4 * (w / n + 100 * p / w), 1e-9);
+    EXPECT_NEAR(*s.Smog, 1.043 * std::sqrt(p * 30 / n) + 3.1291, 1e-9);
+    EXPECT_NEAR(*s.ColemanLiau, 0.0588 * 100 * l / w - 0.296 * 100 * n / w - 15.8, 1e-9);
+    EXPECT_NEAR(*s.AutomatedReadabilityIndex, 4.71 * l / w + 0.5 * w / n - 21.43, 1e-9);
+    // The counts add up over the sentences.
+    int64_t words = 0, syllables = 0, polysyllables = 0, letters = 0;
+    for (const TStandardSentence& sentence : a.Sentences) {
+        words += sentence.Words;
+        syllables += sentence.Syllables;
+        polysyllables += sentence.Polysyllables;
+        letters += sentence.Letters;
+        EXPECT_NEAR(sentence.Grade, 0.39 * sentence.Words + 11.8 * sentence.Syllables / sentence.Words - 15.59, 1e-9);
+    }
+    EXPECT_EQ(words, s.Words);
+    EXPECT_EQ(syllables, s.Syllables);
+    EXPECT_EQ(polysyllables, s.Polysyllables);
+    EXPECT_EQ(letters, s.Letters);
+}
+
+TEST(StandardAnalysis, NoScoresWithoutSentences) {
+    const TStandardAnalysis a =
+        Analyse({{TBlockKind::Heading, 1, "Only a heading"}, {TBlockKind::Paragraph, 0, "..."}});
+    EXPECT_EQ(a.Scores.Words, 0);
+    EXPECT_FALSE(a.Scores.FleschReadingEase);
+    EXPECT_FALSE(a.Scores.Smog);
+    EXPECT_EQ(a.Paragraphs, 0);
+}
+
+// A careful count of the hard-wrapped novel puts it near grade 9; the
+// classic count, with every line break a sentence end, says under 2.
+TEST(StandardAnalysis, HardWrappedNovelNearItsGrade) {
+    const std::string novel = std::string(VELTRANA_CORPUS) + "/text/big_1.9MB.txt";
+    if (std::string(VELTRANA_CORPUS).empty() || !std::filesystem::exists(novel)) GTEST_SKIP() << "no corpus";
+    const TStandardAnalysis a = AnalyseStandard(ReadStructuredText(novel), {});
+    ASSERT_TRUE(a.Scores.FleschKincaidGrade);
+    EXPECT_NEAR(*a.Scores.FleschKincaidGrade, 9.0, 1.5);
+    EXPECT_NEAR(*a.Scores.FleschReadingEase, 63, 8);
+    // Words per sentence of a novel's prose, not of its lines.
+    EXPECT_GT(a.Scores.Words / a.Scores.Sentences, 15);
+}
+
+}  // namespace
+}  // namespace veltrana

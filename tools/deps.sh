@@ -12,6 +12,7 @@ VELTRANA_PACKAGES=(
     xvfb xauth openbox xdotool  # the program's tests on a real X display with a window manager
     libzip-dev libexpat1-dev libmd4c-dev libpoppler-cpp-dev
     libicu-dev  # Unicode words and case folding of the standard analysis
+    libhyphen-dev hyphen-de hyphen-fr hyphen-es hyphen-it hyphen-nl  # syllables of the other languages
     clang libclang-rt-14-dev  # the readers' fuzz targets (libFuzzer)
     clang-format  # the format check
 )

@@ -261,7 +261,7 @@ const std::vector<TCliOption>& CliOptions() {
         {.Long = "--language",
          .Value = "LANG",
          .ValueIs = "a language",
-         .Help = "the language of the standard analysis: " + LanguageCodeList() + "\n(default: en)",
+         .Help = "the language of the standard analysis: " + LanguageCodeList() + "\n(default: detected from the text)",
          .Act = SetLanguage},
         {.Long = "--sentences",
          .Help = "add every sentence with its counts and grade (the text\n"

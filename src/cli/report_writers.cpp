@@ -94,7 +94,7 @@ constexpr TCsvColumn kStatColumns[] = {
 // StandardRows by its key.
 void AppendStandardFields(std::string& out, const TFileReport& r) {
     out += LanguageCode(r.Standard->Language);
-    for (const TStandardRow& row : StandardRows(*r.Standard)) {
+    for (const TStandardRow& row : StandardRows(*r.Standard, TScoreSet::All)) {
         out += ',';
         if (!row.Value) continue;
         if (row.IsCount) {
@@ -107,7 +107,7 @@ void AppendStandardFields(std::string& out, const TFileReport& r) {
 
 void AppendStandardHeader(std::string& out) {
     out += "language";
-    for (const TStandardRow& row : StandardRows(TStandardAnalysis())) {
+    for (const TStandardRow& row : StandardRows(TStandardAnalysis(), TScoreSet::All)) {
         out += ',';
         out += row.Key;
     }

@@ -41,7 +41,7 @@ std::string FormatTarget(double target) {
 
 }  // namespace
 
-std::vector<TStandardRow> StandardRows(const TStandardAnalysis& analysis) {
+std::vector<TStandardRow> StandardRows(const TStandardAnalysis& analysis, TScoreSet set) {
     const TStandardScores& s = analysis.Scores;
     const auto count = [](int64_t value) { return std::optional<double>(static_cast<double>(value)); };
     std::vector<TStandardRow> rows = {
@@ -53,7 +53,25 @@ std::vector<TStandardRow> StandardRows(const TStandardAnalysis& analysis) {
         {"Paragraphs", "paragraphs", count(analysis.Paragraphs), true},
         {"Reading time (minutes)", "readingTimeMinutes", analysis.ReadingTimeMinutes, false},
     };
-    for (const TScoreRow& row : ScoreRows(s)) rows.push_back({row.Name, row.Key, row.Value, false});
+    const bool all = set == TScoreSet::All;
+    const std::vector<TScoreRow> scores = ScoreRows(s);
+    // Flesch Reading Ease first, for every language; the others only in
+    // English.
+    for (size_t k = 0; k < scores.size(); ++k) {
+        if (k == 0 || all || analysis.Language == TLanguage::English)
+            rows.push_back({scores[k].Name, scores[k].Key, scores[k].Value, false});
+    }
+    const struct {
+        TLanguage Language;
+        TStandardRow Row;
+    } languageScores[] = {
+        {TLanguage::German, {"Wiener Sachtextformel", "wienerSachtextformel", analysis.WienerSachtextformel, false}},
+        {TLanguage::Spanish, {"Szigriszt-Pazos", "szigrisztPazos", analysis.SzigrisztPazos, false}},
+        {TLanguage::Italian, {"Gulpease", "gulpease", analysis.Gulpease, false}},
+    };
+    for (const auto& [language, row] : languageScores) {
+        if (all || analysis.Language == language) rows.push_back(row);
+    }
     return rows;
 }
 

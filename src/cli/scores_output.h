@@ -24,12 +24,19 @@ struct TStandardRow {
     bool IsCount;  // written as an integer
 };
 
+// Which scores StandardRows gives: those of the analysis' language, or all
+// (for the columns of a CSV file, empty where they do not apply).
+enum class TScoreSet { OfLanguage, All };
+
 // The counts (words, sentences, syllables, letters, polysyllables,
-// paragraphs), the reading time and the scores, in that order.
-std::vector<TStandardRow> StandardRows(const TStandardAnalysis& analysis);
+// paragraphs), the reading time and the scores, in that order: Flesch
+// Reading Ease (the language's adaptation), the five English grades, the
+// Wiener Sachtextformel, Szigriszt-Pazos and Gulpease.
+std::vector<TStandardRow> StandardRows(const TStandardAnalysis& analysis, TScoreSet set = TScoreSet::OfLanguage);
 
 // The key "scores" and its object in the current object of json: the
-// language and every row of StandardRows, a score null when it is absent.
+// language and every row of StandardRows, a score of the language null
+// when the text has no sentence.
 void WriteScoresJson(TJsonWriter& json, const TStandardAnalysis& analysis);
 
 // The key "sentences" and its array, in text order: each sentence's line,

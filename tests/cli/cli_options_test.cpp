@@ -157,7 +157,7 @@ TEST(CliOptions, HelpAndVersionAnswerAlone) {
         "  --occurrences WORD        also list the lines on which WORD occurs\n"
         "  --scores                  add the standard readability scores\n"
         "  --language LANG           the language of the standard analysis: en, de, fr, es, it, nl\n"
-        "                            (default: en)\n"
+        "                            (default: detected from the text)\n"
         "  --sentences               add every sentence with its counts and grade (the text\n"
         "                            output lists those above the target grade, hardest first)\n"
         "  --target N                the target grade of --sentences (default 8)\n"

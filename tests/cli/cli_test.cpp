@@ -72,7 +72,7 @@ TEST_F(CliTest, ScoresAndSentencesAreAddedBesideTheStatistics) {
               "file,Chars,Words,Sentences,Syllables,WordsPerSentence,CharsPerWord,SyllablesPerWord,ReadingAge,"
               "GradeLevel,Readability,language,words,sentences,syllables,letters,polysyllables,paragraphs,"
               "readingTimeMinutes,fleschReadingEase,fleschKincaidGrade,gunningFog,smog,colemanLiau,"
-              "automatedReadabilityIndex");
+              "automatedReadabilityIndex,wienerSachtextformel,szigrisztPazos,gulpease");
 
     const TRun bad = RunCliCaptured({"--sentences", "--target", "hard", path});
     EXPECT_EQ(bad.code, 2);

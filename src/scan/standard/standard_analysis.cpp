@@ -1,5 +1,8 @@
 #include "scan/standard/standard_analysis.h"
 
+#include <cmath>
+
+#include "scan/standard/language_detect.h"
 #include "scan/standard/sentence_split.h"
 #include "scan/standard/unicode_words.h"
 #include "scan/standard/word_measures.h"
@@ -37,8 +40,60 @@ size_t MeasureWords(std::string_view text, const std::vector<TWordSpan>& words, 
         sentence.Syllables += syllables;
         sentence.Letters += WordLetters(word);
         if (syllables >= kPolysyllable) ++sentence.Polysyllables;
+        if (syllables == 1) ++sentence.Monosyllables;
+        if (WordLetters(word) > kLongWordLetters) ++sentence.LongWords;
     }
     return k;
+}
+
+// The Wiener Sachtextformel (first form) of so many words, sentences,
+// polysyllables, long words and monosyllables (words > 0).
+double WienerSachtextformel(double w, double n, double polysyllables, double longWords, double monosyllables) {
+    return 0.1935 * 100 * polysyllables / w + 0.1672 * w / n + 0.1297 * 100 * longWords / w -
+           0.0327 * 100 * monosyllables / w - 0.875;
+}
+
+double GradeOf(TLanguage language, const TStandardSentence& s) {
+    if (language == TLanguage::German)
+        return WienerSachtextformel(s.Words, 1, s.Polysyllables, s.LongWords, s.Monosyllables);
+    return SentenceGrade(s.Words, s.Syllables);
+}
+
+// The adaptation of Flesch Reading Ease of a language other than English
+// (MakeStandardScores has the English one) from words per sentence and
+// syllables per word.
+double FleschReadingEaseOf(TLanguage language, double wordsPerSentence, double syllablesPerWord) {
+    switch (language) {
+        case TLanguage::English:
+            break;
+        case TLanguage::German:
+            return 180 - wordsPerSentence - 58.5 * syllablesPerWord;  // Amstad
+        case TLanguage::French:
+            return 207 - 1.015 * wordsPerSentence - 73.6 * syllablesPerWord;  // Kandel-Moles
+        case TLanguage::Spanish:                                              // Fernández-Huerta
+            return 206.84 - 0.60 * (100 * syllablesPerWord) - 1.02 * wordsPerSentence;
+        case TLanguage::Italian:
+            return 206 - 0.65 * (100 * syllablesPerWord) - wordsPerSentence;  // Franchina-Vacca
+        case TLanguage::Dutch:
+            return 206.835 - 0.93 * wordsPerSentence - 77 * syllablesPerWord;  // Douma
+    }
+    return std::nan("");
+}
+
+// The first words of the text's sentence blocks, case-folded, for the
+// language detection.
+std::vector<std::string> DetectionWords(const TStructuredText& text, TWordSplitter& splitter) {
+    std::vector<std::string> folded;
+    std::vector<TWordSpan> words;
+    for (const TTextBlock& block : text.Blocks) {
+        if (!HoldsSentences(block)) continue;
+        splitter.Split(block.Text, words);
+        for (const TWordSpan& w : words) {
+            if (folded.size() >= kDetectionWords) return folded;
+            folded.push_back(FoldWord(std::string_view(block.Text).substr(w.Begin, w.End - w.Begin)));
+        }
+    }
+    return folded;
 }
 
 }  // namespace
@@ -46,10 +101,11 @@ size_t MeasureWords(std::string_view text, const std::vector<TWordSpan>& words, 
 TStandardAnalysis AnalyseStandard(TStructuredText text, const TStandardOptions& options) {
     TStandardAnalysis analysis;
     analysis.Text = std::move(text);
-    analysis.Language = options.Language.value_or(TLanguage::English);
     TWordSplitter splitter;
+    analysis.Language = options.Language ? *options.Language : DetectLanguage(DetectionWords(analysis.Text, splitter));
     std::vector<TWordSpan> words;
-    int64_t totalWords = 0, sentences = 0, syllables = 0, polysyllables = 0, letters = 0;
+    int64_t totalWords = 0, sentences = 0, syllables = 0, polysyllables = 0, letters = 0, longWords = 0,
+            monosyllables = 0;
     for (size_t b = 0; b < analysis.Text.Blocks.size(); ++b) {
         const TTextBlock& block = analysis.Text.Blocks[b];
         const std::string_view blockText = block.Text;
@@ -62,7 +118,7 @@ TStandardAnalysis AnalyseStandard(TStructuredText text, const TStandardOptions& 
                                     .End = static_cast<uint32_t>(blockText.size())};
             MeasureWords(blockText, words, 0, entry.End, analysis.Language, entry);
             if (entry.Words > 0) {
-                entry.Grade = SentenceGrade(entry.Words, entry.Syllables);
+                entry.Grade = GradeOf(analysis.Language, entry);
                 analysis.Sentences.push_back(entry);
             }
             continue;
@@ -75,8 +131,10 @@ TStandardAnalysis AnalyseStandard(TStructuredText text, const TStandardOptions& 
             k = MeasureWords(blockText, words, k, span.End, analysis.Language, entry);
             // A stretch without a word ("...", a dash) is no sentence.
             if (entry.Words == 0) continue;
-            entry.Grade = SentenceGrade(entry.Words, entry.Syllables);
+            entry.Grade = GradeOf(analysis.Language, entry);
             totalWords += entry.Words;
+            longWords += entry.LongWords;
+            monosyllables += entry.Monosyllables;
             syllables += entry.Syllables;
             polysyllables += entry.Polysyllables;
             letters += entry.Letters;
@@ -87,6 +145,34 @@ TStandardAnalysis AnalyseStandard(TStructuredText text, const TStandardOptions& 
         if (counted) ++analysis.Paragraphs;
     }
     analysis.Scores = MakeStandardScores(totalWords, sentences, syllables, polysyllables, letters);
+    if (totalWords > 0 && sentences > 0) {
+        const double w = static_cast<double>(totalWords), n = static_cast<double>(sentences);
+        const double y = static_cast<double>(syllables);
+        if (analysis.Language != TLanguage::English)
+            analysis.Scores.FleschReadingEase = FleschReadingEaseOf(analysis.Language, w / n, y / w);
+        switch (analysis.Language) {
+            case TLanguage::German:
+                analysis.WienerSachtextformel =
+                    WienerSachtextformel(w, n, static_cast<double>(polysyllables), static_cast<double>(longWords),
+                                         static_cast<double>(monosyllables));
+                break;
+            case TLanguage::Spanish:
+                analysis.SzigrisztPazos = 206.835 - 62.3 * y / w - w / n;
+                break;
+            case TLanguage::Italian:
+                analysis.Gulpease = 89 + (300 * n - 10 * static_cast<double>(letters)) / w;
+                break;
+            case TLanguage::English:
+            case TLanguage::French:
+            case TLanguage::Dutch:
+                break;
+        }
+    }
+    if (analysis.Language != TLanguage::English) {
+        // The grade formulas are made for English.
+        TStandardScores& s = analysis.Scores;
+        s.FleschKincaidGrade = s.GunningFog = s.Smog = s.ColemanLiau = s.AutomatedReadabilityIndex = std::nullopt;
+    }
     analysis.ReadingTimeMinutes = static_cast<double>(totalWords) / kReadingWordsPerMinute;
     return analysis;
 }

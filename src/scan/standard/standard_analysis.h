@@ -1,6 +1,7 @@
-// The standard analysis of a structured text: Unicode words, sentences
-// inside blocks, dictionary syllables, and the published readability
-// formulas. Paragraphs, quotes, other blocks and list items with sentence
+// The standard analysis of a structured text: its language (detected or
+// given), Unicode words, sentences inside blocks, syllables (a dictionary
+// for English, hyphenation patterns for the others), and the published
+// readability formulas of the language. Paragraphs, quotes, other blocks and list items with sentence
 // punctuation hold sentences; headings, table cells, captions, code and list
 // items without sentence punctuation do not: they are reported with their
 // kind and kept out of the counts and the scores.
@@ -24,8 +25,12 @@ inline constexpr double kReadingWordsPerMinute = 238;
 // of Gunning Fog and SMOG).
 inline constexpr int kPolysyllable = 3;
 
+// Words of more than this many letters are long words (Wiener
+// Sachtextformel).
+inline constexpr int kLongWordLetters = 6;
+
 struct TStandardOptions {
-    // The language of the text; English when not given.
+    // The language of the text; detected from its stop words when not given.
     std::optional<TLanguage> Language;
 };
 
@@ -41,16 +46,27 @@ struct TStandardSentence {
     int Syllables = 0;
     int Polysyllables = 0;
     int Letters = 0;
-    double Grade = 0;  // the language's grade formula on this sentence; 0 without words
+    int LongWords = 0;      // of more than kLongWordLetters letters
+    int Monosyllables = 0;  // of one syllable
+    // The language's grade formula on this sentence (Wiener Sachtextformel
+    // for German, Flesch-Kincaid for the others).
+    double Grade = 0;
 };
 
 struct TStandardAnalysis {
     TStructuredText Text;
     TLanguage Language = TLanguage::English;
     std::vector<TStandardSentence> Sentences;  // in text order
-    // The counts of the sentences (IsSentence) and the scores from them.
+    // The counts of the sentences (IsSentence) and the scores from them:
+    // FleschReadingEase is the language's own adaptation, the five other
+    // scores are English only (absent for the other languages).
     TStandardScores Scores;
-    int64_t Paragraphs = 0;  // blocks holding at least one sentence
+    // The scores of one language each, absent for the others and without
+    // sentences.
+    std::optional<double> WienerSachtextformel;  // German, the first form
+    std::optional<double> SzigrisztPazos;        // Spanish
+    std::optional<double> Gulpease;              // Italian
+    int64_t Paragraphs = 0;                      // blocks holding at least one sentence
     double ReadingTimeMinutes = 0;
 
     // The UTF-8 text of a sentence.

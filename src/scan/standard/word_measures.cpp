@@ -4,6 +4,7 @@
 #include <unicode/unistr.h>
 
 #include "scan/standard/english_syllables.h"
+#include "scan/standard/pattern_syllables.h"
 #include "scan/standard/utf8_walk.h"
 
 namespace veltrana {
@@ -29,10 +30,23 @@ char BaseLetter(char32_t cp) {
     return 'x';
 }
 
-// The syllables of one part of an English word.
-int EnglishPartSyllables(const std::string& part, bool hasLetter) {
-    if (!hasLetter) return 1;
-    return EnglishSyllables(part);
+// The syllables of one part of a word: its letters (a number is one
+// syllable).
+int PartSyllables(const std::string& letters, TLanguage language) {
+    if (language != TLanguage::English) {
+        // "l'homme", "dell'anno": the patterns read letters only.
+        std::string plain = letters;
+        std::erase(plain, '\'');
+        return PatternSyllables(plain, language);
+    }
+    // The English rules read ASCII: an accented letter is its base letter.
+    std::string ascii;
+    char32_t cp = 0;
+    for (size_t pos = 0; pos < letters.size();) {
+        pos += CodePointAt(letters, pos, cp);
+        ascii += cp < 0x80 ? static_cast<char>(cp) : BaseLetter(cp);
+    }
+    return EnglishSyllables(ascii);
 }
 
 }  // namespace
@@ -63,29 +77,25 @@ int WordLetters(std::string_view utf8) {
     return letters;
 }
 
-int WordSyllables(std::string_view folded, TLanguage) {
+int WordSyllables(std::string_view folded, TLanguage language) {
     int syllables = 0;
     std::string part;
-    bool hasLetter = false;
+    bool number = false;
     const auto flush = [&] {
-        if (!part.empty()) syllables += EnglishPartSyllables(part, hasLetter);
+        if (number) syllables += 1;
+        if (!part.empty()) syllables += PartSyllables(part, language);
         part.clear();
-        hasLetter = false;
+        number = false;
     };
     char32_t cp = 0;
     for (size_t pos = 0, step = 0; pos < folded.size(); pos += step) {
         step = CodePointAt(folded, pos, cp);
-        if (cp >= 'a' && cp <= 'z') {
-            part += static_cast<char>(cp);
-            hasLetter = true;
-        } else if (cp == '\'' && !part.empty()) {
-            part += '\'';
+        if (u_isalpha(static_cast<UChar32>(cp)) || (cp == '\'' && !part.empty())) {
+            if (number) flush();
+            part.append(folded.substr(pos, step));
         } else if (u_isdigit(static_cast<UChar32>(cp))) {
-            if (hasLetter) flush();
-            part += '0';
-        } else if (u_isalpha(static_cast<UChar32>(cp))) {
-            part += BaseLetter(cp);
-            hasLetter = true;
+            if (!part.empty()) flush();
+            number = true;
         } else {
             flush();
         }

@@ -12,10 +12,10 @@
 namespace veltrana {
 namespace {
 
-TStandardAnalysis Analyse(std::vector<TTextBlock> blocks) {
+TStandardAnalysis Analyse(std::vector<TTextBlock> blocks, const TStandardOptions& options = {}) {
     TStructuredText text;
     text.Blocks = std::move(blocks);
-    return AnalyseStandard(std::move(text), {});
+    return AnalyseStandard(std::move(text), options);
 }
 
 TEST(StandardAnalysis, OnlyProseBlocksHoldSentences) {
@@ -103,6 +103,82 @@ TEST(StandardAnalysis, NoScoresWithoutSentences) {
     EXPECT_FALSE(a.Scores.FleschReadingEase);
     EXPECT_FALSE(a.Scores.Smog);
     EXPECT_EQ(a.Paragraphs, 0);
+}
+
+struct TLanguageSample {
+    TLanguage Language;
+    const char* Text;
+};
+
+// Short paragraphs of the kind a detection must get right.
+const TLanguageSample kSamples[] = {
+    {TLanguage::English, "The weather was cold, and we stayed at home with the children. It was a quiet day."},
+    {TLanguage::German,
+     "Das Wetter war kalt, und wir sind mit den Kindern zu Hause geblieben. Es war ein ruhiger Tag."},
+    {TLanguage::French,
+     "Il faisait froid, et nous sommes restés à la maison avec les enfants. C'était une journée calme."},
+    {TLanguage::Spanish, "Hacía frío, y nos quedamos en casa con los niños. Fue un día tranquilo para la familia."},
+    {TLanguage::Italian,
+     "Faceva freddo, e siamo rimasti a casa con i bambini. Era una giornata tranquilla per la famiglia."},
+    {TLanguage::Dutch, "Het was koud, en we zijn met de kinderen thuis gebleven. Het was een rustige dag voor ons."},
+};
+
+TEST(StandardAnalysis, DetectsTheLanguageOfShortParagraphs) {
+    for (const TLanguageSample& sample : kSamples) {
+        SCOPED_TRACE(LanguageCode(sample.Language));
+        EXPECT_EQ(Analyse({{TBlockKind::Paragraph, 0, sample.Text}}).Language, sample.Language);
+    }
+    // A heading alone is not read; without prose the language is English.
+    EXPECT_EQ(Analyse({{TBlockKind::Heading, 1, "Die Geschichte der Stadt"}}).Language, TLanguage::English);
+}
+
+TEST(StandardAnalysis, EachLanguageHasItsOwnScores) {
+    for (const TLanguageSample& sample : kSamples) {
+        SCOPED_TRACE(LanguageCode(sample.Language));
+        const TStandardAnalysis a = Analyse({{TBlockKind::Paragraph, 0, sample.Text}}, {.Language = sample.Language});
+        ASSERT_EQ(a.Language, sample.Language);
+        const TStandardScores& s = a.Scores;
+        ASSERT_EQ(s.Sentences, 2);
+        const double w = static_cast<double>(s.Words), n = static_cast<double>(s.Sentences);
+        const double y = static_cast<double>(s.Syllables), l = static_cast<double>(s.Letters);
+        const double fleschByLanguage[] = {
+            206.835 - 1.015 * w / n - 84.6 * y / w,        // Flesch
+            180 - w / n - 58.5 * y / w,                    // Amstad
+            207 - 1.015 * w / n - 73.6 * y / w,            // Kandel-Moles
+            206.84 - 0.60 * (100 * y / w) - 1.02 * w / n,  // Fernández-Huerta
+            206 - 0.65 * (100 * y / w) - w / n,            // Franchina-Vacca
+            206.835 - 0.93 * w / n - 77 * y / w,           // Douma
+        };
+        EXPECT_NEAR(*s.FleschReadingEase, fleschByLanguage[static_cast<size_t>(sample.Language)], 1e-9);
+        const bool english = sample.Language == TLanguage::English;
+        EXPECT_EQ(s.FleschKincaidGrade.has_value(), english);
+        EXPECT_EQ(s.Smog.has_value(), english);
+        EXPECT_EQ(s.AutomatedReadabilityIndex.has_value(), english);
+        EXPECT_EQ(a.SzigrisztPazos.has_value(), sample.Language == TLanguage::Spanish);
+        if (a.SzigrisztPazos) {
+            EXPECT_NEAR(*a.SzigrisztPazos, 206.835 - 62.3 * y / w - w / n, 1e-9);
+        }
+        EXPECT_EQ(a.Gulpease.has_value(), sample.Language == TLanguage::Italian);
+        if (a.Gulpease) {
+            EXPECT_NEAR(*a.Gulpease, 89 + (300 * n - 10 * l) / w, 1e-9);
+        }
+        EXPECT_EQ(a.WienerSachtextformel.has_value(), sample.Language == TLanguage::German);
+    }
+}
+
+TEST(StandardAnalysis, WienerSachtextformelFromItsCounts) {
+    // 8 words in 1 sentence: "Universität" and "Bürgermeister" of 3 or more
+    // syllables and of more than 6 letters; "Die", "Stadt", "hat" and "und"
+    // of one syllable.
+    const TStandardAnalysis a =
+        Analyse({{TBlockKind::Paragraph, 0, "Die Stadt hat eine neue Universität und Bürgermeister."}},
+                {.Language = TLanguage::German});
+    ASSERT_EQ(a.Scores.Words, 8);
+    const double ms = 100.0 * 2 / 8, sl = 8, iw = 100.0 * 2 / 8, es = 100.0 * 4 / 8;
+    ASSERT_TRUE(a.WienerSachtextformel);
+    EXPECT_NEAR(*a.WienerSachtextformel, 0.1935 * ms + 0.1672 * sl + 0.1297 * iw - 0.0327 * es - 0.875, 1e-9);
+    // A German sentence's grade is its Wiener Sachtextformel.
+    EXPECT_NEAR(a.Sentences[0].Grade, *a.WienerSachtextformel, 1e-9);
 }
 
 // A careful count of the hard-wrapped novel puts it near grade 9; the

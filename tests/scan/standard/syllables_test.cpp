@@ -62,6 +62,54 @@ TEST(EnglishSyllables, WholeCountOnProse) {
     RecordProperty("exactShare", std::to_string(share));
 }
 
+// The patterns of hyphen-de, corrected by vowel groups, on a list of
+// common German words.
+TEST(PatternSyllables, CommonGermanWords) {
+    std::ifstream in(kSyllableData + "german_words.txt");
+    std::string line;
+    size_t words = 0, exact = 0;
+    std::string misses;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        const size_t cut = line.find(' ');
+        const std::string word = line.substr(0, cut);
+        const int want = std::stoi(line.substr(cut + 1));
+        const int got = WordSyllables(FoldWord(word), TLanguage::German);
+        ++words;
+        if (got == want) {
+            ++exact;
+        } else {
+            misses += " " + word + "=" + std::to_string(got);
+        }
+    }
+    ASSERT_GT(words, 50u);
+    const double share = static_cast<double>(exact) / static_cast<double>(words);
+    EXPECT_GE(share, 0.9) << misses;
+    RecordProperty("exactShare", std::to_string(share));
+    RecordProperty("misses", misses);
+}
+
+TEST(PatternSyllables, Languages) {
+    struct TRow {
+        const char* Word;
+        TLanguage Language;
+        int Want;
+    };
+    // Vowel pairs that are one syllable or two, by language.
+    const TRow rows[] = {
+        {"Universität", TLanguage::German, 5},    {"Häuser", TLanguage::German, 2},
+        {"université", TLanguage::French, 5},     {"maison", TLanguage::French, 2},
+        {"día", TLanguage::Spanish, 2},           {"ciudad", TLanguage::Spanish, 2},
+        {"poeta", TLanguage::Italian, 3},         {"vrijheid", TLanguage::Dutch, 2},
+        {"ruïne", TLanguage::Dutch, 3},           {"l'homme", TLanguage::French, 2},
+        {"Bahnhof-Straße", TLanguage::German, 4},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Word);
+        EXPECT_EQ(WordSyllables(FoldWord(row.Word), row.Language), row.Want);
+    }
+}
+
 TEST(EnglishSyllables, Words) {
     struct TRow {
         const char* Word;

@@ -163,11 +163,14 @@ class TBatch {
             if (!input.Error.empty()) throw EVeltranaError(input.Error);
             analysis.IsLBSentence = options_.IsLBSentence;
             analysis.Threads = threadsPerFile_;
-            analysis.WantSentences = options_.Sentences;
-            analysis.WantStandard = options_.Scores;
-            analysis.StandardOptions.Language = options_.Language;
-            // The text is kept only for the passes that read it again.
-            const TScratch scratch = options_.OccurrenceWord || options_.Sentences ? TScratch::Memory : TScratch::None;
+            analysis.WantStandard = options_.Scores || options_.Sentences || options_.Words;
+            analysis.StandardOptions = {.Language = options_.Language,
+                                        .TargetGrade = options_.Target,
+                                        .WantMarks = options_.Sentences,
+                                        .WantWordCounts = options_.Words};
+            // The text is kept only for the occurrence search, which reads it
+            // again.
+            const TScratch scratch = options_.OccurrenceWord ? TScratch::Memory : TScratch::None;
             if (file == "-") {
                 std::string bytes;
                 {
@@ -188,16 +191,8 @@ class TBatch {
                 const std::string& word = *options_.OccurrenceWord;
                 analysis.FindOccurrences(word, OccurrenceLimit(analysis.WordsAtoZ, word));
             }
-            // Only asked for: the scan ran the sentence pass beside the word
-            // lists.
-            const TSentenceAnalysis* sentences = nullptr;
-            if (analysis.WantSentences) {
-                if (!analysis.Sentences)
-                    analysis.Sentences = AnalyseSentences(analysis.KeptText(), analysis.IsLBSentence);
-                sentences = &*analysis.Sentences;
-            }
             const TStandardAnalysis* standard = analysis.Standard ? &*analysis.Standard : nullptr;
-            const TFileReport report{file, analysis, options_, sentences, standard};
+            const TFileReport report{file, analysis, options_, standard};
             switch (options_.Format) {
                 case TOutputFormat::Text:
                     AppendTextReport(result.Report, report);

@@ -23,8 +23,8 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: veltrana-cli [--json | --csv] [--no-linebreak-sentences] [--occurrences WORD]\n"
-    "                    [--scores [--language LANG]] [--sentences [--target N]] [-r] [-j N] [--type TYPE]\n"
-    "                    FILE|FOLDER|-...\n";
+    "                    [--scores] [--sentences [--target N]] [--words [--stop-words]] [--language LANG]\n"
+    "                    [-r] [-j N] [--type TYPE] FILE|FOLDER|-...\n";
 
 // "en, de, fr, es, it, nl".
 std::string LanguageCodeList() {
@@ -122,6 +122,16 @@ std::string SetLanguage(TArgsParse& parse, std::string_view name, const std::str
 
 std::string SetSentences(TArgsParse& parse, std::string_view, const std::string&) {
     parse.Options.Sentences = true;
+    return "";
+}
+
+std::string SetWords(TArgsParse& parse, std::string_view, const std::string&) {
+    parse.Options.Words = true;
+    return "";
+}
+
+std::string SetStopWords(TArgsParse& parse, std::string_view, const std::string&) {
+    parse.Options.WithoutStopWords = true;
     return "";
 }
 
@@ -264,14 +274,18 @@ const std::vector<TCliOption>& CliOptions() {
          .Help = "the language of the standard analysis: " + LanguageCodeList() + "\n(default: detected from the text)",
          .Act = SetLanguage},
         {.Long = "--sentences",
-         .Help = "add every sentence with its counts and grade (the text\n"
-                 "output lists those above the target grade, hardest first)",
+         .Help = "add every sentence with its counts, grade, band and style marks\n"
+                 "(the text output lists those above the target grade, hardest first)",
          .Act = SetSentences},
         {.Long = "--target",
          .Value = "N",
          .ValueIs = "a grade",
          .Help = "the target grade of --sentences (default 8)",
          .Act = SetTarget},
+        {.Long = "--words",
+         .Help = "add every word with its count and syllables, most frequent first",
+         .Act = SetWords},
+        {.Long = "--stop-words", .Help = "leave the language's stop words out of --words", .Act = SetStopWords},
         {.Long = "--recursive",
          .Short = "-r",
          .Help = "read the documents in the folders named, and below",

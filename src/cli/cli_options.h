@@ -21,7 +21,9 @@ struct TCliOptions {
     std::optional<std::string> OccurrenceWord;
     bool Scores = false;                  // the standard scores
     std::optional<TLanguage> Language;    // of the standard analysis, when forced
-    bool Sentences = false;               // the sentences with their counts and grades
+    bool Sentences = false;               // the sentences with their counts, grades, bands and marks
+    bool Words = false;                   // the word list of the standard analysis
+    bool WithoutStopWords = false;        // that list without the language's stop words
     double Target = kDefaultTargetGrade;  // the text output lists the sentences above this grade
     bool Recursive = false;
     unsigned Jobs = 0;                // 0: one per core

@@ -157,8 +157,12 @@ void AppendTextReport(std::string& out, const TFileReport& report) {
         out += "\"\n";
         AppendForTerminal(out, a.OccurrenceText, a.DocIsAnsi);
     }
-    if (report.Standard) out += "\n" + ScoresText(*report.Standard);
-    if (report.Sentences) out += "\n" + SentencesAboveText(a.KeptText(), *report.Sentences, report.Options.Target);
+    if (report.Standard) {
+        const TCliOptions& o = report.Options;
+        if (o.Scores) out += "\n" + ScoresText(*report.Standard);
+        if (o.Sentences) out += "\n" + SentencesAboveText(*report.Standard, o.Target);
+        if (o.Words) out += "\n" + WordsText(*report.Standard, o.WithoutStopWords);
+    }
 }
 
 void AppendJsonReport(std::string& out, const TFileReport& report) {
@@ -167,8 +171,9 @@ void AppendJsonReport(std::string& out, const TFileReport& report) {
     // The report is written straight into out, whose room is made once: a
     // list's line takes about as many bytes in JSON as in the list.
     constexpr size_t kFewKeys = 4096;
-    out.reserve(out.size() + kFewKeys + a.WordsAtoZ.size() + a.WordsByFrequency.size() + 2 * a.OccurrenceText.size() +
-                (report.Sentences ? 2 * a.KeptText().size() : 0));
+    out.reserve(
+        out.size() + kFewKeys + a.WordsAtoZ.size() + a.WordsByFrequency.size() + 2 * a.OccurrenceText.size() +
+        (report.Standard && report.Options.Sentences ? 4 * report.Standard->Sentences.size() * kFewKeys / 64 : 0));
     TJsonWriter json(out);
     json.BeginObject();
     json.Key("file");
@@ -211,8 +216,12 @@ void AppendJsonReport(std::string& out, const TFileReport& report) {
         json.Key("occurrences");
         json.String(DisplayTextUtf8(a.OccurrenceText, a.DocIsAnsi));
     }
-    if (report.Standard) WriteScoresJson(json, *report.Standard);
-    if (report.Sentences) WriteSentencesJson(json, a.KeptText(), *report.Sentences);
+    if (report.Standard) {
+        const TCliOptions& o = report.Options;
+        if (o.Scores) WriteScoresJson(json, *report.Standard);
+        if (o.Sentences) WriteSentencesJson(json, *report.Standard);
+        if (o.Words) WriteWordsJson(json, *report.Standard, o.WithoutStopWords);
+    }
     json.EndObject();
     out += '\n';
 }

@@ -8,7 +8,6 @@
 
 #include "analysis/document.h"
 #include "cli/cli_options.h"
-#include "scan/sentences.h"
 #include "scan/standard/standard_analysis.h"
 
 namespace veltrana {
@@ -18,9 +17,8 @@ struct TFileReport {
     const std::string& File;  // the name as given ("-" for standard input)
     const TAnalysis& Analysis;
     const TCliOptions& Options;
-    // With --sentences: the sentences of the document's text.
-    const TSentenceAnalysis* Sentences = nullptr;
-    // With --scores: the standard analysis of the document.
+    // With --scores, --sentences or --words: the standard analysis of the
+    // document.
     const TStandardAnalysis* Standard = nullptr;
 };
 

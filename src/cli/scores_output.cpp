@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "analysis/number_format.h"
-#include "base/encoding.h"
+#include "scan/score_rows.h"
+#include "scan/standard/stop_words.h"
 
 namespace veltrana {
 
@@ -37,6 +38,12 @@ std::string FormatTarget(double target) {
         if (text.back() == '.') text.pop_back();
     }
     return text;
+}
+
+// The code points of UTF-8 text: its bytes that do not continue a character.
+int64_t CodePoints(std::string_view utf8) {
+    return std::count_if(utf8.begin(), utf8.end(),
+                         [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
 }
 
 }  // namespace
@@ -92,31 +99,6 @@ void WriteScoresJson(TJsonWriter& json, const TStandardAnalysis& analysis) {
     json.EndObject();
 }
 
-void WriteSentencesJson(TJsonWriter& json, std::string_view rawDoc, const TSentenceAnalysis& analysis) {
-    // One decision for the whole text, as the windows decode it.
-    const bool utf8 = IsValidUtf8(rawDoc);
-    json.Key("sentences");
-    json.BeginArray();
-    for (const TSentence& s : analysis.Sentences) {
-        const std::string_view text = SentenceText(rawDoc, s);
-        json.BeginObject();
-        json.Key("line");
-        json.Integer(s.Line);
-        json.Key("text");
-        json.String(utf8 ? std::string(text) : Cp1252ToUtf8(text));
-        json.Key("words");
-        json.Integer(s.Words);
-        json.Key("syllables");
-        json.Integer(s.Syllables);
-        json.Key("polysyllables");
-        json.Integer(s.Polysyllables);
-        json.Key("grade");
-        json.Double(s.Grade);
-        json.EndObject();
-    }
-    json.EndArray();
-}
-
 std::string ScoresText(const TStandardAnalysis& analysis) {
     std::string text = "Standard scores\nLanguage: " + std::string(LanguageCode(analysis.Language)) + "\n";
     for (const TStandardRow& row : StandardRows(analysis)) {
@@ -128,20 +110,91 @@ std::string ScoresText(const TStandardAnalysis& analysis) {
     return text;
 }
 
-std::string SentencesAboveText(std::string_view rawDoc, const TSentenceAnalysis& analysis, double target) {
-    std::vector<const TSentence*> above;
-    for (const TSentence& s : analysis.Sentences) {
-        if (s.Grade > target) above.push_back(&s);
+void WriteSentencesJson(TJsonWriter& json, const TStandardAnalysis& analysis) {
+    json.Key("sentences");
+    json.BeginArray();
+    for (const TStandardSentence& s : analysis.Sentences) {
+        const std::string_view block = analysis.Text.Blocks[s.Block].Text;
+        json.BeginObject();
+        json.Key("block");
+        json.Integer(s.Block);
+        json.Key("kind");
+        json.String(BlockKindName(s.Kind));
+        json.Key("isSentence");
+        json.Bool(s.IsSentence);
+        json.Key("text");
+        json.String(analysis.SentenceText(s));
+        const std::pair<const char*, int64_t> counts[] = {
+            {"words", s.Words}, {"syllables", s.Syllables}, {"polysyllables", s.Polysyllables}};
+        for (const auto& [key, value] : counts) {
+            json.Key(key);
+            json.Integer(value);
+        }
+        json.Key("grade");
+        json.Double(s.Grade);
+        json.Key("band");
+        // The writer writes null for a value that is not a finite number.
+        if (s.Band == TBand::None) {
+            json.Double(std::numeric_limits<double>::quiet_NaN());
+        } else {
+            json.String(BandName(s.Band));
+        }
+        json.Key("marks");
+        json.BeginArray();
+        for (const TMark& mark : s.Marks) {
+            json.BeginObject();
+            json.Key("kind");
+            json.String(MarkKindName(mark.Kind));
+            json.Key("begin");
+            json.Integer(CodePoints(block.substr(s.Begin, mark.Begin - s.Begin)));
+            json.Key("end");
+            json.Integer(CodePoints(block.substr(s.Begin, mark.End - s.Begin)));
+            json.EndObject();
+        }
+        json.EndArray();
+        json.EndObject();
+    }
+    json.EndArray();
+}
+
+std::string SentencesAboveText(const TStandardAnalysis& analysis, double target) {
+    std::vector<const TStandardSentence*> above;
+    for (const TStandardSentence& s : analysis.Sentences) {
+        if (s.IsSentence && s.Grade > target) above.push_back(&s);
     }
     std::stable_sort(above.begin(), above.end(),
-                     [](const TSentence* a, const TSentence* b) { return a->Grade > b->Grade; });
-    const bool utf8 = IsValidUtf8(rawDoc);
+                     [](const TStandardSentence* a, const TStandardSentence* b) { return a->Grade > b->Grade; });
     std::string text = "Sentences above grade " + FormatTarget(target) + "\n";
     if (above.empty()) text += "(none)\n";
-    for (const TSentence* s : above) {
-        const std::string line = OneLine(SentenceText(rawDoc, *s));
-        text += FormatNumber2(s->Grade) + "  line " + std::to_string(s->Line) + ": " +
-                (utf8 ? line : Cp1252ToUtf8(line)) + "\n";
+    for (const TStandardSentence* s : above) {
+        text += FormatNumber2(s->Grade) + "  block " + std::to_string(s->Block + 1) + ": " +
+                OneLine(analysis.SentenceText(*s)) + "\n";
+    }
+    return text;
+}
+
+void WriteWordsJson(TJsonWriter& json, const TStandardAnalysis& analysis, bool withoutStopWords) {
+    json.Key("words");
+    json.BeginArray();
+    for (const TWordFrequency& w : analysis.WordCounts) {
+        if (withoutStopWords && IsStopWord(w.Word, analysis.Language)) continue;
+        json.BeginObject();
+        json.Key("word");
+        json.String(w.Word);
+        json.Key("count");
+        json.Integer(w.Count);
+        json.Key("syllables");
+        json.Integer(w.Syllables);
+        json.EndObject();
+    }
+    json.EndArray();
+}
+
+std::string WordsText(const TStandardAnalysis& analysis, bool withoutStopWords) {
+    std::string text = "Words\n";
+    for (const TWordFrequency& w : analysis.WordCounts) {
+        if (withoutStopWords && IsStopWord(w.Word, analysis.Language)) continue;
+        text += w.Word + " - " + std::to_string(w.Count) + " - " + std::to_string(w.Syllables) + "\n";
     }
     return text;
 }

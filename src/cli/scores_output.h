@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "cli/json_writer.h"
-#include "scan/sentences.h"
 #include "scan/standard/standard_analysis.h"
 
 namespace veltrana {
@@ -39,18 +38,26 @@ std::vector<TStandardRow> StandardRows(const TStandardAnalysis& analysis, TScore
 // when the text has no sentence.
 void WriteScoresJson(TJsonWriter& json, const TStandardAnalysis& analysis);
 
-// The key "sentences" and its array, in text order: each sentence's line,
-// text (UTF-8, as it stands in rawDoc), words, syllables, polysyllables and
-// grade. rawDoc is the text the sentences were found in.
-void WriteSentencesJson(TJsonWriter& json, std::string_view rawDoc, const TSentenceAnalysis& analysis);
-
 // "Standard scores", then the language and one "name: value" line per row
 // of StandardRows ("n/a" for a score that is absent), each ended by "\n".
 std::string ScoresText(const TStandardAnalysis& analysis);
 
+// The key "sentences" and its array, in text order: each sentence and each
+// block that holds none, with its block (index), kind, isSentence, text,
+// words, syllables, polysyllables, grade, band ("hard", "veryHard" or null)
+// and marks (kind, begin, end: code-point offsets in the text).
+void WriteSentencesJson(TJsonWriter& json, const TStandardAnalysis& analysis);
+
 // "Sentences above grade N", then the sentences whose grade is above target,
-// hardest first (equal grades in text order), one a line: grade, line
-// number and the text on one line; "(none)" when there are none.
-std::string SentencesAboveText(std::string_view rawDoc, const TSentenceAnalysis& analysis, double target);
+// hardest first (equal grades in text order), one a line: grade, block
+// number (from 1) and the text on one line; "(none)" when there are none.
+std::string SentencesAboveText(const TStandardAnalysis& analysis, double target);
+
+// The key "words" and its array of the analysis' word list: word, count
+// and syllables; without the language's stop words when withoutStopWords.
+void WriteWordsJson(TJsonWriter& json, const TStandardAnalysis& analysis, bool withoutStopWords);
+
+// "Words", then one "word - count - syllables" line per word of the list.
+std::string WordsText(const TStandardAnalysis& analysis, bool withoutStopWords);
 
 }  // namespace veltrana

@@ -11,8 +11,8 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: veltrana-cli [--json | --csv] [--no-linebreak-sentences] [--occurrences WORD]\n"
-    "                    [--scores [--language LANG]] [--sentences [--target N]] [-r] [-j N] [--type TYPE]\n"
-    "                    FILE|FOLDER|-...\n";
+    "                    [--scores] [--sentences [--target N]] [--words [--stop-words]] [--language LANG]\n"
+    "                    [-r] [-j N] [--type TYPE] FILE|FOLDER|-...\n";
 
 struct TParse {
     TParsedArgs Parsed;
@@ -31,6 +31,8 @@ void ExpectSameOptions(const TCliOptions& got, const TCliOptions& want) {
     EXPECT_EQ(got.OccurrenceWord, want.OccurrenceWord);
     EXPECT_EQ(got.Scores, want.Scores);
     EXPECT_EQ(got.Language, want.Language);
+    EXPECT_EQ(got.Words, want.Words);
+    EXPECT_EQ(got.WithoutStopWords, want.WithoutStopWords);
     EXPECT_EQ(got.Sentences, want.Sentences);
     EXPECT_EQ(got.Target, want.Target);
     EXPECT_EQ(got.Recursive, want.Recursive);
@@ -65,6 +67,9 @@ TEST(CliOptions, EverySpellingSetsItsField) {
         {"short jobs attached", {"-j12", "a"}, [](TCliOptions& o) { o.Jobs = 12; }},
         {"long jobs", {"--jobs", "1", "a"}, [](TCliOptions& o) { o.Jobs = 1; }},
         {"long jobs attached", {"--jobs=1024", "a"}, [](TCliOptions& o) { o.Jobs = 1024; }},
+        {"words without stop words",
+         {"--words", "--stop-words", "a"},
+         [](TCliOptions& o) { o.Words = o.WithoutStopWords = true; }},
         {"language", {"--language", "de", "a"}, [](TCliOptions& o) { o.Language = TLanguage::German; }},
         {"language attached", {"--language=nl", "a"}, [](TCliOptions& o) { o.Language = TLanguage::Dutch; }},
         {"type in capitals", {"--type", "HTML", "a"}, [](TCliOptions& o) { o.StdinExt = ".html"; }},
@@ -158,9 +163,11 @@ TEST(CliOptions, HelpAndVersionAnswerAlone) {
         "  --scores                  add the standard readability scores\n"
         "  --language LANG           the language of the standard analysis: en, de, fr, es, it, nl\n"
         "                            (default: detected from the text)\n"
-        "  --sentences               add every sentence with its counts and grade (the text\n"
-        "                            output lists those above the target grade, hardest first)\n"
+        "  --sentences               add every sentence with its counts, grade, band and style marks\n"
+        "                            (the text output lists those above the target grade, hardest first)\n"
         "  --target N                the target grade of --sentences (default 8)\n"
+        "  --words                   add every word with its count and syllables, most frequent first\n"
+        "  --stop-words              leave the language's stop words out of --words\n"
         "  -r, --recursive           read the documents in the folders named, and below\n"
         "  -j, --jobs N              use N threads: N files at a time, or the parts of a single\n"
         "                            large text file (default: one per core)\n"

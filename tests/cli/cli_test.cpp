@@ -56,12 +56,14 @@ TEST_F(CliTest, JsonReport) {
 TEST_F(CliTest, ScoresAndSentencesAreAddedBesideTheStatistics) {
     const std::string path = docs.Write("cat.txt", "The cat sat on the mat. It was happy, the cat.");
     const std::string plain = RunCliCaptured({"--json", path}).out;
-    const TRun run = RunCliCaptured({"--json", "--scores", "--sentences", path});
+    const TRun run = RunCliCaptured({"--json", "--scores", "--sentences", "--words", "--stop-words", path});
     EXPECT_EQ(run.code, 0);
     ASSERT_GT(plain.size(), 2u);
     EXPECT_EQ(run.out.substr(0, plain.size() - 2), plain.substr(0, plain.size() - 2));
     EXPECT_NE(run.out.find(",\"scores\":{\"language\":\"en\","), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find(",\"sentences\":[{\"line\":1,"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(",\"sentences\":[{\"block\":0,\"kind\":\"paragraph\","), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(",\"words\":[{\"word\":\"cat\",\"count\":2,\"syllables\":1},"), std::string::npos)
+        << run.out;
 
     const TRun text = RunCliCaptured({"--scores", "--sentences", "--target", "-20", path});
     EXPECT_NE(text.out.find("\nStandard scores\nLanguage: en\nWords: 11\n"), std::string::npos) << text.out;

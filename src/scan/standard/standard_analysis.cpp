@@ -1,6 +1,8 @@
 #include "scan/standard/standard_analysis.h"
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "scan/standard/language_detect.h"
 #include "scan/standard/sentence_split.h"
@@ -29,13 +31,30 @@ bool HoldsSentences(const TTextBlock& block) {
     return false;
 }
 
-// Adds the words of text between begin and end to sentence, words being
-// the words of the whole block from index k on; gives the index after them.
-size_t MeasureWords(std::string_view text, const std::vector<TWordSpan>& words, size_t k, uint32_t end,
-                    TLanguage language, TStandardSentence& sentence) {
+// What a pass over the blocks keeps besides the sentences.
+struct TPass {
+    TLanguage Language = TLanguage::English;
+    const TStandardOptions& Options;
+    std::vector<TMarkWord> SentenceWords;  // of the sentence being measured, for its marks
+    std::unordered_map<std::string, TWordFrequency> Counts;
+};
+
+// Adds the words of text before end to sentence, words being the words of
+// the whole block from index k on; gives the index after them.
+size_t MeasureWords(std::string_view text, const std::vector<TWordSpan>& words, size_t k, uint32_t end, TPass& pass,
+                    TStandardSentence& sentence) {
+    const bool marks = pass.Options.WantMarks && pass.Language == TLanguage::English && sentence.IsSentence;
+    pass.SentenceWords.clear();
     for (; k < words.size() && words[k].Begin < end; ++k) {
         const std::string_view word = text.substr(words[k].Begin, words[k].End - words[k].Begin);
-        const int syllables = WordSyllables(FoldWord(word), language);
+        std::string folded = FoldWord(word);
+        const int syllables = WordSyllables(folded, pass.Language);
+        if (pass.Options.WantWordCounts) {
+            TWordFrequency& count = pass.Counts[folded];
+            ++count.Count;
+            count.Syllables = syllables;
+        }
+        if (marks) pass.SentenceWords.push_back({words[k].Begin, words[k].End, std::move(folded), syllables});
         ++sentence.Words;
         sentence.Syllables += syllables;
         sentence.Letters += WordLetters(word);
@@ -43,7 +62,27 @@ size_t MeasureWords(std::string_view text, const std::vector<TWordSpan>& words, 
         if (syllables == 1) ++sentence.Monosyllables;
         if (WordLetters(word) > kLongWordLetters) ++sentence.LongWords;
     }
+    if (marks) sentence.Marks = EnglishMarks(pass.SentenceWords);
     return k;
+}
+
+TBand BandOf(const TStandardSentence& s, double target) {
+    if (!s.IsSentence || s.Words < kBandWords || s.Grade <= target) return TBand::None;
+    return s.Grade > target + kVeryHardAbove ? TBand::VeryHard : TBand::Hard;
+}
+
+// The word list from the counts, by count then word.
+std::vector<TWordFrequency> SortedCounts(std::unordered_map<std::string, TWordFrequency>& counts) {
+    std::vector<TWordFrequency> list;
+    list.reserve(counts.size());
+    for (auto& [word, count] : counts) {
+        count.Word = word;
+        list.push_back(std::move(count));
+    }
+    std::sort(list.begin(), list.end(), [](const TWordFrequency& a, const TWordFrequency& b) {
+        return a.Count != b.Count ? a.Count > b.Count : a.Word < b.Word;
+    });
+    return list;
 }
 
 // The Wiener Sachtextformel (first form) of so many words, sentences,
@@ -98,12 +137,25 @@ std::vector<std::string> DetectionWords(const TStructuredText& text, TWordSplitt
 
 }  // namespace
 
+std::string_view BandName(TBand band) {
+    switch (band) {
+        case TBand::None:
+            return "";
+        case TBand::Hard:
+            return "hard";
+        case TBand::VeryHard:
+            return "veryHard";
+    }
+    return "";
+}
+
 TStandardAnalysis AnalyseStandard(TStructuredText text, const TStandardOptions& options) {
     TStandardAnalysis analysis;
     analysis.Text = std::move(text);
     TWordSplitter splitter;
     analysis.Language = options.Language ? *options.Language : DetectLanguage(DetectionWords(analysis.Text, splitter));
     std::vector<TWordSpan> words;
+    TPass pass{.Language = analysis.Language, .Options = options, .SentenceWords = {}, .Counts = {}};
     int64_t totalWords = 0, sentences = 0, syllables = 0, polysyllables = 0, letters = 0, longWords = 0,
             monosyllables = 0;
     for (size_t b = 0; b < analysis.Text.Blocks.size(); ++b) {
@@ -116,7 +168,7 @@ TStandardAnalysis AnalyseStandard(TStructuredText text, const TStandardOptions& 
                                     .IsSentence = false,
                                     .Begin = 0,
                                     .End = static_cast<uint32_t>(blockText.size())};
-            MeasureWords(blockText, words, 0, entry.End, analysis.Language, entry);
+            MeasureWords(blockText, words, 0, entry.End, pass, entry);
             if (entry.Words > 0) {
                 entry.Grade = GradeOf(analysis.Language, entry);
                 analysis.Sentences.push_back(entry);
@@ -128,10 +180,11 @@ TStandardAnalysis AnalyseStandard(TStructuredText text, const TStandardOptions& 
         for (const TTextSpan& span : SplitSentences(blockText, analysis.Language)) {
             TStandardSentence entry{
                 .Block = static_cast<uint32_t>(b), .Kind = block.Kind, .Begin = span.Begin, .End = span.End};
-            k = MeasureWords(blockText, words, k, span.End, analysis.Language, entry);
+            k = MeasureWords(blockText, words, k, span.End, pass, entry);
             // A stretch without a word ("...", a dash) is no sentence.
             if (entry.Words == 0) continue;
             entry.Grade = GradeOf(analysis.Language, entry);
+            entry.Band = BandOf(entry, options.TargetGrade);
             totalWords += entry.Words;
             longWords += entry.LongWords;
             monosyllables += entry.Monosyllables;
@@ -140,10 +193,11 @@ TStandardAnalysis AnalyseStandard(TStructuredText text, const TStandardOptions& 
             letters += entry.Letters;
             ++sentences;
             counted = true;
-            analysis.Sentences.push_back(entry);
+            analysis.Sentences.push_back(std::move(entry));
         }
         if (counted) ++analysis.Paragraphs;
     }
+    if (options.WantWordCounts) analysis.WordCounts = SortedCounts(pass.Counts);
     analysis.Scores = MakeStandardScores(totalWords, sentences, syllables, polysyllables, letters);
     if (totalWords > 0 && sentences > 0) {
         const double w = static_cast<double>(totalWords), n = static_cast<double>(sentences);

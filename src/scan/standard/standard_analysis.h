@@ -9,12 +9,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/text_blocks.h"
 #include "scan/readability_scores.h"
 #include "scan/standard/languages.h"
+#include "scan/standard/style_marks.h"
 
 namespace veltrana {
 
@@ -29,9 +31,33 @@ inline constexpr int kPolysyllable = 3;
 // Sachtextformel).
 inline constexpr int kLongWordLetters = 6;
 
+// Sentences of fewer words get no band.
+inline constexpr int kBandWords = 8;
+// A sentence this many grades above the target is very hard.
+inline constexpr double kVeryHardAbove = 4;
+
 struct TStandardOptions {
     // The language of the text; detected from its stop words when not given.
-    std::optional<TLanguage> Language;
+    std::optional<TLanguage> Language = {};
+    double TargetGrade = kDefaultTargetGrade;  // the bands' grade
+    bool WantMarks = false;                    // the style marks of English sentences
+    bool WantWordCounts = false;               // the word list
+};
+
+// How hard a sentence is for the target grade: above it, or more than
+// kVeryHardAbove grades above it; only sentences of kBandWords words or more.
+enum class TBand : uint8_t { None, Hard, VeryHard };
+
+// "hard", "veryHard", or "" for none.
+std::string_view BandName(TBand band);
+
+// One word of the word list: folded, with its count and syllables.
+struct TWordFrequency {
+    std::string Word;
+    int64_t Count = 0;
+    int Syllables = 0;
+
+    bool operator==(const TWordFrequency&) const = default;
 };
 
 // One sentence, or one block that holds no sentences (then IsSentence is
@@ -51,6 +77,10 @@ struct TStandardSentence {
     // The language's grade formula on this sentence (Wiener Sachtextformel
     // for German, Flesch-Kincaid for the others).
     double Grade = 0;
+    TBand Band = TBand::None;
+    // With TStandardOptions::WantMarks, in English: byte offsets in the
+    // block's text.
+    std::vector<TMark> Marks = {};
 };
 
 struct TStandardAnalysis {
@@ -67,6 +97,9 @@ struct TStandardAnalysis {
     std::optional<double> SzigrisztPazos;        // Spanish
     std::optional<double> Gulpease;              // Italian
     int64_t Paragraphs = 0;                      // blocks holding at least one sentence
+    // With TStandardOptions::WantWordCounts: every word of every block, by
+    // count (most first), then by word.
+    std::vector<TWordFrequency> WordCounts;
     double ReadingTimeMinutes = 0;
 
     // The UTF-8 text of a sentence.

@@ -37,6 +37,9 @@ struct TPass {
     const TStandardOptions& Options;
     std::vector<TMarkWord> SentenceWords;  // of the sentence being measured, for its marks
     std::unordered_map<std::string, TWordFrequency> Counts;
+    // The syllables of each word met so far: a text repeats its words, and
+    // counting them is most of the pass.
+    std::unordered_map<std::string, int> Syllables;
 };
 
 // Adds the words of text before end to sentence, words being the words of
@@ -48,7 +51,9 @@ size_t MeasureWords(std::string_view text, const std::vector<TWordSpan>& words, 
     for (; k < words.size() && words[k].Begin < end; ++k) {
         const std::string_view word = text.substr(words[k].Begin, words[k].End - words[k].Begin);
         std::string folded = FoldWord(word);
-        const int syllables = WordSyllables(folded, pass.Language);
+        const auto [known, fresh] = pass.Syllables.try_emplace(folded, 0);
+        if (fresh) known->second = WordSyllables(folded, pass.Language);
+        const int syllables = known->second;
         if (pass.Options.WantWordCounts) {
             TWordFrequency& count = pass.Counts[folded];
             ++count.Count;
@@ -57,10 +62,11 @@ size_t MeasureWords(std::string_view text, const std::vector<TWordSpan>& words, 
         if (marks) pass.SentenceWords.push_back({words[k].Begin, words[k].End, std::move(folded), syllables});
         ++sentence.Words;
         sentence.Syllables += syllables;
-        sentence.Letters += WordLetters(word);
+        const int letters = WordLetters(word);
+        sentence.Letters += letters;
         if (syllables >= kPolysyllable) ++sentence.Polysyllables;
         if (syllables == 1) ++sentence.Monosyllables;
-        if (WordLetters(word) > kLongWordLetters) ++sentence.LongWords;
+        if (letters > kLongWordLetters) ++sentence.LongWords;
     }
     if (marks) sentence.Marks = EnglishMarks(pass.SentenceWords);
     return k;
@@ -155,7 +161,7 @@ TStandardAnalysis AnalyseStandard(TStructuredText text, const TStandardOptions& 
     TWordSplitter splitter;
     analysis.Language = options.Language ? *options.Language : DetectLanguage(DetectionWords(analysis.Text, splitter));
     std::vector<TWordSpan> words;
-    TPass pass{.Language = analysis.Language, .Options = options, .SentenceWords = {}, .Counts = {}};
+    TPass pass{.Language = analysis.Language, .Options = options, .SentenceWords = {}, .Counts = {}, .Syllables = {}};
     int64_t totalWords = 0, sentences = 0, syllables = 0, polysyllables = 0, letters = 0, longWords = 0,
             monosyllables = 0;
     for (size_t b = 0; b < analysis.Text.Blocks.size(); ++b) {

@@ -13,14 +13,23 @@ constexpr std::string_view kBeForms[] = {"am", "are", "be", "been", "being", "is
 
 // Past participles that do not end in -ed, sorted.
 constexpr std::string_view kIrregularParticiples[] = {
-    "beaten", "begun", "bent", "bid", "bitten", "blown", "born", "borne", "bought", "bound", "broken", "brought", "built", "burnt", "caught", "chosen", "cut", "dealt", "done", "drawn", "driven", "drunk", "dug", "eaten", "fallen", "fed", "felt", "flown", "forbidden", "forgiven", "forgotten", "fought", "found", "frozen", "given", "grown", "heard", "held", "hidden", "hit", "hung", "hurt", "kept", "known", "laid", "led", "left", "lent", "lost", "made", "meant", "met", "mistaken", "overcome", "overtaken", "paid", "put", "read", "ridden", "run", "rung", "said", "seen", "sent", "set", "shaken", "shown", "shut", "sold", "sought", "spent", "split", "spoken", "spread", "stolen", "struck", "stuck", "sung", "sunk", "swept", "sworn", "taken", "taught", "thought", "thrown", "told", "torn", "understood", "undertaken", "upheld", "upset", "withdrawn", "withheld", "woken", "won", "worn", "written"};
+    "beaten",    "begun",     "bent",     "bid",       "bitten", "blown",  "born",       "borne",      "bought",
+    "bound",     "broken",    "brought",  "built",     "burnt",  "caught", "chosen",     "cut",        "dealt",
+    "done",      "drawn",     "driven",   "drunk",     "dug",    "eaten",  "fallen",     "fed",        "felt",
+    "flown",     "forbidden", "forgiven", "forgotten", "fought", "found",  "frozen",     "given",      "grown",
+    "heard",     "held",      "hidden",   "hit",       "hung",   "hurt",   "kept",       "known",      "laid",
+    "led",       "left",      "lent",     "lost",      "made",   "meant",  "met",        "mistaken",   "overcome",
+    "overtaken", "paid",      "put",      "read",      "ridden", "run",    "rung",       "said",       "seen",
+    "sent",      "set",       "shaken",   "shown",     "shut",   "sold",   "sought",     "spent",      "split",
+    "spoken",    "spread",    "stolen",   "struck",    "stuck",  "sung",   "sunk",       "swept",      "sworn",
+    "taken",     "taught",    "thought",  "thrown",    "told",   "torn",   "understood", "undertaken", "upheld",
+    "upset",     "withdrawn", "withheld", "woken",     "won",    "worn",   "written"};
 
 // -ly words that are no adverbs (or hardly count as ones), sorted.
 constexpr std::string_view kNotAdverbs[] = {
-    "ally",   "apply",   "belly",  "bully",  "costly",  "curly",   "daily",   "deadly",  "early",   "elderly",
-    "family", "fly",     "friendly", "holy", "italy",   "jelly",   "july",    "likely",  "lily",    "lively",
-    "lonely", "lovely",  "monthly", "oily",  "only",    "rally",   "reply",   "silly",   "supply",  "ugly",
-    "unlikely", "weekly", "yearly"};
+    "ally",    "apply",    "belly", "bully", "costly", "curly", "daily",  "deadly", "early",    "elderly", "family",
+    "fly",     "friendly", "holy",  "italy", "jelly",  "july",  "likely", "lily",   "lively",   "lonely",  "lovely",
+    "monthly", "oily",     "only",  "rally", "reply",  "silly", "supply", "ugly",   "unlikely", "weekly",  "yearly"};
 
 static_assert(std::is_sorted(std::begin(kIrregularParticiples), std::end(kIrregularParticiples)));
 static_assert(std::is_sorted(std::begin(kNotAdverbs), std::end(kNotAdverbs)));
@@ -80,10 +89,14 @@ size_t WordyPhraseAt(std::span<const TMarkWord> words, size_t k) {
 
 std::string_view MarkKindName(TMarkKind kind) {
     switch (kind) {
-        case TMarkKind::Passive: return "passive";
-        case TMarkKind::Adverb: return "adverb";
-        case TMarkKind::ComplexWord: return "complexWord";
-        case TMarkKind::WordyPhrase: return "wordyPhrase";
+        case TMarkKind::Passive:
+            return "passive";
+        case TMarkKind::Adverb:
+            return "adverb";
+        case TMarkKind::ComplexWord:
+            return "complexWord";
+        case TMarkKind::WordyPhrase:
+            return "wordyPhrase";
     }
     return "adverb";
 }

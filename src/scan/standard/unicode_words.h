@@ -27,8 +27,13 @@ class TWordSplitter {
     TWordSplitter(const TWordSplitter&) = delete;
     TWordSplitter& operator=(const TWordSplitter&) = delete;
 
-    // The words of utf8 in order, replacing the contents of words.
+    // The words of utf8 in order, replacing the contents of words. An ASCII
+    // text is segmented by the rules of UAX #29 for ASCII here, which is
+    // several times faster than ICU and gives the same words.
     void Split(std::string_view utf8, std::vector<TWordSpan>& words);
+
+    // The same through ICU, whatever the text.
+    void SplitByIcu(std::string_view utf8, std::vector<TWordSpan>& words);
 
   private:
     struct TIcu;

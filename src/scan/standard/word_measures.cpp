@@ -69,6 +69,10 @@ std::string FoldWord(std::string_view utf8) {
 
 int WordLetters(std::string_view utf8) {
     int letters = 0;
+    if (IsAscii(utf8)) {
+        for (char c : utf8) letters += (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        return letters;
+    }
     char32_t cp = 0;
     for (size_t pos = 0; pos < utf8.size();) {
         pos += CodePointAt(utf8, pos, cp);

@@ -34,12 +34,16 @@ TEST(StyleMarks, English) {
     const TRow rows[] = {
         {"regular passive", "The cake was baked.", {"passive:was baked"}},
         {"irregular passive", "The letters were written and sent.", {"passive:were written"}},
-        {"passive with not and an adverb", "It is not quickly forgotten.",
+        {"passive with not and an adverb",
+         "It is not quickly forgotten.",
          {"passive:is not quickly forgotten", "adverb:quickly", "complexWord:forgotten"}},
         {"be with an adjective is no passive", "She was happy and tired of it.", {}},
         {"adverbs and look-alikes", "Only the family sang loudly and early.", {"complexWord:family", "adverb:loudly"}},
-        {"wordy phrases", "We left in order to sleep prior to dawn.", {"wordyPhrase:in order to", "wordyPhrase:prior to"}},
-        {"complex words", "Readability matters enormously.",
+        {"wordy phrases",
+         "We left in order to sleep prior to dawn.",
+         {"wordyPhrase:in order to", "wordyPhrase:prior to"}},
+        {"complex words",
+         "Readability matters enormously.",
          {"complexWord:Readability", "adverb:enormously", "complexWord:enormously"}},
         {"nothing to mark", "The dog ran home.", {}},
     };
@@ -63,7 +67,8 @@ TEST(StyleMarks, Bands) {
         structured.Blocks = {{TBlockKind::Paragraph, 0, text}};
         return AnalyseStandard(std::move(structured), {.Language = TLanguage::English, .TargetGrade = target});
     };
-    const std::string hard = "The extraordinarily complicated regulations confused every single administrative officer.";
+    const std::string hard =
+        "The extraordinarily complicated regulations confused every single administrative officer.";
     const double grade = analyse(hard, 0).Sentences.at(0).Grade;
     struct TRow {
         const char* Name;

@@ -23,7 +23,7 @@ constexpr std::array<const char*, kLanguages.size()> kPatternFiles = {
 // The loaded patterns of each language, loaded on its first word (the
 // German file takes seconds) and kept for the life of the program; nullptr
 // when the file is missing.
-const HyphenDict* Patterns(TLanguage language) {
+HyphenDict* Patterns(TLanguage language) {
     static std::array<std::once_flag, kLanguages.size()> once;
     static std::array<HyphenDict*, kLanguages.size()> loaded{};
     const size_t k = static_cast<size_t>(language);
@@ -85,8 +85,7 @@ int VowelGroups(const std::u32string& piece, TLanguage language) {
     int groups = 0;
     for (size_t k = 0; k < piece.size(); ++k) {
         bool vowel = IsIn(vowels, piece[k]);
-        // Dutch "ij" is one vowel; German and Dutch "qu" and "gu" keep the u
-        // with the consonant only in loan words, so they are not special.
+        // Dutch "ij" is one vowel.
         if (language == TLanguage::Dutch && piece[k] == 'j' && k > 0 && piece[k - 1] == 'i') vowel = true;
         if (!vowel) continue;
         const bool follows =
@@ -102,7 +101,7 @@ int VowelGroups(const std::u32string& piece, TLanguage language) {
 // patterns' encoding cannot hold.
 std::vector<bool> HyphenPoints(const std::u32string& word, const std::string& utf8, TLanguage language) {
     std::vector<bool> after(word.size(), false);
-    HyphenDict* dict = const_cast<HyphenDict*>(Patterns(language));
+    HyphenDict* dict = Patterns(language);
     if (!dict || word.size() < 2) return after;
     // The patterns' own encoding: UTF-8, or ISO 8859-1 for the German and
     // Dutch files; the hyphen marks are per byte of it.

@@ -167,7 +167,8 @@ class TBatch {
             analysis.StandardOptions = {.Language = options_.Language,
                                         .TargetGrade = options_.Target,
                                         .WantMarks = options_.Sentences,
-                                        .WantWordCounts = options_.Words};
+                                        .WantWordCounts = options_.Words,
+                                        .Threads = threadsPerFile_};
             // The text is kept only for the occurrence search, which reads it
             // again.
             const TScratch scratch = options_.OccurrenceWord ? TScratch::Memory : TScratch::None;

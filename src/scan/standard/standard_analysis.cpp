@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <thread>
 #include <unordered_map>
 
 #include "scan/standard/language_detect.h"
@@ -155,17 +157,50 @@ std::string_view BandName(TBand band) {
     return "";
 }
 
-TStandardAnalysis AnalyseStandard(TStructuredText text, const TStandardOptions& options) {
-    TStandardAnalysis analysis;
-    analysis.Text = std::move(text);
+namespace {
+
+// The counts of some sentences.
+struct TTotals {
+    int64_t Words = 0, Sentences = 0, Syllables = 0, Polysyllables = 0, Letters = 0, LongWords = 0, Monosyllables = 0,
+            Paragraphs = 0;
+
+    void Add(const TStandardSentence& s) {
+        Words += s.Words;
+        Syllables += s.Syllables;
+        Polysyllables += s.Polysyllables;
+        Letters += s.Letters;
+        LongWords += s.LongWords;
+        Monosyllables += s.Monosyllables;
+        ++Sentences;
+    }
+    void Add(const TTotals& t) {
+        Words += t.Words;
+        Sentences += t.Sentences;
+        Syllables += t.Syllables;
+        Polysyllables += t.Polysyllables;
+        Letters += t.Letters;
+        LongWords += t.LongWords;
+        Monosyllables += t.Monosyllables;
+        Paragraphs += t.Paragraphs;
+    }
+};
+
+// What the pass over a range of blocks finds.
+struct TPart {
+    std::vector<TStandardSentence> Sentences;
+    TTotals Totals;
+    std::unordered_map<std::string, TWordFrequency> Counts;
+};
+
+// The sentences of the blocks [first, last) and their counts.
+TPart MeasureBlocks(const TStructuredText& text, size_t first, size_t last, TLanguage language,
+                    const TStandardOptions& options) {
     TWordSplitter splitter;
-    analysis.Language = options.Language ? *options.Language : DetectLanguage(DetectionWords(analysis.Text, splitter));
     std::vector<TWordSpan> words;
-    TPass pass{.Language = analysis.Language, .Options = options, .SentenceWords = {}, .Counts = {}, .Syllables = {}};
-    int64_t totalWords = 0, sentences = 0, syllables = 0, polysyllables = 0, letters = 0, longWords = 0,
-            monosyllables = 0;
-    for (size_t b = 0; b < analysis.Text.Blocks.size(); ++b) {
-        const TTextBlock& block = analysis.Text.Blocks[b];
+    TPass pass{.Language = language, .Options = options, .SentenceWords = {}, .Counts = {}, .Syllables = {}};
+    TPart part;
+    for (size_t b = first; b < last; ++b) {
+        const TTextBlock& block = text.Blocks[b];
         const std::string_view blockText = block.Text;
         splitter.Split(blockText, words);
         if (!HoldsSentences(block)) {
@@ -176,51 +211,72 @@ TStandardAnalysis AnalyseStandard(TStructuredText text, const TStandardOptions& 
                                     .End = static_cast<uint32_t>(blockText.size())};
             MeasureWords(blockText, words, 0, entry.End, pass, entry);
             if (entry.Words > 0) {
-                entry.Grade = GradeOf(analysis.Language, entry);
-                analysis.Sentences.push_back(entry);
+                entry.Grade = GradeOf(language, entry);
+                part.Sentences.push_back(std::move(entry));
             }
             continue;
         }
         size_t k = 0;
         bool counted = false;
-        for (const TTextSpan& span : SplitSentences(blockText, analysis.Language)) {
+        for (const TTextSpan& span : SplitSentences(blockText, language)) {
             TStandardSentence entry{
                 .Block = static_cast<uint32_t>(b), .Kind = block.Kind, .Begin = span.Begin, .End = span.End};
             k = MeasureWords(blockText, words, k, span.End, pass, entry);
             // A stretch without a word ("...", a dash) is no sentence.
             if (entry.Words == 0) continue;
-            entry.Grade = GradeOf(analysis.Language, entry);
+            entry.Grade = GradeOf(language, entry);
             entry.Band = BandOf(entry, options.TargetGrade);
-            totalWords += entry.Words;
-            longWords += entry.LongWords;
-            monosyllables += entry.Monosyllables;
-            syllables += entry.Syllables;
-            polysyllables += entry.Polysyllables;
-            letters += entry.Letters;
-            ++sentences;
+            part.Totals.Add(entry);
             counted = true;
-            analysis.Sentences.push_back(std::move(entry));
+            part.Sentences.push_back(std::move(entry));
         }
-        if (counted) ++analysis.Paragraphs;
+        if (counted) ++part.Totals.Paragraphs;
     }
-    if (options.WantWordCounts) analysis.WordCounts = SortedCounts(pass.Counts);
-    analysis.Scores = MakeStandardScores(totalWords, sentences, syllables, polysyllables, letters);
-    if (totalWords > 0 && sentences > 0) {
-        const double w = static_cast<double>(totalWords), n = static_cast<double>(sentences);
-        const double y = static_cast<double>(syllables);
+    part.Counts = std::move(pass.Counts);
+    return part;
+}
+
+// Where the parts of a pass on threads begin: block indexes, the first 0
+// and the last the number of blocks, so that each part holds about as many
+// bytes. One part for a text too short to share out.
+std::vector<size_t> PartBounds(const TStructuredText& text, unsigned threads) {
+    size_t bytes = 0;
+    for (const TTextBlock& block : text.Blocks) bytes += block.Text.size();
+    std::vector<size_t> bounds = {0};
+    if (threads > 1 && bytes >= kSharedPassBytes) {
+        const size_t share = bytes / threads + 1;
+        size_t done = 0;
+        for (size_t b = 0; b < text.Blocks.size(); ++b) {
+            done += text.Blocks[b].Text.size();
+            if (done >= share * bounds.size() && bounds.size() < threads) bounds.push_back(b + 1);
+        }
+    }
+    // At least one part, if empty.
+    if (bounds.size() == 1 || bounds.back() != text.Blocks.size()) bounds.push_back(text.Blocks.size());
+    return bounds;
+}
+
+// The scores of the language from the counts.
+void SetScores(TStandardAnalysis& analysis, const TTotals& t) {
+    analysis.Scores = MakeStandardScores(t.Words, t.Sentences, t.Syllables, t.Polysyllables, t.Letters);
+    analysis.Paragraphs = t.Paragraphs;
+    analysis.ReadingTimeMinutes = static_cast<double>(t.Words) / kReadingWordsPerMinute;
+    if (t.Words > 0 && t.Sentences > 0) {
+        const double w = static_cast<double>(t.Words), n = static_cast<double>(t.Sentences);
+        const double y = static_cast<double>(t.Syllables);
         if (analysis.Language != TLanguage::English)
             analysis.Scores.FleschReadingEase = FleschReadingEaseOf(analysis.Language, w / n, y / w);
         switch (analysis.Language) {
             case TLanguage::German:
                 analysis.WienerSachtextformel =
-                    WienerSachtextformel(w, n, static_cast<double>(polysyllables), static_cast<double>(longWords),
-                                         static_cast<double>(monosyllables));
+                    WienerSachtextformel(w, n, static_cast<double>(t.Polysyllables), static_cast<double>(t.LongWords),
+                                         static_cast<double>(t.Monosyllables));
                 break;
             case TLanguage::Spanish:
                 analysis.SzigrisztPazos = 206.835 - 62.3 * y / w - w / n;
                 break;
             case TLanguage::Italian:
-                analysis.Gulpease = 89 + (300 * n - 10 * static_cast<double>(letters)) / w;
+                analysis.Gulpease = 89 + (300 * n - 10 * static_cast<double>(t.Letters)) / w;
                 break;
             case TLanguage::English:
             case TLanguage::French:
@@ -233,7 +289,48 @@ TStandardAnalysis AnalyseStandard(TStructuredText text, const TStandardOptions& 
         TStandardScores& s = analysis.Scores;
         s.FleschKincaidGrade = s.GunningFog = s.Smog = s.ColemanLiau = s.AutomatedReadabilityIndex = std::nullopt;
     }
-    analysis.ReadingTimeMinutes = static_cast<double>(totalWords) / kReadingWordsPerMinute;
+}
+
+}  // namespace
+
+TStandardAnalysis AnalyseStandard(TStructuredText text, const TStandardOptions& options) {
+    TStandardAnalysis analysis;
+    analysis.Text = std::move(text);
+    if (options.Language) {
+        analysis.Language = *options.Language;
+    } else {
+        TWordSplitter splitter;
+        analysis.Language = DetectLanguage(DetectionWords(analysis.Text, splitter));
+    }
+    const std::vector<size_t> bounds = PartBounds(analysis.Text, options.Threads);
+    std::vector<TPart> parts(bounds.size() - 1);
+    {
+        std::vector<std::jthread> threads;
+        for (size_t k = 1; k < parts.size(); ++k) {
+            threads.emplace_back([&, k] {
+                parts[k] = MeasureBlocks(analysis.Text, bounds[k], bounds[k + 1], analysis.Language, options);
+            });
+        }
+        parts[0] = MeasureBlocks(analysis.Text, bounds[0], bounds[1], analysis.Language, options);
+    }
+    TTotals totals;
+    std::unordered_map<std::string, TWordFrequency> counts = std::move(parts[0].Counts);
+    for (size_t k = 0; k < parts.size(); ++k) {
+        totals.Add(parts[k].Totals);
+        if (analysis.Sentences.empty()) {
+            analysis.Sentences = std::move(parts[k].Sentences);
+        } else {
+            std::move(parts[k].Sentences.begin(), parts[k].Sentences.end(), std::back_inserter(analysis.Sentences));
+        }
+        if (k == 0) continue;
+        for (auto& [word, count] : parts[k].Counts) {
+            TWordFrequency& into = counts[word];
+            into.Count += count.Count;
+            into.Syllables = count.Syllables;
+        }
+    }
+    if (options.WantWordCounts) analysis.WordCounts = SortedCounts(counts);
+    SetScores(analysis, totals);
     return analysis;
 }
 

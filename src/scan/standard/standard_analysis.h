@@ -42,7 +42,13 @@ struct TStandardOptions {
     double TargetGrade = kDefaultTargetGrade;  // the bands' grade
     bool WantMarks = false;                    // the style marks of English sentences
     bool WantWordCounts = false;               // the word list
+    // The threads the pass may share a long text out to (in parts of whole
+    // blocks); the results do not depend on it.
+    unsigned Threads = 1;
 };
+
+// Texts shorter than this are analysed on one thread whatever the options.
+inline constexpr size_t kSharedPassBytes = 256 * 1024;
 
 // How hard a sentence is for the target grade: above it, or more than
 // kVeryHardAbove grades above it; only sentences of kBandWords words or more.

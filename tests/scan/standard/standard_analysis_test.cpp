@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <tuple>
 
 #include "analysis/structured_text.h"
 
@@ -103,6 +104,10 @@ TEST(StandardAnalysis, NoScoresWithoutSentences) {
     EXPECT_FALSE(a.Scores.FleschReadingEase);
     EXPECT_FALSE(a.Scores.Smog);
     EXPECT_EQ(a.Paragraphs, 0);
+    // Nor without any block.
+    const TStandardAnalysis empty = Analyse({});
+    EXPECT_TRUE(empty.Sentences.empty());
+    EXPECT_FALSE(empty.Scores.FleschReadingEase);
 }
 
 struct TLanguageSample {
@@ -179,6 +184,47 @@ TEST(StandardAnalysis, WienerSachtextformelFromItsCounts) {
     EXPECT_NEAR(*a.WienerSachtextformel, 0.1935 * ms + 0.1672 * sl + 0.1297 * iw - 0.0327 * es - 0.875, 1e-9);
     // A German sentence's grade is its Wiener Sachtextformel.
     EXPECT_NEAR(a.Sentences[0].Grade, *a.WienerSachtextformel, 1e-9);
+}
+
+// A long text shared out to threads gives what one thread gives.
+TEST(StandardAnalysis, ThreadsGiveTheSameResults) {
+    TStructuredText text;
+    const char* paragraphs[] = {
+        "The letters were written quickly, in order to catch the post. Mr. Bennet read them twice.",
+        "Nobody agreed. \"Why?\" she asked, and the extraordinarily complicated answer came later...",
+        "Die Stadt hat eine neue Universität.",
+    };
+    for (int k = 0; text.Blocks.size() < 12'000; ++k) {
+        text.Blocks.push_back({k % 7 == 0 ? TBlockKind::Heading : TBlockKind::Paragraph, 0,
+                               std::string(paragraphs[k % 3]) + " Word" + std::to_string(k) + " ends here."});
+    }
+    // Detected (English, with marks), and German, whose patterns the threads
+    // share.
+    for (const std::optional<TLanguage> language : {std::optional<TLanguage>(), std::optional(TLanguage::German)}) {
+        SCOPED_TRACE(language ? "German" : "detected");
+        const TStandardOptions one{.Language = language, .WantMarks = true, .WantWordCounts = true, .Threads = 1};
+        TStandardOptions four = one;
+        four.Threads = 4;
+        const TStandardAnalysis a = AnalyseStandard(text, one);
+        const TStandardAnalysis b = AnalyseStandard(text, four);
+        EXPECT_EQ(a.Language, b.Language);
+        EXPECT_EQ(a.Scores, b.Scores);
+        EXPECT_EQ(a.WienerSachtextformel, b.WienerSachtextformel);
+        EXPECT_EQ(a.Paragraphs, b.Paragraphs);
+        EXPECT_EQ(a.WordCounts, b.WordCounts);
+        ASSERT_EQ(a.Sentences.size(), b.Sentences.size());
+        for (size_t k = 0; k < a.Sentences.size(); ++k) {
+            const TStandardSentence &x = a.Sentences[k], &y = b.Sentences[k];
+            ASSERT_EQ(std::tie(x.Block, x.Begin, x.End, x.Words, x.Syllables, x.Band),
+                      std::tie(y.Block, y.Begin, y.End, y.Words, y.Syllables, y.Band))
+                << k;
+            ASSERT_EQ(x.Marks, y.Marks) << k;
+        }
+    }
+    // Long enough to be shared out.
+    size_t bytes = 0;
+    for (const TTextBlock& block : text.Blocks) bytes += block.Text.size();
+    EXPECT_GT(bytes, 4 * kSharedPassBytes);
 }
 
 // A careful count of the hard-wrapped novel puts it near grade 9; the

@@ -21,7 +21,7 @@ source tools/deps.sh
 veltrana_install_deps
 
 jobs=$(nproc 2>/dev/null || echo 2)
-tsan_tests='^(RunScanTest|FolderWalk|Jobs|Program|CliTest|StandardInput|Csv)\.'
+tsan_tests='^(RunScanTest|FolderWalk|Jobs|Program|CliTest|StandardInput|Csv)\.|^StandardAnalysis\.ThreadsGiveTheSameResults$'
 tsan_memory_limit_tests='CannotBeHeldInMemory|BeyondMemory'
 export QT_QPA_PLATFORM=offscreen
 status=0
@@ -57,7 +57,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$PWD/tool
 echo "== Threaded tests under ThreadSanitizer (build-tsan/)"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRANA_GUI=OFF -DVELTRANA_BENCH=OFF \
       -DVELTRANA_TSAN=ON -DVELTRANA_WERROR=ON >/dev/null
-cmake --build build-tsan -j "$jobs" --target veltrana-cli analysis_tests cli_tests
+cmake --build build-tsan -j "$jobs" --target veltrana-cli analysis_tests cli_tests standard_tests
 # Batch jobs and split files (the command line with -j), the scan's threads
 # and the sentence pass beside the word lists. The runs under a memory limit
 # are left out: the sanitizer's own allocator fails before the program's

@@ -2,8 +2,9 @@
 # Times whole runs of veltrana-cli --json against its peers on the same files
 # and prints the ratios: `wc -w`, GNU `style` (Debian's diction package) and
 # the word-count pipeline `tr | sort | uniq -c | sort -rn`; veltrana-cli's
-# peak memory against the document's size; and a batch of 1,000 documents
-# with -j 2 against -j 1.
+# peak memory against the document's size; the same for the standard
+# analysis (--json --scores); and a batch of 1,000 documents with -j 2
+# against -j 1.
 #
 #   bench/compare_peers.sh [FILE...]
 #
@@ -170,6 +171,7 @@ print("%-26s %9s %9s %9s %9s %8s %9s %9s %9s" %
 for path in files:
     candidates = {
         "veltrana": [[cli, "--json", path]],
+        "scores": [[cli, "--json", "--scores", path]],
         "wc": [["wc", "-w"]],
         "pipeline": [["tr", "-cs", "A-Za-z'", "\\n"], ["sort"], ["uniq", "-c"], ["sort", "-rn"]],
     }
@@ -185,6 +187,11 @@ for path in files:
             "%.1fms" % (style * 1e3) if style else "-", median["pipeline"] * 1e3,
             "%.2f" % (1 / paired["wc"]), "%.2f" % paired["style"] if style else "-",
             "%.2f" % paired["pipeline"], ratio(peak, size_kib) if label == "wall" and peak else ""))
+    scores_peak = peak_rss_kib(candidates["scores"][0]) if os.access("/usr/bin/time", os.X_OK) else 0
+    for label, median, paired in (("wall", wall, wall_ratio), ("cpu", cpu, cpu_ratio)):
+        print("%-26s %7.1fms  --scores: %.2f x wc -w%s" % (
+            (os.path.basename(path)[:21] + " " + label), median["scores"] * 1e3, paired["scores"] / paired["wc"],
+            ", peak %s x the size" % ratio(scores_peak, size_kib) if label == "wall" and scores_peak else ""))
 
 if batch:
     folder = make_batch(1000)

@@ -46,15 +46,18 @@ struct TModuleOptions {
 };
 
 TReportOptions ReportOptions(const TModuleOptions& given) {
-    // Word and language choices belong to the standard analysis's word
-    // report, which this build's command line does not have.
-    if (given.Words) throw py::value_error("words=True needs the standard word analysis, which this build lacks");
-    if (given.Language) throw py::value_error("language= needs the standard word analysis, which this build lacks");
+    std::optional<TLanguage> language;
+    if (given.Language) {
+        language = LanguageOfCode(*given.Language);
+        if (!language) throw py::value_error("language must be one of en, de, fr, es, it, nl, not " + *given.Language);
+    }
     TReportOptions options;
     options.Format = TOutputFormat::Json;
     options.IsLBSentence = given.LinebreakSentences;
     options.Scores = given.Scores;
     options.Sentences = given.Sentences;
+    options.Words = given.Words;
+    options.Language = language;
     options.OccurrenceWord = given.Occurrences;
     return options;
 }

@@ -14,6 +14,8 @@ VELTRANA_PACKAGES=(
     libzip-dev libexpat1-dev libmd4c-dev libpoppler-cpp-dev
     libgumbo-dev  # HTML as browsers parse it, for the structured text
     libseccomp-dev  # the readers' sandbox
+    libicu-dev  # Unicode words and case folding of the standard analysis
+    libhyphen-dev hyphen-de hyphen-fr hyphen-es hyphen-it hyphen-nl  # syllables of the other languages
     clang libclang-rt-14-dev  # the readers' fuzz targets (libFuzzer)
     clang-format  # the format check
     pybind11-dev python3-dev  # the Python module, for Debian's /usr/bin/python3

@@ -67,11 +67,21 @@ void TAnalysis::RunScan(const std::string& path, TScratch scratch) {
     FileTooLarge = false;
     if (!DocumentExists(path)) return;
     Scan(path, ExtractFileExt(path), nullptr, scratch, true);
+    AnalyseStandardText();
 }
 
 void TAnalysis::RunScanBytes(std::string bytes, const std::string& name, const std::string& ext, TScratch scratch) {
     FileTooLarge = false;
     Scan(name, ext, &bytes, scratch, true);
+    AnalyseStandardText();
+}
+
+void TAnalysis::AnalyseStandardText() {
+    Standard.reset();
+    if (!WantStandard) return;
+    // The scan kept the structured text from its reading of the document.
+    Standard = AnalyseStandard(Structured ? *Structured : TStructuredText{}, StandardOptions);
+    if (!WantStructured) Structured.reset();
 }
 
 void TAnalysis::ScanDocument(const std::string& path) {
@@ -154,7 +164,7 @@ TAnalysis::TScanPlan TAnalysis::PlanScan(const std::string& name, const std::str
     if (plan.Route == TDocumentRoute::Binary) throw ENotTextDocument(name);
     if (plan.Route == TDocumentRoute::Locked) throw ELockedDocument(name);
     plan.Sentences = WantSentences && buildLists && scratch != TScratch::None;
-    plan.Structured = WantStructured;
+    plan.Structured = WantStructured || (WantStandard && buildLists);
     if (IsReaderRoute(plan.Route)) {
         plan.Source = TTextSource::Reader;
     } else if (plan.Ext == ".rtf") {

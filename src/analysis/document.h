@@ -24,6 +24,7 @@
 #include "base/huge_pages.h"
 #include "base/text_blocks.h"
 #include "scan/sentences.h"
+#include "scan/standard/standard_analysis.h"
 #include "scan/statistics.h"
 
 namespace veltrana {
@@ -77,6 +78,11 @@ class TAnalysis {
     // .odt, .epub, Markdown, PDF); its false stops the scan with
     // EReadCancelled and leaves the results as they were.
     std::function<bool()> KeepReading;
+    // Whether RunScan and RunScanBytes also make the standard analysis of
+    // the document's structured text, with these options.
+    bool WantStandard = false;
+    TStandardOptions StandardOptions;
+    std::optional<TStandardAnalysis> Standard;  // of the last scan that wanted it
 
     std::string DocText;        // working text of the current document; empty after a scan
     std::string DocExt;         // extension of the last document, lower case, dot included
@@ -136,6 +142,9 @@ class TAnalysis {
     bool FindOccurrences(const std::string& word, int64_t limit, const std::function<bool()>& keepGoing = {});
 
   private:
+    // The standard analysis of the structured text the scan just kept, when
+    // asked for.
+    void AnalyseStandardText();
     // A scan goes in four steps. The plan decides where the text comes from
     // (a plain text file in pieces, the whole file, the bytes in memory, a
     // reader) and refuses a document of no known format; the extraction

@@ -13,10 +13,14 @@ namespace veltrana {
 void AppendDocumentReport(std::string& out, TAnalysis& analysis, const TDocumentSource& source,
                           const TReportOptions& options) {
     analysis.IsLBSentence = options.IsLBSentence;
-    analysis.WantSentences = options.Scores || options.Sentences;
-    // The text is kept only for the passes that read it again.
-    const TScratch scratch =
-        options.OccurrenceWord || options.Scores || options.Sentences ? TScratch::Memory : TScratch::None;
+    analysis.WantStandard = options.Scores || options.Sentences || options.Words;
+    analysis.StandardOptions = {.Language = options.Language,
+                                .TargetGrade = options.Target,
+                                .WantMarks = options.Sentences,
+                                .WantWordCounts = options.Words,
+                                .Threads = analysis.Threads};
+    // The text is kept only for the occurrence search, which reads it again.
+    const TScratch scratch = options.OccurrenceWord ? TScratch::Memory : TScratch::None;
     if (source.Bytes) {
         analysis.RunScanBytes(std::move(*source.Bytes), source.Name, std::string(source.Ext), scratch);
     } else {
@@ -27,13 +31,8 @@ void AppendDocumentReport(std::string& out, TAnalysis& analysis, const TDocument
         const std::string& word = *options.OccurrenceWord;
         analysis.FindOccurrences(word, OccurrenceLimit(analysis.WordsAtoZ, word));
     }
-    // Only asked for: the scan ran the sentence pass beside the word lists.
-    const TSentenceAnalysis* sentences = nullptr;
-    if (analysis.WantSentences) {
-        if (!analysis.Sentences) analysis.Sentences = AnalyseSentences(analysis.KeptText(), analysis.IsLBSentence);
-        sentences = &*analysis.Sentences;
-    }
-    const TFileReport report{source.Name, analysis, options, sentences};
+    const TStandardAnalysis* standard = analysis.Standard ? &*analysis.Standard : nullptr;
+    const TFileReport report{source.Name, analysis, options, standard};
     switch (options.Format) {
         case TOutputFormat::Text:
             AppendTextReport(out, report);

@@ -10,6 +10,7 @@
 
 #include "analysis/document.h"
 #include "scan/sentences.h"
+#include "scan/standard/languages.h"
 
 namespace veltrana {
 
@@ -21,7 +22,10 @@ struct TReportOptions {
     bool IsLBSentence = true;
     std::optional<std::string> OccurrenceWord;
     bool Scores = false;                  // the standard scores
-    bool Sentences = false;               // the sentences with their counts and grades
+    std::optional<TLanguage> Language;    // of the standard analysis, when forced
+    bool Sentences = false;               // the sentences with their counts, grades, bands and marks
+    bool Words = false;                   // the word list of the standard analysis
+    bool WithoutStopWords = false;        // that list without the language's stop words
     double Target = kDefaultTargetGrade;  // the text output lists the sentences above this grade
 };
 

@@ -97,13 +97,15 @@ void AppendDouble(std::string& out, double value) {
 }
 
 struct TCsvColumn {
+    // nullptr for the columns of the standard analysis, which
+    // AppendStandardHeader names.
     const char* Name;
     void (*Append)(std::string& out, const TFileReport& report);
 };
 
 // The CSV columns: the file and the ten statistics, then with --scores the
-// letters, the polysyllables and the six standard scores (an empty field for
-// a score that is absent), named as their JSON keys.
+// language, the counts and the scores of the standard analysis (an empty
+// field for a score that is absent), named as their JSON keys.
 constexpr TCsvColumn kStatColumns[] = {
     {"file", [](std::string& out,
                 const TFileReport& r) { AppendCsvField(out, EscapeControlCharacters(DisplayTextUtf8(r.File))); }},
@@ -122,28 +124,32 @@ constexpr TCsvColumn kStatColumns[] = {
                        const TFileReport& r) { AppendCsvField(out, DisplayTextUtf8(r.Analysis.Stats.Readability)); }},
 };
 
-// The value of the score at index in ScoreRows, empty when absent.
-template <size_t index>
-void AppendScore(std::string& out, const TFileReport& r) {
-    const std::optional<double> value = ScoreRows(r.Sentences->Scores)[index].Value;
-    if (value) AppendDouble(out, *value);
+// The columns of the standard analysis: its language, then every row of
+// StandardRows by its key.
+void AppendStandardFields(std::string& out, const TFileReport& r) {
+    out += LanguageCode(r.Standard->Language);
+    for (const TStandardRow& row : StandardRows(*r.Standard, TScoreSet::All)) {
+        out += ',';
+        if (!row.Value) continue;
+        if (row.IsCount) {
+            out += std::to_string(static_cast<int64_t>(*row.Value));
+        } else {
+            AppendDouble(out, *row.Value);
+        }
+    }
 }
 
-constexpr TCsvColumn kScoreColumns[] = {
-    {"letters", [](std::string& out, const TFileReport& r) { out += std::to_string(r.Sentences->Scores.Letters); }},
-    {"polysyllables",
-     [](std::string& out, const TFileReport& r) { out += std::to_string(r.Sentences->Scores.Polysyllables); }},
-    {"fleschReadingEase", AppendScore<0>},
-    {"fleschKincaidGrade", AppendScore<1>},
-    {"gunningFog", AppendScore<2>},
-    {"smog", AppendScore<3>},
-    {"colemanLiau", AppendScore<4>},
-    {"automatedReadabilityIndex", AppendScore<5>},
-};
+void AppendStandardHeader(std::string& out) {
+    out += "language";
+    for (const TStandardRow& row : StandardRows(TStandardAnalysis(), TScoreSet::All)) {
+        out += ',';
+        out += row.Key;
+    }
+}
 
 std::vector<TCsvColumn> CsvColumns(const TReportOptions& options) {
     std::vector<TCsvColumn> columns(std::begin(kStatColumns), std::end(kStatColumns));
-    if (options.Scores) columns.insert(columns.end(), std::begin(kScoreColumns), std::end(kScoreColumns));
+    if (options.Scores) columns.push_back({nullptr, AppendStandardFields});
     return columns;
 }
 
@@ -181,11 +187,11 @@ void AppendTextReport(std::string& out, const TFileReport& report) {
         out += "\"\n";
         AppendForTerminal(out, a.OccurrenceText, a.DocIsAnsi);
     }
-    if (report.Sentences) {
-        if (report.Options.Scores) out += "\n" + ScoresText(report.Sentences->Scores);
-        if (report.Options.Sentences) {
-            out += "\n" + SentencesAboveText(a.KeptText(), *report.Sentences, report.Options.Target);
-        }
+    if (report.Standard) {
+        const TReportOptions& o = report.Options;
+        if (o.Scores) out += "\n" + ScoresText(*report.Standard);
+        if (o.Sentences) out += "\n" + SentencesAboveText(*report.Standard, o.Target);
+        if (o.Words) out += "\n" + WordsText(*report.Standard, o.WithoutStopWords);
     }
 }
 
@@ -195,8 +201,9 @@ void AppendJsonReport(std::string& out, const TFileReport& report) {
     // The report is written straight into out, whose room is made once: a
     // list's line takes about as many bytes in JSON as in the list.
     constexpr size_t kFewKeys = 4096;
-    out.reserve(out.size() + kFewKeys + a.WordsAtoZ.size() + a.WordsByFrequency.size() + 2 * a.OccurrenceText.size() +
-                (report.Sentences ? 2 * a.KeptText().size() : 0));
+    out.reserve(
+        out.size() + kFewKeys + a.WordsAtoZ.size() + a.WordsByFrequency.size() + 2 * a.OccurrenceText.size() +
+        (report.Standard && report.Options.Sentences ? 4 * report.Standard->Sentences.size() * kFewKeys / 64 : 0));
     TJsonWriter json(out);
     json.BeginObject();
     json.Key("file");
@@ -253,9 +260,11 @@ void AppendJsonReport(std::string& out, const TFileReport& report) {
         json.String(DisplayTextUtf8(a.OccurrenceText, a.DocIsAnsi));
         WriteOccurrenceLines(json, a.OccurrenceText, a.DocIsAnsi);
     }
-    if (report.Sentences) {
-        if (report.Options.Scores) WriteScoresJson(json, report.Sentences->Scores);
-        if (report.Options.Sentences) WriteSentencesJson(json, a.KeptText(), *report.Sentences);
+    if (report.Standard) {
+        const TReportOptions& o = report.Options;
+        if (o.Scores) WriteScoresJson(json, *report.Standard);
+        if (o.Sentences) WriteSentencesJson(json, *report.Standard);
+        if (o.Words) WriteWordsJson(json, *report.Standard, o.WithoutStopWords);
     }
     json.EndObject();
     out += '\n';
@@ -265,7 +274,11 @@ void AppendCsvHeader(std::string& out, const TReportOptions& options) {
     bool first = true;
     for (const TCsvColumn& column : CsvColumns(options)) {
         if (!first) out += ',';
-        out += column.Name;
+        if (column.Name) {
+            out += column.Name;
+        } else {
+            AppendStandardHeader(out);
+        }
         first = false;
     }
     out += '\n';

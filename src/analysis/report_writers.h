@@ -8,7 +8,7 @@
 
 #include "analysis/document.h"
 #include "analysis/document_report.h"
-#include "scan/sentences.h"
+#include "scan/standard/standard_analysis.h"
 
 namespace veltrana {
 
@@ -17,8 +17,9 @@ struct TFileReport {
     const std::string& File;  // the name as given ("-" for standard input)
     const TAnalysis& Analysis;
     const TReportOptions& Options;
-    // With --scores or --sentences: the sentences of the document's text.
-    const TSentenceAnalysis* Sentences = nullptr;
+    // With --scores, --sentences or --words: the standard analysis of the
+    // document.
+    const TStandardAnalysis* Standard = nullptr;
 };
 
 // The text report: the statistics, the rating, the two word lists and, with

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "analysis/number_format.h"
-#include "base/encoding.h"
+#include "scan/score_rows.h"
+#include "scan/standard/stop_words.h"
 
 namespace veltrana {
 
@@ -39,72 +40,161 @@ std::string FormatTarget(double target) {
     return text;
 }
 
+// The code points of UTF-8 text: its bytes that do not continue a character.
+int64_t CodePoints(std::string_view utf8) {
+    return std::count_if(utf8.begin(), utf8.end(),
+                         [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+}
+
 }  // namespace
 
-void WriteScoresJson(TJsonWriter& json, const TStandardScores& scores) {
+std::vector<TStandardRow> StandardRows(const TStandardAnalysis& analysis, TScoreSet set) {
+    const TStandardScores& s = analysis.Scores;
+    const auto count = [](int64_t value) { return std::optional<double>(static_cast<double>(value)); };
+    std::vector<TStandardRow> rows = {
+        {"Words", "words", count(s.Words), true},
+        {"Sentences", "sentences", count(s.Sentences), true},
+        {"Syllables", "syllables", count(s.Syllables), true},
+        {"Letters", "letters", count(s.Letters), true},
+        {"Polysyllables", "polysyllables", count(s.Polysyllables), true},
+        {"Paragraphs", "paragraphs", count(analysis.Paragraphs), true},
+        {"Reading time (minutes)", "readingTimeMinutes", analysis.ReadingTimeMinutes, false},
+    };
+    const bool all = set == TScoreSet::All;
+    const std::vector<TScoreRow> scores = ScoreRows(s);
+    // Flesch Reading Ease first, for every language; the others only in
+    // English.
+    for (size_t k = 0; k < scores.size(); ++k) {
+        if (k == 0 || all || analysis.Language == TLanguage::English)
+            rows.push_back({scores[k].Name, scores[k].Key, scores[k].Value, false});
+    }
+    const struct {
+        TLanguage Language;
+        TStandardRow Row;
+    } languageScores[] = {
+        {TLanguage::German, {"Wiener Sachtextformel", "wienerSachtextformel", analysis.WienerSachtextformel, false}},
+        {TLanguage::Spanish, {"Szigriszt-Pazos", "szigrisztPazos", analysis.SzigrisztPazos, false}},
+        {TLanguage::Italian, {"Gulpease", "gulpease", analysis.Gulpease, false}},
+    };
+    for (const auto& [language, row] : languageScores) {
+        if (all || analysis.Language == language) rows.push_back(row);
+    }
+    return rows;
+}
+
+void WriteScoresJson(TJsonWriter& json, const TStandardAnalysis& analysis) {
     json.Key("scores");
     json.BeginObject();
-    json.Key("letters");
-    json.Integer(scores.Letters);
-    json.Key("polysyllables");
-    json.Integer(scores.Polysyllables);
-    for (const TScoreRow& row : ScoreRows(scores)) {
+    json.Key("language");
+    json.String(LanguageCode(analysis.Language));
+    for (const TStandardRow& row : StandardRows(analysis)) {
         json.Key(row.Key);
-        // The writer writes null for a value that is not a finite number.
-        json.Double(row.Value.value_or(std::numeric_limits<double>::quiet_NaN()));
+        if (row.IsCount) {
+            json.Integer(static_cast<int64_t>(*row.Value));
+        } else {
+            // The writer writes null for a value that is not a finite number.
+            json.Double(row.Value.value_or(std::numeric_limits<double>::quiet_NaN()));
+        }
     }
     json.EndObject();
 }
 
-void WriteSentencesJson(TJsonWriter& json, std::string_view rawDoc, const TSentenceAnalysis& analysis) {
-    // One decision for the whole text, as the windows decode it.
-    const bool utf8 = IsValidUtf8(rawDoc);
+std::string ScoresText(const TStandardAnalysis& analysis) {
+    std::string text = "Standard scores\nLanguage: " + std::string(LanguageCode(analysis.Language)) + "\n";
+    for (const TStandardRow& row : StandardRows(analysis)) {
+        std::string value = "n/a";
+        if (row.Value)
+            value = row.IsCount ? std::to_string(static_cast<int64_t>(*row.Value)) : FormatNumber2(*row.Value);
+        text += std::string(row.Name) + ": " + value + "\n";
+    }
+    return text;
+}
+
+void WriteSentencesJson(TJsonWriter& json, const TStandardAnalysis& analysis) {
     json.Key("sentences");
     json.BeginArray();
-    for (const TSentence& s : analysis.Sentences) {
-        const std::string_view text = SentenceText(rawDoc, s);
+    for (const TStandardSentence& s : analysis.Sentences) {
+        const std::string_view block = analysis.Text.Blocks[s.Block].Text;
         json.BeginObject();
-        json.Key("line");
-        json.Integer(s.Line);
+        json.Key("block");
+        json.Integer(s.Block);
+        json.Key("kind");
+        json.String(BlockKindName(s.Kind));
+        json.Key("isSentence");
+        json.Bool(s.IsSentence);
         json.Key("text");
-        json.String(utf8 ? std::string(text) : Cp1252ToUtf8(text));
-        json.Key("words");
-        json.Integer(s.Words);
-        json.Key("syllables");
-        json.Integer(s.Syllables);
-        json.Key("polysyllables");
-        json.Integer(s.Polysyllables);
+        json.String(analysis.SentenceText(s));
+        const std::pair<const char*, int64_t> counts[] = {
+            {"words", s.Words}, {"syllables", s.Syllables}, {"polysyllables", s.Polysyllables}};
+        for (const auto& [key, value] : counts) {
+            json.Key(key);
+            json.Integer(value);
+        }
         json.Key("grade");
         json.Double(s.Grade);
+        json.Key("band");
+        // The writer writes null for a value that is not a finite number.
+        if (s.Band == TBand::None) {
+            json.Double(std::numeric_limits<double>::quiet_NaN());
+        } else {
+            json.String(BandName(s.Band));
+        }
+        json.Key("marks");
+        json.BeginArray();
+        for (const TMark& mark : s.Marks) {
+            json.BeginObject();
+            json.Key("kind");
+            json.String(MarkKindName(mark.Kind));
+            json.Key("begin");
+            json.Integer(CodePoints(block.substr(s.Begin, mark.Begin - s.Begin)));
+            json.Key("end");
+            json.Integer(CodePoints(block.substr(s.Begin, mark.End - s.Begin)));
+            json.EndObject();
+        }
+        json.EndArray();
         json.EndObject();
     }
     json.EndArray();
 }
 
-std::string ScoresText(const TStandardScores& scores) {
-    std::string text = "Standard scores\n";
-    for (const TScoreRow& row : ScoreRows(scores)) {
-        text += std::string(row.Name) + ": " + (row.Value ? FormatNumber2(*row.Value) : std::string("n/a")) + "\n";
+std::string SentencesAboveText(const TStandardAnalysis& analysis, double target) {
+    std::vector<const TStandardSentence*> above;
+    for (const TStandardSentence& s : analysis.Sentences) {
+        if (s.IsSentence && s.Grade > target) above.push_back(&s);
     }
-    text += "Letters: " + std::to_string(scores.Letters) + "\n";
-    text += "Polysyllables: " + std::to_string(scores.Polysyllables) + "\n";
+    std::stable_sort(above.begin(), above.end(),
+                     [](const TStandardSentence* a, const TStandardSentence* b) { return a->Grade > b->Grade; });
+    std::string text = "Sentences above grade " + FormatTarget(target) + "\n";
+    if (above.empty()) text += "(none)\n";
+    for (const TStandardSentence* s : above) {
+        text += FormatNumber2(s->Grade) + "  block " + std::to_string(s->Block + 1) + ": " +
+                OneLine(analysis.SentenceText(*s)) + "\n";
+    }
     return text;
 }
 
-std::string SentencesAboveText(std::string_view rawDoc, const TSentenceAnalysis& analysis, double target) {
-    std::vector<const TSentence*> above;
-    for (const TSentence& s : analysis.Sentences) {
-        if (s.Grade > target) above.push_back(&s);
+void WriteWordsJson(TJsonWriter& json, const TStandardAnalysis& analysis, bool withoutStopWords) {
+    json.Key("words");
+    json.BeginArray();
+    for (const TWordFrequency& w : analysis.WordCounts) {
+        if (withoutStopWords && IsStopWord(w.Word, analysis.Language)) continue;
+        json.BeginObject();
+        json.Key("word");
+        json.String(w.Word);
+        json.Key("count");
+        json.Integer(w.Count);
+        json.Key("syllables");
+        json.Integer(w.Syllables);
+        json.EndObject();
     }
-    std::stable_sort(above.begin(), above.end(),
-                     [](const TSentence* a, const TSentence* b) { return a->Grade > b->Grade; });
-    const bool utf8 = IsValidUtf8(rawDoc);
-    std::string text = "Sentences above grade " + FormatTarget(target) + "\n";
-    if (above.empty()) text += "(none)\n";
-    for (const TSentence* s : above) {
-        const std::string line = OneLine(SentenceText(rawDoc, *s));
-        text += FormatNumber2(s->Grade) + "  line " + std::to_string(s->Line) + ": " +
-                (utf8 ? line : Cp1252ToUtf8(line)) + "\n";
+    json.EndArray();
+}
+
+std::string WordsText(const TStandardAnalysis& analysis, bool withoutStopWords) {
+    std::string text = "Words\n";
+    for (const TWordFrequency& w : analysis.WordCounts) {
+        if (withoutStopWords && IsStopWord(w.Word, analysis.Language)) continue;
+        text += w.Word + " - " + std::to_string(w.Count) + " - " + std::to_string(w.Syllables) + "\n";
     }
     return text;
 }

@@ -1,11 +1,13 @@
 // veltrana-cli: the command-line front end of the document analysis.
 //
 //   veltrana-cli [--json | --csv] [--no-linebreak-sentences] [--occurrences WORD]
+//                [--scores] [--sentences [--target N]] [--words [--stop-words]] [--language LANG]
 //                [-r] [-j N] [--type TYPE] FILE|FOLDER|-...
 //
 // For each document it prints the statistics, the readability rating and
 // the two word lists (or one JSON object per line with --json, one CSV row
-// with --csv). The extracted texts stay in memory: no file is written.
+// with --csv), and on request the standard analysis. The extracted texts
+// stay in memory: no file is written.
 #pragma once
 
 #include <istream>

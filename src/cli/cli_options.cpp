@@ -24,8 +24,15 @@ namespace {
 
 constexpr std::string_view kUsageStart = "usage: veltrana-cli ";
 constexpr std::string_view kUsageArgs =
-    "[--json | --csv] [--no-linebreak-sentences] [--occurrences WORD] [--scores] [--sentences [--target N]] [-r] "
-    "[-j N] [--type TYPE] FILE|FOLDER|-...";
+    "[--json | --csv] [--no-linebreak-sentences] [--occurrences WORD] [--scores] [--sentences [--target N]] "
+    "[--words [--stop-words]] [--language LANG] [-r] [-j N] [--type TYPE] FILE|FOLDER|-...";
+
+// "en, de, fr, es, it, nl".
+std::string LanguageCodeList() {
+    std::string list;
+    for (TLanguage language : kLanguages) list += (list.empty() ? "" : ", ") + std::string(LanguageCode(language));
+    return list;
+}
 
 constexpr int kAnsweredExitCode = 0;
 constexpr int kUsageExitCode = 2;
@@ -158,8 +165,25 @@ std::string SetScores(TArgsParse& parse, std::string_view, const std::string&) {
     return "";
 }
 
+std::string SetLanguage(TArgsParse& parse, std::string_view name, const std::string& value) {
+    const std::optional<TLanguage> language = LanguageOfCode(value);
+    if (!language) return std::string(name) + " needs one of " + LanguageCodeList() + ", not " + value;
+    parse.Options.Language = language;
+    return "";
+}
+
 std::string SetSentences(TArgsParse& parse, std::string_view, const std::string&) {
     parse.Options.Sentences = true;
+    return "";
+}
+
+std::string SetWords(TArgsParse& parse, std::string_view, const std::string&) {
+    parse.Options.Words = true;
+    return "";
+}
+
+std::string SetStopWords(TArgsParse& parse, std::string_view, const std::string&) {
+    parse.Options.WithoutStopWords = true;
     return "";
 }
 
@@ -333,9 +357,14 @@ const std::vector<TCliOption>& CliOptions() {
          .Help = "also list the lines on which WORD occurs",
          .Act = SetOccurrenceWord},
         {.Long = "--scores", .Help = "add the standard readability scores", .Act = SetScores},
+        {.Long = "--language",
+         .Value = "LANG",
+         .ValueIs = "a language",
+         .Help = "the language of the standard analysis: " + LanguageCodeList() + "\n(default: detected from the text)",
+         .Act = SetLanguage},
         {.Long = "--sentences",
-         .Help = "add every sentence with its counts and grade (the text\n"
-                 "output lists those above the target grade, hardest first)",
+         .Help = "add every sentence with its counts, grade, band and style marks\n"
+                 "(the text output lists those above the target grade, hardest first)",
          .Act = SetSentences},
         {.Long = "--target",
          .Value = "N",
@@ -347,6 +376,10 @@ const std::vector<TCliOption>& CliOptions() {
                  "paragraphs, list items, ...) separated by a blank line, table\n"
                  "cells by tabs; with --json its blocks with their kinds",
          .Act = SetStructuredText},
+        {.Long = "--words",
+         .Help = "add every word with its count and syllables, most frequent first",
+         .Act = SetWords},
+        {.Long = "--stop-words", .Help = "leave the language's stop words out of --words", .Act = SetStopWords},
         {.Long = "--recursive",
          .Short = "-r",
          .Help = "read the documents in the folders named, and below",

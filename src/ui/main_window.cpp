@@ -94,6 +94,14 @@ QString WordOfItem(const QString& item) {
     return item.section(QStringLiteral(" - "), 0, 0);
 }
 
+// What the rating's numbers are, for a reader who compares them with other
+// tools' grades.
+constexpr char kRatingToolTip[] =
+    "Veltrana's own rating, by its simple counting rules: the reading age is\n"
+    "0.39 \u00d7 words per sentence + 11.8 \u00d7 syllables per word \u2212 6.59, and the\n"
+    "grade level is the reading age less four. Neither is the Flesch-Kincaid\n"
+    "grade that other tools report; veltrana-cli --scores gives that one.";
+
 // The patterns of a filter entry, as the file list splits them.
 QStringList FilterPatterns(const QString& patterns) {
     QStringList list;
@@ -298,6 +306,7 @@ void TMainWindow::CreateDocumentTab() {
     readabilityHeading->setFont(bold);
     FitWidth(readabilityHeading);
     readabilityLabel = NewLabel(documentTab, "readabilityLabel", {8, 136, 181, 45});
+    readabilityLabel->setToolTip(QString::fromUtf8(kRatingToolTip));
     // Below the rating, where the sheet has room.
     difficultSentencesLink =
         NewLink(documentTab, "difficultSentencesLink", {8, 184, 121, 14}, QStringLiteral("Show difficult sentences"));

@@ -12,7 +12,8 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: veltrana-cli [--json | --csv] [--no-linebreak-sentences]\n"
     "                    [--occurrences WORD] [--scores] [--sentences [--target N]]\n"
-    "                    [-r] [-j N] [--type TYPE] FILE|FOLDER|-...\n";
+    "                    [--words [--stop-words]] [--language LANG] [-r] [-j N]\n"
+    "                    [--type TYPE] FILE|FOLDER|-...\n";
 
 struct TParse {
     TParsedArgs Parsed;
@@ -30,6 +31,9 @@ void ExpectSameOptions(const TCliOptions& got, const TCliOptions& want) {
     EXPECT_EQ(got.IsLBSentence, want.IsLBSentence);
     EXPECT_EQ(got.OccurrenceWord, want.OccurrenceWord);
     EXPECT_EQ(got.Scores, want.Scores);
+    EXPECT_EQ(got.Language, want.Language);
+    EXPECT_EQ(got.Words, want.Words);
+    EXPECT_EQ(got.WithoutStopWords, want.WithoutStopWords);
     EXPECT_EQ(got.Sentences, want.Sentences);
     EXPECT_EQ(got.Target, want.Target);
     EXPECT_EQ(got.StructuredText, want.StructuredText);
@@ -88,6 +92,11 @@ TEST(CliOptions, EverySpellingSetsItsField) {
         {"short jobs attached", {"-j12", "a"}, [](TCliOptions& o) { o.Jobs = 12; }},
         {"long jobs", {"--jobs", "1", "a"}, [](TCliOptions& o) { o.Jobs = 1; }},
         {"long jobs attached", {"--jobs=1024", "a"}, [](TCliOptions& o) { o.Jobs = 1024; }},
+        {"words without stop words",
+         {"--words", "--stop-words", "a"},
+         [](TCliOptions& o) { o.Words = o.WithoutStopWords = true; }},
+        {"language", {"--language", "de", "a"}, [](TCliOptions& o) { o.Language = TLanguage::German; }},
+        {"language attached", {"--language=nl", "a"}, [](TCliOptions& o) { o.Language = TLanguage::Dutch; }},
         {"type in capitals", {"--type", "HTML", "a"}, [](TCliOptions& o) { o.StdinExt = ".html"; }},
         {"type attached", {"--type=markdown", "a"}, [](TCliOptions& o) { o.StdinExt = ".markdown"; }},
         {"the last of a repeated option", {"-j2", "--jobs", "5", "a"}, [](TCliOptions& o) { o.Jobs = 5; }},
@@ -164,6 +173,8 @@ TEST(CliOptions, WrongCommandLinesAreExplained) {
         {{"-json", "a"}, "-j needs a number from 1 to 1024, not son"},
         {{"--jobs=1025", "a"}, "--jobs needs a number from 1 to 1024, not 1025"},
         {{"--jobs", "-2", "a"}, "--jobs needs a number from 1 to 1024, not -2"},
+        {{"a", "--language"}, "--language needs a language"},
+        {{"--language", "EN", "a"}, "--language needs one of en, de, fr, es, it, nl, not EN"},
         {{"a", "--type"}, "--type needs a type"},
         {{"--type", "exe", "-"}, "unknown document type exe"},
         {{"--type", ".txt", "-"}, "unknown document type .txt"},
@@ -197,14 +208,19 @@ TEST(CliOptions, HelpAndVersionAnswerAlone) {
                              "  --no-linebreak-sentences  line breaks do not end sentences\n"
                              "  --occurrences WORD        also list the lines on which WORD occurs\n"
                              "  --scores                  add the standard readability scores\n"
-                             "  --sentences               add every sentence with its counts and grade (the\n"
-                             "                            text output lists those above the target grade,\n"
-                             "                            hardest first)\n"
+                             "  --language LANG           the language of the standard analysis: en, de, fr,\n"
+                             "                            es, it, nl (default: detected from the text)\n"
+                             "  --sentences               add every sentence with its counts, grade, band and\n"
+                             "                            style marks (the text output lists those above the\n"
+                             "                            target grade, hardest first)\n"
                              "  --target N                the target grade of --sentences (default 8)\n"
                              "  --text                    print the text of each document as read: blocks\n"
                              "                            (headings, paragraphs, list items, ...) separated by\n"
                              "                            a blank line, table cells by tabs; with --json its\n"
                              "                            blocks with their kinds\n"
+                             "  --words                   add every word with its count and syllables, most\n"
+                             "                            frequent first\n"
+                             "  --stop-words              leave the language's stop words out of --words\n"
                              "  -r, --recursive           read the documents in the folders named, and below\n"
                              "  --follow                  with --recursive, follow also the symbolic links\n"
                              "                            found inside the folders (those named are always\n"

@@ -88,22 +88,25 @@ TEST_F(CliTest, StructuredWordCountsAndOccurrenceLines) {
 TEST_F(CliTest, ScoresAndSentencesAreAddedBesideTheStatistics) {
     const std::string path = docs.Write("cat.txt", "The cat sat on the mat. It was happy, the cat.");
     const std::string plain = RunCliCaptured({"--json", path}).out;
-    const TRun run = RunCliCaptured({"--json", "--scores", "--sentences", path});
+    const TRun run = RunCliCaptured({"--json", "--scores", "--sentences", "--words", "--stop-words", path});
     EXPECT_EQ(run.code, 0);
     ASSERT_GT(plain.size(), 2u);
     EXPECT_EQ(run.out.substr(0, plain.size() - 2), plain.substr(0, plain.size() - 2));
-    EXPECT_NE(run.out.find(",\"scores\":{\"letters\":"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find(",\"sentences\":[{\"line\":1,"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(",\"scores\":{\"language\":\"en\","), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(",\"sentences\":[{\"block\":0,\"kind\":\"paragraph\","), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(",\"words\":[{\"word\":\"cat\",\"count\":2,\"syllables\":1},"), std::string::npos)
+        << run.out;
 
     const TRun text = RunCliCaptured({"--scores", "--sentences", "--target", "-20", path});
-    EXPECT_NE(text.out.find("\nStandard scores\nFlesch Reading Ease: "), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("\nStandard scores\nLanguage: en\nWords: 11\n"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("\nSentences above grade -20\n"), std::string::npos) << text.out;
 
     const TRun csv = RunCliCaptured({"--csv", "--scores", path});
     EXPECT_EQ(csv.out.substr(0, csv.out.find('\n')),
               "file,Chars,Words,Sentences,Syllables,WordsPerSentence,CharsPerWord,SyllablesPerWord,ReadingAge,"
-              "GradeLevel,Readability,letters,polysyllables,fleschReadingEase,fleschKincaidGrade,gunningFog,smog,"
-              "colemanLiau,automatedReadabilityIndex");
+              "GradeLevel,Readability,language,words,sentences,syllables,letters,polysyllables,paragraphs,"
+              "readingTimeMinutes,fleschReadingEase,fleschKincaidGrade,gunningFog,smog,colemanLiau,"
+              "automatedReadabilityIndex,wienerSachtextformel,szigrisztPazos,gulpease");
 
     const TRun bad = RunCliCaptured({"--sentences", "--target", "hard", path});
     EXPECT_EQ(bad.code, 2);

@@ -64,7 +64,7 @@ class DaskCorpusTest(unittest.TestCase):
         self.assertEqual(table.getvalue(), subprocess.run([CLI, "--csv", *files], capture_output=True).stdout.decode())
 
     def test_wrong_options_raise_before_any_work(self):
-        for name, kwargs in [("format", {"table_format": "xml"}), ("words", {"words": True})]:
+        for name, kwargs in [("format", {"table_format": "xml"}), ("language", {"language": "xx"})]:
             with self.subTest(name):
                 with self.assertRaises(ValueError):
                     veltrana.dask.analyse_corpus(self.client, [TEST_DATA], io.StringIO(), **kwargs)

@@ -19,6 +19,7 @@ OPTION_SETS = [
     ("no line break sentences", {"linebreak_sentences": False}, ["--no-linebreak-sentences"]),
     ("scores and sentences", {"scores": True, "sentences": True}, ["--scores", "--sentences"]),
     ("occurrences", {"occurrences": "the"}, ["--occurrences", "the"]),
+    ("words in a language given", {"words": True, "language": "de"}, ["--words", "--language", "de"]),
 ]
 
 
@@ -130,8 +131,7 @@ class ErrorsTest(unittest.TestCase):
     def test_wrong_arguments(self):
         cases = [
             ("unknown type", lambda: veltrana.analyse_bytes(b"x", "exe"), ValueError),
-            ("words", lambda: veltrana.analyse_text("x", words=True), ValueError),
-            ("language", lambda: veltrana.analyse_text("x", language="de"), ValueError),
+            ("language", lambda: veltrana.analyse_text("x", language="xx"), ValueError),
             ("positional option", lambda: veltrana.analyse_text("x", False), TypeError),
             ("unknown option", lambda: veltrana.analyse_text("x", colour=True), TypeError),
             ("path of no kind", lambda: veltrana.analyse(42), TypeError),

@@ -234,6 +234,9 @@ void TMainWindowTest::startListsAppDir() {
     QVERIFY(form_->openHint->isVisible());
     QVERIFY(form_->openHint->text().contains(QStringLiteral("Ctrl+O")));
     QVERIFY(form_->readabilityLabel->text().isEmpty());
+    // The rating says what its reading age and grade are.
+    QVERIFY(form_->readabilityLabel->toolTip().contains(QStringLiteral("reading age is")));
+    QVERIFY(form_->readabilityLabel->toolTip().contains(QStringLiteral("grade level is the reading age less four")));
     QCOMPARE(form_->wordList->count(), 0);
     for (const THotLabel* link : {form_->printLink, form_->printerFontLink, form_->viewOccurrencesLink}) {
         QVERIFY2(link->isHidden() && !link->isEnabled(), qPrintable(link->objectName()));

@@ -1,0 +1,337 @@
+#include "scan/standard/standard_analysis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <thread>
+#include <unordered_map>
+
+#include "scan/standard/language_detect.h"
+#include "scan/standard/sentence_split.h"
+#include "scan/standard/unicode_words.h"
+#include "scan/standard/word_measures.h"
+
+namespace veltrana {
+
+namespace {
+
+// Whether a block of this kind and text holds sentences.
+bool HoldsSentences(const TTextBlock& block) {
+    switch (block.Kind) {
+        case TBlockKind::Paragraph:
+        case TBlockKind::Quote:
+        case TBlockKind::Other:
+            return true;
+        case TBlockKind::ListItem:
+            return HasSentencePunctuation(block.Text);
+        case TBlockKind::Heading:
+        case TBlockKind::TableCell:
+        case TBlockKind::Caption:
+        case TBlockKind::Code:
+            return false;
+    }
+    return false;
+}
+
+// What a pass over the blocks keeps besides the sentences.
+struct TPass {
+    TLanguage Language = TLanguage::English;
+    const TStandardOptions& Options;
+    std::vector<TMarkWord> SentenceWords;  // of the sentence being measured, for its marks
+    std::unordered_map<std::string, TWordFrequency> Counts;
+    // The syllables of each word met so far: a text repeats its words, and
+    // counting them is most of the pass.
+    std::unordered_map<std::string, int> Syllables;
+};
+
+// Adds the words of text before end to sentence, words being the words of
+// the whole block from index k on; gives the index after them.
+size_t MeasureWords(std::string_view text, const std::vector<TWordSpan>& words, size_t k, uint32_t end, TPass& pass,
+                    TStandardSentence& sentence) {
+    const bool marks = pass.Options.WantMarks && pass.Language == TLanguage::English && sentence.IsSentence;
+    pass.SentenceWords.clear();
+    for (; k < words.size() && words[k].Begin < end; ++k) {
+        const std::string_view word = text.substr(words[k].Begin, words[k].End - words[k].Begin);
+        std::string folded = FoldWord(word);
+        const auto [known, fresh] = pass.Syllables.try_emplace(folded, 0);
+        if (fresh) known->second = WordSyllables(folded, pass.Language);
+        const int syllables = known->second;
+        if (pass.Options.WantWordCounts) {
+            TWordFrequency& count = pass.Counts[folded];
+            ++count.Count;
+            count.Syllables = syllables;
+        }
+        if (marks) pass.SentenceWords.push_back({words[k].Begin, words[k].End, std::move(folded), syllables});
+        ++sentence.Words;
+        sentence.Syllables += syllables;
+        const int letters = WordLetters(word);
+        sentence.Letters += letters;
+        if (syllables >= kPolysyllable) ++sentence.Polysyllables;
+        if (syllables == 1) ++sentence.Monosyllables;
+        if (letters > kLongWordLetters) ++sentence.LongWords;
+    }
+    if (marks) sentence.Marks = EnglishMarks(pass.SentenceWords);
+    return k;
+}
+
+TBand BandOf(const TStandardSentence& s, double target) {
+    if (!s.IsSentence || s.Words < kBandWords || s.Grade <= target) return TBand::None;
+    return s.Grade > target + kVeryHardAbove ? TBand::VeryHard : TBand::Hard;
+}
+
+// The word list from the counts, by count then word.
+std::vector<TWordFrequency> SortedCounts(std::unordered_map<std::string, TWordFrequency>& counts) {
+    std::vector<TWordFrequency> list;
+    list.reserve(counts.size());
+    for (auto& [word, count] : counts) {
+        count.Word = word;
+        list.push_back(std::move(count));
+    }
+    std::sort(list.begin(), list.end(), [](const TWordFrequency& a, const TWordFrequency& b) {
+        return a.Count != b.Count ? a.Count > b.Count : a.Word < b.Word;
+    });
+    return list;
+}
+
+// The Wiener Sachtextformel (first form) of so many words, sentences,
+// polysyllables, long words and monosyllables (words > 0).
+double WienerSachtextformel(double w, double n, double polysyllables, double longWords, double monosyllables) {
+    return 0.1935 * 100 * polysyllables / w + 0.1672 * w / n + 0.1297 * 100 * longWords / w -
+           0.0327 * 100 * monosyllables / w - 0.875;
+}
+
+double GradeOf(TLanguage language, const TStandardSentence& s) {
+    if (language == TLanguage::German)
+        return WienerSachtextformel(s.Words, 1, s.Polysyllables, s.LongWords, s.Monosyllables);
+    return SentenceGrade(s.Words, s.Syllables);
+}
+
+// The adaptation of Flesch Reading Ease of a language other than English
+// (MakeStandardScores has the English one) from words per sentence and
+// syllables per word.
+double FleschReadingEaseOf(TLanguage language, double wordsPerSentence, double syllablesPerWord) {
+    switch (language) {
+        case TLanguage::English:
+            break;
+        case TLanguage::German:
+            return 180 - wordsPerSentence - 58.5 * syllablesPerWord;  // Amstad
+        case TLanguage::French:
+            return 207 - 1.015 * wordsPerSentence - 73.6 * syllablesPerWord;  // Kandel-Moles
+        case TLanguage::Spanish:                                              // Fernández-Huerta
+            return 206.84 - 0.60 * (100 * syllablesPerWord) - 1.02 * wordsPerSentence;
+        case TLanguage::Italian:
+            return 206 - 0.65 * (100 * syllablesPerWord) - wordsPerSentence;  // Franchina-Vacca
+        case TLanguage::Dutch:
+            return 206.835 - 0.93 * wordsPerSentence - 77 * syllablesPerWord;  // Douma
+    }
+    return std::nan("");
+}
+
+// The first words of the text's sentence blocks, case-folded, for the
+// language detection.
+std::vector<std::string> DetectionWords(const TStructuredText& text, TWordSplitter& splitter) {
+    std::vector<std::string> folded;
+    std::vector<TWordSpan> words;
+    for (const TTextBlock& block : text.Blocks) {
+        if (!HoldsSentences(block)) continue;
+        splitter.Split(block.Text, words);
+        for (const TWordSpan& w : words) {
+            if (folded.size() >= kDetectionWords) return folded;
+            folded.push_back(FoldWord(std::string_view(block.Text).substr(w.Begin, w.End - w.Begin)));
+        }
+    }
+    return folded;
+}
+
+}  // namespace
+
+std::string_view BandName(TBand band) {
+    switch (band) {
+        case TBand::None:
+            return "";
+        case TBand::Hard:
+            return "hard";
+        case TBand::VeryHard:
+            return "veryHard";
+    }
+    return "";
+}
+
+namespace {
+
+// The counts of some sentences.
+struct TTotals {
+    int64_t Words = 0, Sentences = 0, Syllables = 0, Polysyllables = 0, Letters = 0, LongWords = 0, Monosyllables = 0,
+            Paragraphs = 0;
+
+    void Add(const TStandardSentence& s) {
+        Words += s.Words;
+        Syllables += s.Syllables;
+        Polysyllables += s.Polysyllables;
+        Letters += s.Letters;
+        LongWords += s.LongWords;
+        Monosyllables += s.Monosyllables;
+        ++Sentences;
+    }
+    void Add(const TTotals& t) {
+        Words += t.Words;
+        Sentences += t.Sentences;
+        Syllables += t.Syllables;
+        Polysyllables += t.Polysyllables;
+        Letters += t.Letters;
+        LongWords += t.LongWords;
+        Monosyllables += t.Monosyllables;
+        Paragraphs += t.Paragraphs;
+    }
+};
+
+// What the pass over a range of blocks finds.
+struct TPart {
+    std::vector<TStandardSentence> Sentences;
+    TTotals Totals;
+    std::unordered_map<std::string, TWordFrequency> Counts;
+};
+
+// The sentences of the blocks [first, last) and their counts.
+TPart MeasureBlocks(const TStructuredText& text, size_t first, size_t last, TLanguage language,
+                    const TStandardOptions& options) {
+    TWordSplitter splitter;
+    std::vector<TWordSpan> words;
+    TPass pass{.Language = language, .Options = options, .SentenceWords = {}, .Counts = {}, .Syllables = {}};
+    TPart part;
+    for (size_t b = first; b < last; ++b) {
+        const TTextBlock& block = text.Blocks[b];
+        const std::string_view blockText = block.Text;
+        splitter.Split(blockText, words);
+        if (!HoldsSentences(block)) {
+            TStandardSentence entry{.Block = static_cast<uint32_t>(b),
+                                    .Kind = block.Kind,
+                                    .IsSentence = false,
+                                    .Begin = 0,
+                                    .End = static_cast<uint32_t>(blockText.size())};
+            MeasureWords(blockText, words, 0, entry.End, pass, entry);
+            if (entry.Words > 0) {
+                entry.Grade = GradeOf(language, entry);
+                part.Sentences.push_back(std::move(entry));
+            }
+            continue;
+        }
+        size_t k = 0;
+        bool counted = false;
+        for (const TTextSpan& span : SplitSentences(blockText, language)) {
+            TStandardSentence entry{
+                .Block = static_cast<uint32_t>(b), .Kind = block.Kind, .Begin = span.Begin, .End = span.End};
+            k = MeasureWords(blockText, words, k, span.End, pass, entry);
+            // A stretch without a word ("...", a dash) is no sentence.
+            if (entry.Words == 0) continue;
+            entry.Grade = GradeOf(language, entry);
+            entry.Band = BandOf(entry, options.TargetGrade);
+            part.Totals.Add(entry);
+            counted = true;
+            part.Sentences.push_back(std::move(entry));
+        }
+        if (counted) ++part.Totals.Paragraphs;
+    }
+    part.Counts = std::move(pass.Counts);
+    return part;
+}
+
+// Where the parts of a pass on threads begin: block indexes, the first 0
+// and the last the number of blocks, so that each part holds about as many
+// bytes. One part for a text too short to share out.
+std::vector<size_t> PartBounds(const TStructuredText& text, unsigned threads) {
+    size_t bytes = 0;
+    for (const TTextBlock& block : text.Blocks) bytes += block.Text.size();
+    std::vector<size_t> bounds = {0};
+    if (threads > 1 && bytes >= kSharedPassBytes) {
+        const size_t share = bytes / threads + 1;
+        size_t done = 0;
+        for (size_t b = 0; b < text.Blocks.size(); ++b) {
+            done += text.Blocks[b].Text.size();
+            if (done >= share * bounds.size() && bounds.size() < threads) bounds.push_back(b + 1);
+        }
+    }
+    // At least one part, if empty.
+    if (bounds.size() == 1 || bounds.back() != text.Blocks.size()) bounds.push_back(text.Blocks.size());
+    return bounds;
+}
+
+// The scores of the language from the counts.
+void SetScores(TStandardAnalysis& analysis, const TTotals& t) {
+    analysis.Scores = MakeStandardScores(t.Words, t.Sentences, t.Syllables, t.Polysyllables, t.Letters);
+    analysis.Paragraphs = t.Paragraphs;
+    analysis.ReadingTimeMinutes = static_cast<double>(t.Words) / kReadingWordsPerMinute;
+    if (t.Words > 0 && t.Sentences > 0) {
+        const double w = static_cast<double>(t.Words), n = static_cast<double>(t.Sentences);
+        const double y = static_cast<double>(t.Syllables);
+        if (analysis.Language != TLanguage::English)
+            analysis.Scores.FleschReadingEase = FleschReadingEaseOf(analysis.Language, w / n, y / w);
+        switch (analysis.Language) {
+            case TLanguage::German:
+                analysis.WienerSachtextformel =
+                    WienerSachtextformel(w, n, static_cast<double>(t.Polysyllables), static_cast<double>(t.LongWords),
+                                         static_cast<double>(t.Monosyllables));
+                break;
+            case TLanguage::Spanish:
+                analysis.SzigrisztPazos = 206.835 - 62.3 * y / w - w / n;
+                break;
+            case TLanguage::Italian:
+                analysis.Gulpease = 89 + (300 * n - 10 * static_cast<double>(t.Letters)) / w;
+                break;
+            case TLanguage::English:
+            case TLanguage::French:
+            case TLanguage::Dutch:
+                break;
+        }
+    }
+    if (analysis.Language != TLanguage::English) {
+        // The grade formulas are made for English.
+        TStandardScores& s = analysis.Scores;
+        s.FleschKincaidGrade = s.GunningFog = s.Smog = s.ColemanLiau = s.AutomatedReadabilityIndex = std::nullopt;
+    }
+}
+
+}  // namespace
+
+TStandardAnalysis AnalyseStandard(TStructuredText text, const TStandardOptions& options) {
+    TStandardAnalysis analysis;
+    analysis.Text = std::move(text);
+    if (options.Language) {
+        analysis.Language = *options.Language;
+    } else {
+        TWordSplitter splitter;
+        analysis.Language = DetectLanguage(DetectionWords(analysis.Text, splitter));
+    }
+    const std::vector<size_t> bounds = PartBounds(analysis.Text, options.Threads);
+    std::vector<TPart> parts(bounds.size() - 1);
+    {
+        std::vector<std::jthread> threads;
+        for (size_t k = 1; k < parts.size(); ++k) {
+            threads.emplace_back([&, k] {
+                parts[k] = MeasureBlocks(analysis.Text, bounds[k], bounds[k + 1], analysis.Language, options);
+            });
+        }
+        parts[0] = MeasureBlocks(analysis.Text, bounds[0], bounds[1], analysis.Language, options);
+    }
+    TTotals totals;
+    std::unordered_map<std::string, TWordFrequency> counts = std::move(parts[0].Counts);
+    for (size_t k = 0; k < parts.size(); ++k) {
+        totals.Add(parts[k].Totals);
+        if (analysis.Sentences.empty()) {
+            analysis.Sentences = std::move(parts[k].Sentences);
+        } else {
+            std::move(parts[k].Sentences.begin(), parts[k].Sentences.end(), std::back_inserter(analysis.Sentences));
+        }
+        if (k == 0) continue;
+        for (auto& [word, count] : parts[k].Counts) {
+            TWordFrequency& into = counts[word];
+            into.Count += count.Count;
+            into.Syllables = count.Syllables;
+        }
+    }
+    if (options.WantWordCounts) analysis.WordCounts = SortedCounts(counts);
+    SetScores(analysis, totals);
+    return analysis;
+}
+
+}  // namespace veltrana

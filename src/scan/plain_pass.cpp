@@ -37,9 +37,12 @@ TScanCounts LineFeedBefore(char next, bool isLBSentence) {
     return CountScanPositions(std::string_view(pair, 2), isLBSentence);
 }
 
-void PassPart(const TReadFile& file, TPart& part, bool isLBSentence, uint64_t wordLimit, TLargeText* keep) {
+// Counts the part; its words only while its text is at most wordLimit bytes
+// long, and none when countWords is false.
+void PassPart(const TReadFile& file, TPart& part, bool isLBSentence, uint64_t wordLimit, bool countWords,
+              TLargeText* keep) {
     try {
-        part.Words = TWordCount(std::min(std::min(part.To, file.Size()) - part.From, wordLimit));
+        if (countWords) part.Words = TWordCount(std::min(std::min(part.To, file.Size()) - part.From, wordLimit));
         bool lineFeedWaits = false;  // the line feed that ended the last piece
         part.Ended = file.ReadPieces(part.From, part.To, [&](std::string_view piece) {
             if (lineFeedWaits) {
@@ -51,12 +54,20 @@ void PassPart(const TReadFile& file, TPart& part, bool isLBSentence, uint64_t wo
             part.Counts += CountScanPositions(piece, isLBSentence);
             lineFeedWaits = true;
             part.TextSize += piece.size();
-            if (part.TextSize <= wordLimit) part.Words.Add(piece);
+            if (countWords && part.TextSize <= wordLimit) part.Words.Add(piece);
             if (keep) keep->append(piece);
         });
     } catch (...) {
         part.Error = std::current_exception();
     }
+}
+
+// The words of the text of the file, which a NUL ended after textSize
+// bytes.
+TWordCount CountWordsUpToNul(const TReadFile& file, uint64_t textSize) {
+    TWordCount words(textSize);
+    file.ReadPieces(0, UINT64_MAX, [&](std::string_view piece) { words.Add(piece); });
+    return words;
 }
 
 }  // namespace
@@ -74,6 +85,10 @@ TPlainPass PassPlainFile(const TReadFile& file, bool isLBSentence, uint64_t word
 
     // The parts start at line starts, so that no line, and so no word, is
     // split; each thread reads one.
+    // A part of less than half of kParallelPassSize costs its thread more
+    // than it saves (the 4.2 MB text on fifteen threads: the wall time of
+    // two, twice their processor time).
+    threads = static_cast<unsigned>(std::min<uint64_t>(threads, file.Size() / (kParallelPassSize / 2)));
     std::vector<TPart> parts(1);
     if (file.Size() >= kParallelPassSize && threads > 1) {
         for (unsigned k = 1; k < threads; ++k) {
@@ -84,11 +99,17 @@ TPlainPass PassPlainFile(const TReadFile& file, bool isLBSentence, uint64_t word
     for (size_t k = 0; k + 1 < parts.size(); ++k) parts[k].To = parts[k + 1].From;
     parts.back().To = UINT64_MAX;
 
+    // Normalising line breaks never shortens a text, so a file larger than
+    // wordLimit has a text that is too large for word lists unless a NUL
+    // ends it early: no part counts words then, and the rare short text
+    // that a NUL ended is counted again, words only. (Half of the pass over
+    // a 4.2 MB file on two threads went into word counts thrown away.)
+    const bool countWords = file.Size() <= wordLimit;
     std::vector<std::thread> helpers;
     for (size_t k = 1; k < parts.size(); ++k) {
-        helpers.emplace_back([&, k] { PassPart(file, parts[k], isLBSentence, wordLimit, nullptr); });
+        helpers.emplace_back([&, k] { PassPart(file, parts[k], isLBSentence, wordLimit, countWords, nullptr); });
     }
-    PassPart(file, parts[0], isLBSentence, wordLimit, keep);
+    PassPart(file, parts[0], isLBSentence, wordLimit, countWords, keep);
     for (std::thread& helper : helpers) helper.join();
 
     // The parts join in file order up to the first that ended at a NUL; the
@@ -108,6 +129,7 @@ TPlainPass PassPlainFile(const TReadFile& file, bool isLBSentence, uint64_t word
         }
         if (part.Ended) break;
     }
+    if (!countWords && pass.TextSize <= wordLimit) pass.Words = CountWordsUpToNul(file, pass.TextSize);
     return pass;
 }
 

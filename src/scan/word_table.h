@@ -21,6 +21,7 @@
 #include <memory_resource>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/huge_pages.h"
@@ -136,6 +137,36 @@ class TWordTable {
         uint32_t Tag;    // the upper half of the word's hash
         uint32_t Entry;  // 1 + the index of the word's entry; 0 when free
     };
+    // The slots, zeroed at once in the table's memory: a vector constructs
+    // its elements one by one (nine instructions a slot, 2.6 % of a batch
+    // of small documents, whose tables have 4,096 slots).
+    class TSlots {
+      public:
+        TSlots(size_t count, std::pmr::memory_resource* resource)
+            : data_(static_cast<TSlot*>(resource->allocate(count * sizeof(TSlot), alignof(TSlot)))),
+              size_(count),
+              resource_(resource) {
+            std::memset(static_cast<void*>(data_), 0, count * sizeof(TSlot));
+        }
+        ~TSlots() { resource_->deallocate(data_, size_ * sizeof(TSlot), alignof(TSlot)); }
+        TSlots(const TSlots&) = delete;
+        TSlots& operator=(const TSlots&) = delete;
+        void swap(TSlots& other) noexcept {
+            std::swap(data_, other.data_);
+            std::swap(size_, other.size_);
+            std::swap(resource_, other.resource_);
+        }
+        size_t size() const { return size_; }
+        TSlot& operator[](size_t i) { return data_[i]; }
+        const TSlot& operator[](size_t i) const { return data_[i]; }
+        TSlot* begin() const { return data_; }
+        TSlot* end() const { return data_ + size_; }
+
+      private:
+        TSlot* data_;
+        size_t size_;
+        std::pmr::memory_resource* resource_;
+    };
     struct TEntry {
         uint64_t Head;  // the first eight bytes, zeros after a shorter word
         uint64_t Tail;  // the next eight, the same way
@@ -195,7 +226,7 @@ class TWordTable {
     void Grow();
 
     THugePageArena tables_;
-    std::pmr::vector<TSlot> slots_;
+    TSlots slots_;
     std::pmr::vector<TEntry> entries_;
     std::pmr::string words_;
 };

@@ -31,11 +31,15 @@ constexpr size_t kPassPiece = 64 * 1024;
 // The bytes reserved beyond the file's size for what a scan appends.
 constexpr size_t kAppendRoom = 16;
 
+// Asked once: sysconf makes a system call each time, twice per document.
 uint64_t PhysicalMemory() {
-    const long pages = ::sysconf(_SC_PHYS_PAGES);
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0) return UINT64_MAX;
-    return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
+    static const uint64_t memory = [] {
+        const long pages = ::sysconf(_SC_PHYS_PAGES);
+        const long pageSize = ::sysconf(_SC_PAGESIZE);
+        if (pages <= 0 || pageSize <= 0) return UINT64_MAX;
+        return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
+    }();
+    return memory;
 }
 
 }  // namespace

@@ -19,7 +19,6 @@
 #include "base/encoding.h"
 #include "base/errors.h"
 #include "base/file_io.h"
-#include "base/paths.h"
 #include "cli/report_writers.h"
 
 namespace veltrana {
@@ -177,10 +176,12 @@ class TBatch {
                 analysis.RunScanBytes(std::move(bytes), file, options_.StdinExt, scratch);
             } else {
                 // Only a regular file is opened: a missing file, a folder, a
-                // FIFO or a device is refused without blocking.
-                if (!FileExists(file)) throw EFOpenError(file);
+                // FIFO or a device is refused without blocking. (One stat
+                // for both answers; the run makes five system calls per
+                // file beside the reads and the write.)
                 struct stat info;
-                if (stat(file.c_str(), &info) == 0) result.Bytes = static_cast<uint64_t>(info.st_size);
+                if (stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) throw EFOpenError(file);
+                result.Bytes = static_cast<uint64_t>(info.st_size);
                 analysis.RunScan(file, scratch);
             }
             if (options_.OccurrenceWord) {

@@ -85,7 +85,7 @@ template <typename Fn>
 void ForEachWord(std::string_view text, Fn&& fn) {
     const size_t n = text.size();
     const char* t = text.data();
-    auto visit = [&](size_t i) {
+    auto visit = [&](size_t i) __attribute__((always_inline)) {
         size_t e = i + 1;
         // Sixteen bytes at a time while they lie in the text.
         while (e + 16 <= n) {
@@ -142,7 +142,7 @@ class TWordCounter {
     // Counts the word of length bytes at start (letter case not yet folded);
     // end is the end of the text that holds it. Its first sixteen bytes are
     // folded eight at a time.
-    void Add(const char* start, size_t length, const char* end) {
+    [[gnu::always_inline]] void Add(const char* start, size_t length, const char* end) {
         uint64_t head = 0, tail = 0;
         if (end - start >= 16) {
             std::memcpy(&head, start, 8);
@@ -202,7 +202,9 @@ void TWordCount::Add(std::string_view text) {
     if (!counter_) counter_ = std::make_unique<TCounter>(text.size());
     TWordCounter& counter = *counter_;
     const char* const end = text.data() + text.size();
-    ForEachWord(text, [&](const char* start, size_t length) { counter.Add(start, length, end); });
+    ForEachWord(
+        text, [&](const char* start, size_t length)
+                  __attribute__((always_inline)) { counter.Add(start, length, end); });
 }
 
 void TWordCount::Merge(const TWordCount& other) {

@@ -93,8 +93,10 @@ class TWordTable {
         if (entry != 0) __builtin_prefetch(&entries_[entry - 1]);
     }
 
-    // Adds times to the count of the word of key.
-    void Count(const TWordKey& key, int64_t times = 1) {
+    // Adds times to the count of the word of key. Inline in the loop over
+    // the words, whose calls of it cost 18 instructions a word; the first
+    // sight of a word stays out of it.
+    [[gnu::always_inline]] void Count(const TWordKey& key, int64_t times = 1) {
         const size_t mask = slots_.size() - 1;
         const auto tag = static_cast<uint32_t>(key.Hash >> 32);
         const size_t length = key.Word.size();
@@ -210,7 +212,7 @@ class TWordTable {
     uint64_t HashOf(const TEntry& entry) const { return HashOf(entry.Head, entry.Tail, WordOf(entry)); }
 
     // A new entry in the free slot.
-    void Insert(TSlot& slot, uint32_t tag, const TWordKey& key, int64_t times) {
+    [[gnu::noinline]] void Insert(TSlot& slot, uint32_t tag, const TWordKey& key, int64_t times) {
         // Offsets and lengths are held in 32 bits: more text than that
         // would not fit in the memory of the lists anyway.
         if (words_.size() + key.Word.size() > UINT32_MAX) ThrowTooManyBytes();

@@ -1,6 +1,7 @@
 // Runs over many documents: folder walks, parallel jobs, CSV rows and
 // standard input, through RunCli in this process.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -102,6 +103,24 @@ TEST(Jobs, ParallelRunsWriteTheSameOutputInInputOrder) {
         const size_t found = out.find("==> " + file + " <==\n", at);
         ASSERT_NE(found, std::string::npos) << file;
         at = found + 1;
+    }
+}
+
+TEST(Jobs, NamedInputsThatAreNoRegularFileAreRefusedWithoutBlocking) {
+    // A FIFO without a writer would block an open for reading.
+    TTempDir docs;
+    const std::string fifo = docs.Path() + "/pipe.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string good = docs.Write("good.txt", " a b a b\n");
+    const std::string expected = RunCliCaptured({"--csv", good}).out;
+    for (const std::string& input : {fifo, std::string("/dev/zero"), docs.Path() + "/missing.txt"}) {
+        SCOPED_TRACE(input);
+        for (const char* jobs : {"-j1", "-j2"}) {
+            const TRun run = RunCliCaptured({"--csv", jobs, input, good});
+            EXPECT_EQ(run.code, 1);
+            EXPECT_EQ(run.err, "veltrana-cli: Cannot open file " + input + "\n");
+            EXPECT_EQ(run.out, expected);
+        }
     }
 }
 

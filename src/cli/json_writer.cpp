@@ -128,7 +128,7 @@ void TJsonWriter::Escaped(std::string_view utf8) {
     const char* const end = p + utf8.size();
     for (;;) {
         const char* const run = FindEscape(p, end);
-        text_.append(p, run);
+        text_.append(p, static_cast<size_t>(run - p));
         if (run == end) break;
         AppendEscape(*run);
         p = run + 1;
@@ -145,7 +145,7 @@ void TJsonWriter::LinesArray(std::string_view utf8) {
         text_ += '"';
         for (;;) {
             const char* const run = FindEscape(p, end);
-            text_.append(p, run);
+            text_.append(p, static_cast<size_t>(run - p));
             p = run;
             if (p == end) break;
             if (*p == '\r' || *p == '\n') {

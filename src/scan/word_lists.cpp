@@ -251,6 +251,36 @@ char* WriteLine(char* out, std::string_view word, int64_t count) {
     return out + 2;
 }
 
+// The indexes of the words (in byte order) by descending count, equal
+// counts by descending index. Counts are mostly small: they are sorted by
+// counting when the highest is not far above the number of words (the
+// batch of 1,000 small documents: 130 million instructions of a sort by
+// comparison, 3 % of the batch), else by comparison.
+std::pmr::vector<uint32_t> OrderByCount(const std::pmr::vector<TSortedWord>& words) {
+    const size_t n = words.size();
+    std::pmr::vector<uint32_t> order(n, words.get_allocator());
+    int64_t highest = 0;
+    for (const TSortedWord& word : words) highest = std::max(highest, word.Count);
+    if (static_cast<uint64_t>(highest) <= 4 * uint64_t{n} + 1024) {
+        // starts[c]: where the words of count c begin, highest count first.
+        std::pmr::vector<uint32_t> starts(static_cast<size_t>(highest) + 2, 0, words.get_allocator());
+        for (const TSortedWord& word : words) ++starts[static_cast<size_t>(word.Count)];
+        uint32_t at = 0;
+        for (size_t c = static_cast<size_t>(highest) + 1; c-- > 0;) {
+            const uint32_t count = starts[c];
+            starts[c] = at;
+            at += count;
+        }
+        for (size_t k = n; k-- > 0;) order[starts[static_cast<size_t>(words[k].Count)]++] = static_cast<uint32_t>(k);
+        return order;
+    }
+    for (size_t k = 0; k < n; ++k) order[k] = static_cast<uint32_t>(k);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        return words[a].Count != words[b].Count ? words[a].Count > words[b].Count : a > b;
+    });
+    return order;
+}
+
 }  // namespace
 
 TWordLists TWordCount::Lists() const {
@@ -283,11 +313,7 @@ TWordLists TWordCount::Lists() const {
 
     // By descending count; equal counts in descending byte order of the
     // words, which is the descending order of their lines A to Z.
-    std::pmr::vector<uint32_t> byCount(entries.size(), counted.get_allocator());
-    for (size_t k = 0; k < byCount.size(); ++k) byCount[k] = static_cast<uint32_t>(k);
-    std::sort(byCount.begin(), byCount.end(), [&](uint32_t a, uint32_t b) {
-        return entries[a].Count != entries[b].Count ? entries[a].Count > entries[b].Count : a > b;
-    });
+    const std::pmr::vector<uint32_t> byCount = OrderByCount(entries);
     result.WordsByFrequency.reserve(result.WordsAtoZ.size());
     for (const uint32_t k : byCount) {
         result.WordsByFrequency.append(result.WordsAtoZ, lineStarts[k], lineStarts[k + 1] - lineStarts[k]);

@@ -4,9 +4,9 @@
 //
 // It is a hash table with open addressing. A slot holds part of the word's
 // hash and the number of its entry (0 for a free slot); an entry holds the
-// word's first sixteen bytes, its length, where it is, and its count. The
-// words themselves live one after another in one text, so a word of at most
-// sixteen bytes is compared by two 64-bit values. The table grows when more
+// word's first sixteen bytes, its length, where the rest is, and its count.
+// Longer words live one after another in one text; a word of at most
+// sixteen bytes is its entry's two 64-bit values, and compared by them. The table grows when more
 // than seven slots in ten are taken: the slots are small and the tags make a
 // probe cheap. Its memory asks for huge pages when it is large.
 //
@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory_resource>
@@ -173,7 +174,7 @@ class TWordTable {
         uint64_t Head;  // the first eight bytes, zeros after a shorter word
         uint64_t Tail;  // the next eight, the same way
         int64_t Count;
-        uint32_t Offset;  // where the word is in words_
+        uint32_t Offset;  // where the word is in words_, when it is longer than kInlineBytes
         uint32_t Length;
     };
 
@@ -204,7 +205,11 @@ class TWordTable {
 
     size_t SlotOf(uint64_t hash) const { return static_cast<size_t>(hash) & (slots_.size() - 1); }
 
+    // A word of up to kInlineBytes is its entry's Head and Tail, which hold
+    // its bytes in memory order; only longer words are kept in words_.
     std::string_view WordOf(const TEntry& entry) const {
+        static_assert(offsetof(TEntry, Head) == 0 && offsetof(TEntry, Tail) == 8);
+        if (entry.Length <= kInlineBytes) return std::string_view(reinterpret_cast<const char*>(&entry), entry.Length);
         return std::string_view(words_).substr(entry.Offset, entry.Length);
     }
 
@@ -218,7 +223,7 @@ class TWordTable {
         if (words_.size() + key.Word.size() > UINT32_MAX) ThrowTooManyBytes();
         entries_.push_back(
             {key.Head, key.Tail, times, static_cast<uint32_t>(words_.size()), static_cast<uint32_t>(key.Word.size())});
-        words_.append(key.Word);
+        if (key.Word.size() > kInlineBytes) words_.append(key.Word);
         slot = {tag, static_cast<uint32_t>(entries_.size())};
         if (entries_.size() > MaxEntriesOf(slots_.size())) Grow();
     }

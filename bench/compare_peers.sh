@@ -15,8 +15,9 @@
 #
 # The programs are started directly by a small timer (posix_spawn and
 # wait4, no shell in between), every peer runs with LC_ALL=C, and the runs
-# of the commands on a file are interleaved (one run of each in turn), so
-# that a busy neighbour slows all of them alike. Each time is the median
+# of the commands on a file are interleaved (one run of each in turn, every
+# other round in the reverse order), so that a busy neighbour slows all of
+# them alike. Each time is the median
 # of RUNS runs (default 11) after one warm-up run, as wall time and as CPU
 # time (user + system of every program of the command), which a loaded
 # machine disturbs less; each ratio is the median of the ratios of the two
@@ -109,8 +110,11 @@ def compare(path, candidates):
     cpus = {name: [] for name in candidates}
     for name, commands in candidates.items():
         run_once(commands, path)  # warm-up: the file and the programs in the page cache
-    for _ in range(runs):
-        for name, commands in candidates.items():
+    for round in range(runs):
+        # Every other round in the reverse order, so that coming first or
+        # last in a round favours no one.
+        order = list(candidates.items())
+        for name, commands in order if round % 2 == 0 else reversed(order):
             seconds, cpu = run_once(commands, path)
             times[name].append(seconds)
             cpus[name].append(cpu)

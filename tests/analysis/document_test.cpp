@@ -268,6 +268,11 @@ TResult ResultOf(TAnalysis& a) {
     return r;
 }
 
+// The numbers and lists of the last scan, without the occurrences.
+TResult CountsOf(const TAnalysis& a) {
+    return {a.Stats, a.WordsAtoZ, a.WordsByFrequency, a.DocPath, a.DocExt, {}};
+}
+
 class RunScanTest : public ScanDocumentTest {
   protected:
     // What the window did before there was one scan sequence: scan, then the
@@ -387,14 +392,7 @@ TEST_F(RunScanTest, TextReadInPiecesGivesTheSameResults) {
             analysis.RunScan(path, TScratch::Memory);
             EXPECT_TRUE(analysis.KeptText() == rawDoc) << "kept text";
             EXPECT_EQ(analysis.FileTooLarge, tooLarge);
-            EXPECT_EQ((TResult{analysis.Stats,
-                               analysis.WordsAtoZ,
-                               analysis.WordsByFrequency,
-                               analysis.DocPath,
-                               analysis.DocExt,
-                               {}}),
-                      expected)
-                << "kept text";
+            EXPECT_EQ(CountsOf(analysis), expected) << "kept text";
             for (unsigned threads : {1u, 2u, 3u}) {
                 SCOPED_TRACE(threads);
                 analysis.Threads = threads;
@@ -452,20 +450,14 @@ TEST_F(RunScanTest, WordListsAtTheSizeLimitWhateverTheThreads) {
         analysis.RunScan(path, TScratch::File);
         ASSERT_EQ(analysis.FileTooLarge, tooLarge);
         ASSERT_EQ(analysis.WordsAtoZ.empty(), tooLarge);
-        const TResult expected{analysis.Stats, analysis.WordsAtoZ, analysis.WordsByFrequency, path, ".txt", {}};
+        const TResult expected = CountsOf(analysis);
         for (unsigned threads : {1u, 2u, 3u, 8u}) {
             SCOPED_TRACE(threads);
             analysis.Threads = threads;
             for (TScratch scratch : {TScratch::None, TScratch::Memory}) {
                 analysis.RunScan(path, scratch);
                 EXPECT_EQ(analysis.FileTooLarge, tooLarge);
-                EXPECT_EQ((TResult{analysis.Stats,
-                                   analysis.WordsAtoZ,
-                                   analysis.WordsByFrequency,
-                                   analysis.DocPath,
-                                   analysis.DocExt,
-                                   {}}),
-                          expected);
+                EXPECT_EQ(CountsOf(analysis), expected);
             }
         }
         analysis.Threads = 1;

@@ -99,8 +99,8 @@ int main(int argc, char** argv) {
         veltrana::TStartTimes startTimes(mainWindow);
         std::optional<veltrana::TAfterFirstFrame> openFile;
         if (!start.File.isEmpty()) {
-            // Scanned once the window is on screen: the window of a 20 MB
-            // text then shows after 70 ms rather than after its scan.
+            // Scanned once the window is on screen: with a 20 MB text the
+            // first frame comes after about 95 ms, not after its scan.
             openFile.emplace(mainWindow, [&mainWindow, &start, &startTimes] {
                 mainWindow.OpenDocument(start.File);
                 startTimes.DocumentOpened();

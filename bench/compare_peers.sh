@@ -3,25 +3,37 @@
 # and prints the ratios: `wc -w`, GNU `style` (Debian's diction package) and
 # the word-count pipeline `tr | sort | uniq -c | sort -rn`; veltrana-cli's
 # peak memory against the document's size; the same for the standard
-# analysis (--json --scores); and a batch of 1,000 documents with -j 2
-# against -j 1.
+# analysis (--json --scores); a batch of 1,000 small documents through -r
+# against `wc -w` over the same files, and -j 2 against -j 1; the default
+# thread count against -j 1 (and `wc -w`) on texts of 1, 3, 4.2, 8, 20 and
+# 200 MB; and the window start.
 #
 #   bench/compare_peers.sh [FILE...]
 #
 # Without files it uses the novel of the shared corpus, a 20 MB text made
-# from it and a 2 MB RTF document made from it (both in a temporary folder).
+# from it and a 2 MB RTF document made from it (all made in a temporary
+# folder).
 #
 # The programs are started directly by a small timer (posix_spawn and
 # wait4, no shell in between), every peer runs with LC_ALL=C, and the runs
-# of the commands on a file are interleaved (one run of each in turn), so
-# that a busy neighbour slows all of them alike. Each time is the median
+# of the commands on a file are interleaved (one run of each in turn, every
+# other round in the reverse order), so that a busy neighbour slows all of
+# them alike. Each time is the median
 # of RUNS runs (default 11) after one warm-up run, as wall time and as CPU
 # time (user + system of every program of the command), which a loaded
 # machine disturbs less; each ratio is the median of the ratios of the two
 # programs' times in the same round.
 #
+# CALLGRIND=1 adds the instruction counts (valgrind --tool=callgrind) of
+# the batch for veltrana-cli -j 1 and `wc -w`, which do not depend on the
+# load of the machine.
+#
 # Uses build-release/bin/veltrana-cli (built here in Release mode when
-# missing) unless VELTRANA_CLI names another one. BATCH=0 skips the batch.
+# missing) unless VELTRANA_CLI names another one. BATCH=0 skips the batch,
+# SIZES=0 the texts of many sizes (SIZES="1 20" chooses them, in MB), and
+# WINDOW=0 the window start, which runs bench/window_start.py on an X
+# server of its own (tools/on_x11.sh) with build/bin/veltrana or
+# VELTRANA_WINDOW.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,11 +48,13 @@ novel=${VELTRANA_NOVEL:-../shared/corpus/text/big_1.9MB.txt}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-python3 - "$cli" "$novel" "$work" "${RUNS:-11}" "${BATCH:-1}" "$@" <<'PY'
-import os, shutil, statistics, sys, time
+python3 - "$cli" "$novel" "$work" "${RUNS:-11}" "${BATCH:-1}" "${SIZES:-1 3 4.2 8 20 200}" "${CALLGRIND:-0}" "$@" <<'PY'
+import os, shutil, statistics, subprocess, sys, time
 
 cli, novel, work, runs, batch = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5] != "0"
-files = sys.argv[6:]
+sizes = [] if sys.argv[6] == "0" else sys.argv[6].split()
+callgrind = sys.argv[7] == "1"
+files = sys.argv[8:]
 cli = os.path.abspath(cli)
 env = dict(os.environ, LC_ALL="C")
 
@@ -97,8 +111,11 @@ def compare(path, candidates):
     cpus = {name: [] for name in candidates}
     for name, commands in candidates.items():
         run_once(commands, path)  # warm-up: the file and the programs in the page cache
-    for _ in range(runs):
-        for name, commands in candidates.items():
+    for round in range(runs):
+        # Every other round in the reverse order, so that coming first or
+        # last in a round favours no one.
+        order = list(candidates.items())
+        for name, commands in order if round % 2 == 0 else reversed(order):
             seconds, cpu = run_once(commands, path)
             times[name].append(seconds)
             cpus[name].append(cpu)
@@ -193,22 +210,68 @@ for path in files:
             (os.path.basename(path)[:21] + " " + label), median["scores"] * 1e3, paired["scores"] / paired["wc"],
             ", peak %s x the size" % ratio(scores_peak, size_kib) if label == "wall" and scores_peak else ""))
 
+def instructions(argv):
+    """The instructions that argv runs, as callgrind counts them."""
+    out = os.path.join(work, "callgrind.out")
+    run = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out] + argv, env=env,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    for line in run.stderr.splitlines():
+        if "refs:" in line:
+            return int(line.split("refs:")[1].replace(",", ""))
+    return 0
+
+
 if batch:
     folder = make_batch(1000)
-    total = sum(os.path.getsize(os.path.join(folder, f)) for f in os.listdir(folder))
-    times = {"-j1": [], "-j2": []}
-    cpus = {"-j1": [], "-j2": []}
-    for _ in range(max(3, runs // 2)):
-        for jobs in times:
-            seconds, cpu = run_once([[cli, "--json", jobs, "-r", folder]], os.devnull)
-            times[jobs].append(seconds)
-            cpus[jobs].append(cpu)
-    one, two = statistics.median(times["-j1"]), statistics.median(times["-j2"])
-    paired = statistics.median(a / b for a, b in zip(times["-j1"], times["-j2"]))
-    print("batch of 1000 documents (%.1f MB): -j1 %.0f ms (cpu %.0f ms), -j2 %.0f ms (cpu %.0f ms), "
-          "throughput -j2/-j1 %.2f" % (total / 1e6, one * 1e3, statistics.median(cpus["-j1"]) * 1e3, two * 1e3,
-                                       statistics.median(cpus["-j2"]) * 1e3, paired))
+    names = sorted(os.path.join(folder, f) for f in os.listdir(folder))
+    total = sum(os.path.getsize(f) for f in names)
+    wall, cpu, wall_ratio, cpu_ratio = compare(os.devnull, {
+        "veltrana": [[cli, "--json", "-j1", "-r", folder]],
+        "wc": [["wc", "-w"] + names],
+        "-j2": [[cli, "--json", "-j2", "-r", folder]],
+    })
+    print("batch of 1000 documents (%.1f MB), medians of %d rounds:" % (total / 1e6, runs))
+    print("  -j1 %.0f ms (cpu %.0f ms), wc -w %.0f ms (cpu %.0f ms): vel/wc %.2f wall, %.2f cpu" %
+          (wall["veltrana"] * 1e3, cpu["veltrana"] * 1e3, wall["wc"] * 1e3, cpu["wc"] * 1e3,
+           1 / wall_ratio["wc"], 1 / cpu_ratio["wc"]))
+    print("  -j2 %.0f ms (cpu %.0f ms): throughput -j2/-j1 %.2f" %
+          (wall["-j2"] * 1e3, cpu["-j2"] * 1e3, 1 / wall_ratio["-j2"]))
+    if callgrind and shutil.which("valgrind"):
+        vel, wc = instructions([cli, "--json", "-j1", "-r", folder]), instructions(["wc", "-w"] + names)
+        print("  instructions (callgrind): -j1 %.0f M, wc -w %.0f M: vel/wc %.2f" % (vel / 1e6, wc / 1e6, vel / wc))
+
+if sizes:
+    print("texts of many sizes, the default threads (%d cores) against -j1 and wc -w:" % len(os.sched_getaffinity(0)))
+    print("  %-8s %9s %9s %9s %9s %9s %9s" % ("size", "default", "-j1", "wc -w", "def/j1", "cpu d/j1", "def/wc"))
+    text = open(novel, "rb").read()
+    for size in sizes:
+        path = os.path.join(work, "text_%sMB.txt" % size)
+        with open(path, "wb") as out:
+            left = int(float(size) * 1e6)
+            while left > 0:
+                out.write(text[:left])
+                left -= len(text)
+        wall, cpu, wall_ratio, cpu_ratio = compare(path, {
+            "veltrana": [[cli, "--json", path]],
+            "-j1": [[cli, "--json", "-j1", path]],
+            "wc": [["wc", "-w"]],
+        })
+        print("  %-8s %7.1fms %7.1fms %7.1fms %9.2f %9.2f %9.2f" % (
+            size + " MB", wall["veltrana"] * 1e3, wall["-j1"] * 1e3, wall["wc"] * 1e3, 1 / wall_ratio["-j1"],
+            1 / cpu_ratio["-j1"], 1 / wall_ratio["wc"]))
+        os.remove(path)
 
 print("Ratios are medians over the rounds of the two programs' times in the same round.")
-print("Targets: vel/wc at most 1.2, style/vel at least 15, peak/size under 4, batch -j2/-j1 at least 1.6.")
+print("Targets: vel/wc at most 1.2 for one file and 1.0 for the batch, style/vel at least 15, peak/size under 4,")
+print("batch -j2/-j1 at least 1.7 (on an idle machine), def/j1 at most 1.0 at every size.")
 PY
+
+if [ "${WINDOW:-1}" != 0 ]; then
+    window=${VELTRANA_WINDOW:-build/bin/veltrana}
+    if [ -x "$window" ] && command -v Xvfb >/dev/null && command -v openbox >/dev/null; then
+        echo "window start (medians; the document is the novel):"
+        VELTRANA_X11_TESTS=1 tools/on_x11.sh /usr/bin/python3 bench/window_start.py "$window" "$novel" "${RUNS:-11}"
+    else
+        echo "window start: skipped ($window, Xvfb or openbox missing)"
+    fi
+fi

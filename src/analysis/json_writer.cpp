@@ -1,7 +1,12 @@
 #include "analysis/json_writer.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace veltrana {
 
@@ -67,40 +72,93 @@ void TJsonWriter::Bool(bool value) {
     text_ += value ? "true" : "false";
 }
 
-void TJsonWriter::Escaped(std::string_view utf8) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    text_ += '"';
-    // Runs of characters that need no escape are copied whole.
-    size_t run = 0;
-    for (size_t k = 0; k < utf8.size(); ++k) {
-        const unsigned char c = static_cast<unsigned char>(utf8[k]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
-        text_.append(utf8.data() + run, k - run);
-        run = k + 1;
-        switch (c) {
-            case '"':
-                text_ += "\\\"";
-                break;
-            case '\\':
-                text_ += "\\\\";
-                break;
-            case '\n':
-                text_ += "\\n";
-                break;
-            case '\r':
-                text_ += "\\r";
-                break;
-            case '\t':
-                text_ += "\\t";
-                break;
-            default:
-                text_ += "\\u00";
-                text_ += kHex[c >> 4];
-                text_ += kHex[c & 0xF];
-        }
+namespace {
+
+// The first byte in [p, end) that JSON escapes (a control character, a
+// quote or a backslash), or end. Word lists and texts are long runs of
+// bytes that need none: sixteen are looked at a time. (With the word lists'
+// lines no longer split by find_first_of, the JSON reports of the batch of
+// 1,000 small documents took 148 million instructions instead of 458.)
+const char* FindEscape(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), lastControl = _mm_set1_epi8(0x1F);
+    for (; end - p >= 16; p += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(x, lastControl), x);
+        const __m128i hits =
+            _mm_or_si128(control, _mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, backslash)));
+        if (const int bits = _mm_movemask_epi8(hits)) return p + std::countr_zero(static_cast<unsigned>(bits));
     }
-    text_.append(utf8.data() + run, utf8.size() - run);
+#endif
+    for (; p < end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c < 0x20 || c == '"' || c == '\\') return p;
+    }
+    return end;
+}
+
+}  // namespace
+
+void TJsonWriter::AppendEscape(char c) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    switch (c) {
+        case '"':
+            text_ += "\\\"";
+            break;
+        case '\\':
+            text_ += "\\\\";
+            break;
+        case '\n':
+            text_ += "\\n";
+            break;
+        case '\r':
+            text_ += "\\r";
+            break;
+        case '\t':
+            text_ += "\\t";
+            break;
+        default:
+            text_ += "\\u00";
+            text_ += kHex[static_cast<unsigned char>(c) >> 4];
+            text_ += kHex[c & 0xF];
+    }
+}
+
+void TJsonWriter::Escaped(std::string_view utf8) {
     text_ += '"';
+    const char* p = utf8.data();
+    const char* const end = p + utf8.size();
+    for (;;) {
+        const char* const run = FindEscape(p, end);
+        text_.append(p, static_cast<size_t>(run - p));
+        if (run == end) break;
+        AppendEscape(*run);
+        p = run + 1;
+    }
+    text_ += '"';
+}
+
+void TJsonWriter::LinesArray(std::string_view utf8) {
+    BeginArray();
+    const char* p = utf8.data();
+    const char* const end = p + utf8.size();
+    while (p < end) {
+        BeforeValue();
+        text_ += '"';
+        for (;;) {
+            const char* const run = FindEscape(p, end);
+            text_.append(p, static_cast<size_t>(run - p));
+            p = run;
+            if (p == end) break;
+            if (*p == '\r' || *p == '\n') {
+                p += *p == '\r' && p + 1 < end && p[1] == '\n' ? 2 : 1;
+                break;
+            }
+            AppendEscape(*p++);
+        }
+        text_ += '"';
+    }
+    EndArray();
 }
 
 }  // namespace veltrana

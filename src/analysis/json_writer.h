@@ -25,6 +25,9 @@ class TJsonWriter {
     // The key of the next value in the current object.
     void Key(std::string_view key);
     void String(std::string_view utf8);
+    // An array of the lines of text as strings; a line ends at CR LF, a
+    // lone CR or a lone LF, and a last line needs no break.
+    void LinesArray(std::string_view utf8);
     void Integer(int64_t value);
     void Double(double value);
     void Bool(bool value);
@@ -34,6 +37,7 @@ class TJsonWriter {
   private:
     void BeforeValue();
     void Escaped(std::string_view utf8);
+    void AppendEscape(char c);
 
     std::string own_;
     std::string& text_;

@@ -236,11 +236,9 @@ void AppendJsonReport(std::string& out, const TFileReport& report) {
     json.Bool(a.FileTooLarge);
     for (const auto& [key, list] : {std::pair{"wordsAtoZ", &a.WordsAtoZ}, {"wordsByFrequency", &a.WordsByFrequency}}) {
         json.Key(key);
-        json.BeginArray();
         // The lines of a word list are ASCII (words are made of ASCII
         // characters), so they need no decoding.
-        if (!a.FileTooLarge) ForEachLine(*list, [&](std::string_view line) { json.String(line); });
-        json.EndArray();
+        json.LinesArray(a.FileTooLarge ? std::string_view() : std::string_view(*list));
     }
     json.Key("wordCounts");
     json.BeginArray();

@@ -6,11 +6,14 @@
 #include <QFile>
 #include <QTimer>
 #include <cstdio>
+#include <optional>
 
 #include "analysis/document.h"
+#include "app/first_frame.h"
 #include "app/instance_manager.h"
 #include "app/signal_close.h"
 #include "app/start_arguments.h"
+#include "app/start_times.h"
 #include "ui/app_dir.h"
 #include "ui/main_window.h"
 #include "ui/veltrana_application.h"
@@ -93,9 +96,17 @@ int main(int argc, char** argv) {
     // A signal that came while an error box of the start was open has
     // closed it already: no window, straight to the end.
     if (!signalClose.Received()) {
+        veltrana::TStartTimes startTimes(mainWindow);
+        std::optional<veltrana::TAfterFirstFrame> openFile;
+        if (!start.File.isEmpty()) {
+            // Scanned once the window is on screen: with a 20 MB text the
+            // first frame comes after about 95 ms, not after its scan.
+            openFile.emplace(mainWindow, [&mainWindow, &start, &startTimes] {
+                mainWindow.OpenDocument(start.File);
+                startTimes.DocumentOpened();
+            });
+        }
         mainWindow.show();
-        if (!start.File.isEmpty())
-            QTimer::singleShot(0, &mainWindow, [&mainWindow, &start] { mainWindow.OpenDocument(start.File); });
         // An error box while the window was shown may have taken a signal,
         // which ended the loops that were running then.
         if (!signalClose.Received()) app.exec();

@@ -34,10 +34,14 @@ constexpr size_t kAppendRoom = 16;
 }  // namespace
 
 uint64_t MaxDocumentSize() {
-    const long pages = ::sysconf(_SC_PHYS_PAGES);
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0) return UINT64_MAX;
-    return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
+    // Asked once: sysconf makes a system call each time, twice per document.
+    static const uint64_t memory = [] {
+        const long pages = ::sysconf(_SC_PHYS_PAGES);
+        const long pageSize = ::sysconf(_SC_PAGESIZE);
+        if (pages <= 0 || pageSize <= 0) return UINT64_MAX;
+        return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
+    }();
+    return memory;
 }
 
 TReadFile::TReadFile(std::string path) : path_(std::move(path)) {
@@ -172,7 +176,6 @@ void CheckReadableFile(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) throw EFOpenError(path, ErrnoText(errno));
     if (!S_ISREG(st.st_mode)) throw EFOpenError(path, kNotRegularFile);
-    TReadFile file(path);
 }
 
 std::string ReadFileBytes(const std::string& path) {

@@ -87,9 +87,10 @@ class TReadFile {
     uint64_t size_ = 0;
 };
 
-// Throws EFOpenError, with the cause, unless path is a regular file that can
-// be opened for reading. Only a regular file is opened: a pipe or a device
-// is refused without being touched.
+// Throws EFOpenError, with the cause, unless path names a regular file (one
+// stat, nothing opened): a pipe or a device is refused without being
+// touched. A file that then cannot be opened gives EFOpenError with its
+// cause when it is read.
 void CheckReadableFile(const std::string& path);
 
 // Whole file as bytes. Throws EFOpenError when the file cannot be read.

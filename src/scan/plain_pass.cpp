@@ -1,6 +1,7 @@
 #include "scan/plain_pass.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <thread>
 #include <vector>
@@ -11,8 +12,14 @@ namespace veltrana {
 
 namespace {
 
-// How far past the middle of a part its split looks for a line start; a
-// file with longer lines is not split there.
+// The least share of the file that is worth a thread of its own.
+constexpr uint64_t kBytesPerThread = 2 * 1024 * 1024;
+
+// The size of the parts that the threads take in turn.
+constexpr uint64_t kPassPartSize = 1024 * 1024;
+
+// How far past the end of a part its split looks for a line start; a file
+// with longer lines is not split there.
 constexpr uint64_t kSplitSearch = 1024 * 1024;
 
 // The bytes that a caller appends to a kept text: the scan's tail and a
@@ -37,9 +44,12 @@ TScanCounts LineFeedBefore(char next, bool isLBSentence) {
     return CountScanPositions(std::string_view(pair, 2), isLBSentence);
 }
 
-void PassPart(const TReadFile& file, TPart& part, bool isLBSentence, uint64_t wordLimit, TLargeText* keep) {
+// Counts the part; its words only while its text is at most wordLimit bytes
+// long, and none when countWords is false.
+void PassPart(const TReadFile& file, TPart& part, bool isLBSentence, uint64_t wordLimit, bool countWords,
+              TLargeText* keep) {
     try {
-        part.Words = TWordCount(std::min(std::min(part.To, file.Size()) - part.From, wordLimit));
+        if (countWords) part.Words = TWordCount(std::min(std::min(part.To, file.Size()) - part.From, wordLimit));
         bool lineFeedWaits = false;  // the line feed that ended the last piece
         part.Ended = file.ReadPieces(part.From, part.To, [&](std::string_view piece) {
             if (lineFeedWaits) {
@@ -51,12 +61,20 @@ void PassPart(const TReadFile& file, TPart& part, bool isLBSentence, uint64_t wo
             part.Counts += CountScanPositions(piece, isLBSentence);
             lineFeedWaits = true;
             part.TextSize += piece.size();
-            if (part.TextSize <= wordLimit) part.Words.Add(piece);
+            if (countWords && part.TextSize <= wordLimit) part.Words.Add(piece);
             if (keep) keep->append(piece);
         });
     } catch (...) {
         part.Error = std::current_exception();
     }
+}
+
+// The words of the text of the file, which a NUL ended after textSize
+// bytes.
+TWordCount CountWordsUpToNul(const TReadFile& file, uint64_t textSize) {
+    TWordCount words(textSize);
+    file.ReadPieces(0, UINT64_MAX, [&](std::string_view piece) { words.Add(piece); });
+    return words;
 }
 
 }  // namespace
@@ -73,22 +91,39 @@ TPlainPass PassPlainFile(const TReadFile& file, bool isLBSentence, uint64_t word
     }
 
     // The parts start at line starts, so that no line, and so no word, is
-    // split; each thread reads one.
+    // split. They are small, and the threads take them one after another:
+    // on a busy machine a thread that waits for a core holds up one part,
+    // not a share of the file (one part per thread made two threads slower
+    // than one on the 8 MB text while neighbours built).
+    // A thread for each 2 MiB at most: more cost more than they save (the
+    // 4.2 MB text on fifteen threads: the wall time of two, twice their
+    // processor time).
+    threads = static_cast<unsigned>(std::min<uint64_t>(threads, file.Size() / kBytesPerThread));
     std::vector<TPart> parts(1);
     if (file.Size() >= kParallelPassSize && threads > 1) {
-        for (unsigned k = 1; k < threads; ++k) {
-            const uint64_t start = file.LineStartAfter(file.Size() / threads * k, kSplitSearch);
+        for (uint64_t at = kPassPartSize; at < file.Size(); at += kPassPartSize) {
+            const uint64_t start = file.LineStartAfter(at, kSplitSearch);
             if (start > parts.back().From && start < file.Size()) parts.emplace_back().From = start;
         }
     }
     for (size_t k = 0; k + 1 < parts.size(); ++k) parts[k].To = parts[k + 1].From;
     parts.back().To = UINT64_MAX;
 
+    // Normalising line breaks never shortens a text, so a file larger than
+    // wordLimit has a text that is too large for word lists unless a NUL
+    // ends it early: no part counts words then, and the rare short text
+    // that a NUL ended is counted again, words only. (Half of the pass over
+    // a 4.2 MB file on two threads went into word counts thrown away.)
+    const bool countWords = file.Size() <= wordLimit;
+    std::atomic<size_t> next{0};
+    auto passParts = [&] {
+        for (size_t k; (k = next.fetch_add(1)) < parts.size();) {
+            PassPart(file, parts[k], isLBSentence, wordLimit, countWords, k == 0 ? keep : nullptr);
+        }
+    };
     std::vector<std::thread> helpers;
-    for (size_t k = 1; k < parts.size(); ++k) {
-        helpers.emplace_back([&, k] { PassPart(file, parts[k], isLBSentence, wordLimit, nullptr); });
-    }
-    PassPart(file, parts[0], isLBSentence, wordLimit, keep);
+    for (size_t k = 1; k < std::min<size_t>(threads, parts.size()); ++k) helpers.emplace_back(passParts);
+    passParts();
     for (std::thread& helper : helpers) helper.join();
 
     // The parts join in file order up to the first that ended at a NUL; the
@@ -108,6 +143,7 @@ TPlainPass PassPlainFile(const TReadFile& file, bool isLBSentence, uint64_t word
         }
         if (part.Ended) break;
     }
+    if (!countWords && pass.TextSize <= wordLimit) pass.Words = CountWordsUpToNul(file, pass.TextSize);
     return pass;
 }
 

@@ -24,12 +24,12 @@ struct TPlainPass {
     TWordCount Words;
 };
 
-// Below this file size a pass runs on one thread only. Measured on two
-// virtual cores: the pass over the 20 MB text, which is too large for word
-// lists, takes 13.2 ms on two threads against 18.6 ms on one, but the word
-// counting of a smaller text gains nothing (the 1.9 MB novel: 7.7 ms on two,
-// 6.4 ms on one), since each part's tables cost fresh pages of their own.
-inline constexpr uint64_t kParallelPassSize = 4 * 1024 * 1024;
+// Below this file size a pass runs on one thread only, and above it on at
+// most one thread per 2 MiB. Measured with --json, paired with -j1 on a
+// shared machine: two threads gain nothing up to 6 MB (1.05-1.09 x the time
+// of one; a second thread often shares the first one's core), three and
+// more do from 8 MB on (0.67 x at 8 MB, 0.53 x at 20 MB, 0.20 x at 200 MB).
+inline constexpr uint64_t kParallelPassSize = 6 * 1024 * 1024;
 
 // The pass over the plain text of the file opened. Words are counted only
 // while the text is at most wordLimit bytes long. keep, when given, gets the

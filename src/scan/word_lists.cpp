@@ -85,7 +85,7 @@ template <typename Fn>
 void ForEachWord(std::string_view text, Fn&& fn) {
     const size_t n = text.size();
     const char* t = text.data();
-    auto visit = [&](size_t i) {
+    auto visit = [&](size_t i) __attribute__((always_inline)) {
         size_t e = i + 1;
         // Sixteen bytes at a time while they lie in the text.
         while (e + 16 <= n) {
@@ -142,7 +142,7 @@ class TWordCounter {
     // Counts the word of length bytes at start (letter case not yet folded);
     // end is the end of the text that holds it. Its first sixteen bytes are
     // folded eight at a time.
-    void Add(const char* start, size_t length, const char* end) {
+    [[gnu::always_inline]] void Add(const char* start, size_t length, const char* end) {
         uint64_t head = 0, tail = 0;
         if (end - start >= 16) {
             std::memcpy(&head, start, 8);
@@ -185,12 +185,6 @@ class TWordCounter {
     std::string long_;  // the lower-cased copy of a word longer than kInlineBytes
 };
 
-void AppendLine(std::string& out, std::string_view word, int64_t count) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, count).ptr;
-    out.append(word).append(" - ").append(digits, end).append("\r\n");
-}
-
 }  // namespace
 
 class TWordCount::TCounter : public TWordCounter {
@@ -198,36 +192,132 @@ class TWordCount::TCounter : public TWordCounter {
     using TWordCounter::TWordCounter;
 };
 
+TWordCount::TWordCount() = default;
 TWordCount::TWordCount(size_t sizeHint) : counter_(std::make_unique<TCounter>(sizeHint)) {}
 TWordCount::~TWordCount() = default;
 TWordCount::TWordCount(TWordCount&&) noexcept = default;
 TWordCount& TWordCount::operator=(TWordCount&&) noexcept = default;
 
 void TWordCount::Add(std::string_view text) {
+    if (!counter_) counter_ = std::make_unique<TCounter>(text.size());
     TWordCounter& counter = *counter_;
     const char* const end = text.data() + text.size();
-    ForEachWord(text, [&](const char* start, size_t length) { counter.Add(start, length, end); });
+    ForEachWord(
+        text, [&](const char* start, size_t length)
+                  __attribute__((always_inline)) { counter.Add(start, length, end); });
 }
 
 void TWordCount::Merge(const TWordCount& other) {
+    if (!other.counter_) return;
+    if (!counter_) counter_ = std::make_unique<TCounter>(0);
     counter_->Merge(*other.counter_);
 }
 
+namespace {
+
+// A listed word with its first sixteen bytes as two numbers in byte order
+// (zeros after a shorter word, and no word holds a zero byte), so that most
+// comparisons of the sort are two comparisons of numbers rather than a call
+// of memcmp.
+struct TSortedWord {
+    uint64_t Head, Tail;
+    std::string_view Word;
+    int64_t Count;
+};
+
+uint64_t BytesInOrder(std::string_view bytes) {
+    uint64_t x = 0;
+    std::memcpy(&x, bytes.data(), std::min<size_t>(8, bytes.size()));
+    if constexpr (std::endian::native == std::endian::little) x = __builtin_bswap64(x);
+    return x;
+}
+
+bool ByteOrder(const TSortedWord& a, const TSortedWord& b) {
+    if (a.Head != b.Head) return a.Head < b.Head;
+    if (a.Tail != b.Tail) return a.Tail < b.Tail;
+    // The first sixteen bytes are equal: a word of at most sixteen bytes is
+    // the shorter one or the same word.
+    if (a.Word.size() <= 16 || b.Word.size() <= 16) return a.Word.size() < b.Word.size();
+    return a.Word.substr(16) < b.Word.substr(16);
+}
+
+// Writes "word - count" CR LF at out; the end of what it wrote.
+char* WriteLine(char* out, std::string_view word, int64_t count) {
+    std::memcpy(out, word.data(), word.size());
+    out += word.size();
+    std::memcpy(out, " - ", 3);
+    out = std::to_chars(out + 3, out + 24, count).ptr;
+    std::memcpy(out, "\r\n", 2);
+    return out + 2;
+}
+
+// The indexes of the words (in byte order) by descending count, equal
+// counts by descending index. Counts are mostly small: they are sorted by
+// counting when the highest is not far above the number of words (the
+// batch of 1,000 small documents: 130 million instructions of a sort by
+// comparison, 3 % of the batch), else by comparison.
+std::pmr::vector<uint32_t> OrderByCount(const std::pmr::vector<TSortedWord>& words) {
+    const size_t n = words.size();
+    std::pmr::vector<uint32_t> order(n, words.get_allocator());
+    int64_t highest = 0;
+    for (const TSortedWord& word : words) highest = std::max(highest, word.Count);
+    if (static_cast<uint64_t>(highest) <= 4 * uint64_t{n} + 1024) {
+        // starts[c]: where the words of count c begin, highest count first.
+        std::pmr::vector<uint32_t> starts(static_cast<size_t>(highest) + 2, 0, words.get_allocator());
+        for (const TSortedWord& word : words) ++starts[static_cast<size_t>(word.Count)];
+        uint32_t at = 0;
+        for (size_t c = static_cast<size_t>(highest) + 1; c-- > 0;) {
+            const uint32_t count = starts[c];
+            starts[c] = at;
+            at += count;
+        }
+        for (size_t k = n; k-- > 0;) order[starts[static_cast<size_t>(words[k].Count)]++] = static_cast<uint32_t>(k);
+        return order;
+    }
+    for (size_t k = 0; k < n; ++k) order[k] = static_cast<uint32_t>(k);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        return words[a].Count != words[b].Count ? words[a].Count > words[b].Count : a > b;
+    });
+    return order;
+}
+
+}  // namespace
+
 TWordLists TWordCount::Lists() const {
-    std::pmr::vector<TWordCounter::TWord> entries = counter_->Words(2);
+    if (!counter_) return {};
+    const std::pmr::vector<TWordCounter::TWord> counted = counter_->Words(2);
+    std::pmr::vector<TSortedWord> entries(counted.get_allocator());
+    entries.reserve(counted.size());
     size_t size = 0;
-    for (const auto& entry : entries) size += entry.Word.size() + 3 + 20 + 2;
+    for (const auto& word : counted) {
+        const std::string_view w = word.Word;
+        entries.push_back({BytesInOrder(w), w.size() > 8 ? BytesInOrder(w.substr(8)) : 0, w, word.Count});
+        size += w.size() + 3 + 20 + 2;
+    }
+    std::sort(entries.begin(), entries.end(), ByteOrder);
 
+    // Each line is written once, in the list A to Z; the list by count
+    // copies them (the batch of 1,000 documents: the lists took 21 % of its
+    // instructions with two sorts by string and every line written twice).
     TWordLists result;
-    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.Word < b.Word; });
-    result.WordsAtoZ.reserve(size);
-    for (const auto& entry : entries) AppendLine(result.WordsAtoZ, entry.Word, entry.Count);
+    result.WordsAtoZ.resize(size);
+    std::pmr::vector<uint32_t> lineStarts(entries.size() + 1, counted.get_allocator());
+    char* const begin = result.WordsAtoZ.data();
+    char* out = begin;
+    for (size_t k = 0; k < entries.size(); ++k) {
+        lineStarts[k] = static_cast<uint32_t>(out - begin);
+        out = WriteLine(out, entries[k].Word, entries[k].Count);
+    }
+    lineStarts[entries.size()] = static_cast<uint32_t>(out - begin);
+    result.WordsAtoZ.resize(static_cast<size_t>(out - begin));
 
-    // By descending count; equal counts in descending byte order of the words.
-    std::sort(entries.begin(), entries.end(),
-              [](const auto& a, const auto& b) { return a.Count != b.Count ? a.Count > b.Count : a.Word > b.Word; });
-    result.WordsByFrequency.reserve(size);
-    for (const auto& entry : entries) AppendLine(result.WordsByFrequency, entry.Word, entry.Count);
+    // By descending count; equal counts in descending byte order of the
+    // words, which is the descending order of their lines A to Z.
+    const std::pmr::vector<uint32_t> byCount = OrderByCount(entries);
+    result.WordsByFrequency.reserve(result.WordsAtoZ.size());
+    for (const uint32_t k : byCount) {
+        result.WordsByFrequency.append(result.WordsAtoZ, lineStarts[k], lineStarts[k + 1] - lineStarts[k]);
+    }
     return result;
 }
 

@@ -35,8 +35,11 @@ TWordLists MakeWordLists(std::string_view text);
 // line break.
 class TWordCount {
   public:
+    // No table until the first text comes: a count that stays empty (of
+    // a part that counts no words) costs no table.
+    TWordCount();
     // sizeHint: about how many bytes of text will be added.
-    explicit TWordCount(size_t sizeHint = 0);
+    explicit TWordCount(size_t sizeHint);
     ~TWordCount();
     TWordCount(TWordCount&&) noexcept;
     TWordCount& operator=(TWordCount&&) noexcept;

@@ -13,7 +13,7 @@ TWordTable::TWordTable(size_t textSize) : TWordTable(TSizes(textSize)) {}
 
 TWordTable::TWordTable(const TSizes& sizes)
     : tables_(sizes.Bytes()),
-      slots_(sizes.Slots, TSlot{}, tables_.Resource()),
+      slots_(sizes.Slots, tables_.Resource()),
       entries_(tables_.Resource()),
       words_(tables_.Resource()) {
     entries_.reserve(sizes.Entries);
@@ -41,7 +41,7 @@ void TWordTable::ThrowTooManyBytes() {
 }
 
 void TWordTable::Grow() {
-    std::pmr::vector<TSlot> old(slots_.size() * 2, TSlot{}, slots_.get_allocator());
+    TSlots old(slots_.size() * 2, tables_.Resource());
     old.swap(slots_);
     const size_t mask = slots_.size() - 1;
     for (const TSlot& slot : old) {

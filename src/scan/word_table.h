@@ -4,9 +4,9 @@
 //
 // It is a hash table with open addressing. A slot holds part of the word's
 // hash and the number of its entry (0 for a free slot); an entry holds the
-// word's first sixteen bytes, its length, where it is, and its count. The
-// words themselves live one after another in one text, so a word of at most
-// sixteen bytes is compared by two 64-bit values. The table grows when more
+// word's first sixteen bytes, its length, where the rest is, and its count.
+// Longer words live one after another in one text; a word of at most
+// sixteen bytes is its entry's two 64-bit values, and compared by them. The table grows when more
 // than seven slots in ten are taken: the slots are small and the tags make a
 // probe cheap. Its memory asks for huge pages when it is large.
 //
@@ -16,11 +16,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory_resource>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/huge_pages.h"
@@ -92,8 +94,10 @@ class TWordTable {
         if (entry != 0) __builtin_prefetch(&entries_[entry - 1]);
     }
 
-    // Adds times to the count of the word of key.
-    void Count(const TWordKey& key, int64_t times = 1) {
+    // Adds times to the count of the word of key. Inline in the loop over
+    // the words, whose calls of it cost 18 instructions a word; the first
+    // sight of a word stays out of it.
+    [[gnu::always_inline]] void Count(const TWordKey& key, int64_t times = 1) {
         const size_t mask = slots_.size() - 1;
         const auto tag = static_cast<uint32_t>(key.Hash >> 32);
         const size_t length = key.Word.size();
@@ -136,11 +140,41 @@ class TWordTable {
         uint32_t Tag;    // the upper half of the word's hash
         uint32_t Entry;  // 1 + the index of the word's entry; 0 when free
     };
+    // The slots, zeroed at once in the table's memory: a vector constructs
+    // its elements one by one (nine instructions a slot, 2.6 % of a batch
+    // of small documents, whose tables have 4,096 slots).
+    class TSlots {
+      public:
+        TSlots(size_t count, std::pmr::memory_resource* resource)
+            : data_(static_cast<TSlot*>(resource->allocate(count * sizeof(TSlot), alignof(TSlot)))),
+              size_(count),
+              resource_(resource) {
+            std::memset(static_cast<void*>(data_), 0, count * sizeof(TSlot));
+        }
+        ~TSlots() { resource_->deallocate(data_, size_ * sizeof(TSlot), alignof(TSlot)); }
+        TSlots(const TSlots&) = delete;
+        TSlots& operator=(const TSlots&) = delete;
+        void swap(TSlots& other) noexcept {
+            std::swap(data_, other.data_);
+            std::swap(size_, other.size_);
+            std::swap(resource_, other.resource_);
+        }
+        size_t size() const { return size_; }
+        TSlot& operator[](size_t i) { return data_[i]; }
+        const TSlot& operator[](size_t i) const { return data_[i]; }
+        TSlot* begin() const { return data_; }
+        TSlot* end() const { return data_ + size_; }
+
+      private:
+        TSlot* data_;
+        size_t size_;
+        std::pmr::memory_resource* resource_;
+    };
     struct TEntry {
         uint64_t Head;  // the first eight bytes, zeros after a shorter word
         uint64_t Tail;  // the next eight, the same way
         int64_t Count;
-        uint32_t Offset;  // where the word is in words_
+        uint32_t Offset;  // where the word is in words_, when it is longer than kInlineBytes
         uint32_t Length;
     };
 
@@ -171,7 +205,13 @@ class TWordTable {
 
     size_t SlotOf(uint64_t hash) const { return static_cast<size_t>(hash) & (slots_.size() - 1); }
 
+    // A word of up to kInlineBytes is its entry's Head and Tail, which hold
+    // its bytes in memory order; only longer words are kept in words_ (the
+    // batch of 1,000 small documents, where a quarter of the words are new
+    // to their table: 3 % fewer instructions).
     std::string_view WordOf(const TEntry& entry) const {
+        static_assert(offsetof(TEntry, Head) == 0 && offsetof(TEntry, Tail) == 8);
+        if (entry.Length <= kInlineBytes) return std::string_view(reinterpret_cast<const char*>(&entry), entry.Length);
         return std::string_view(words_).substr(entry.Offset, entry.Length);
     }
 
@@ -179,13 +219,13 @@ class TWordTable {
     uint64_t HashOf(const TEntry& entry) const { return HashOf(entry.Head, entry.Tail, WordOf(entry)); }
 
     // A new entry in the free slot.
-    void Insert(TSlot& slot, uint32_t tag, const TWordKey& key, int64_t times) {
+    [[gnu::noinline]] void Insert(TSlot& slot, uint32_t tag, const TWordKey& key, int64_t times) {
         // Offsets and lengths are held in 32 bits: more text than that
         // would not fit in the memory of the lists anyway.
         if (words_.size() + key.Word.size() > UINT32_MAX) ThrowTooManyBytes();
         entries_.push_back(
             {key.Head, key.Tail, times, static_cast<uint32_t>(words_.size()), static_cast<uint32_t>(key.Word.size())});
-        words_.append(key.Word);
+        if (key.Word.size() > kInlineBytes) words_.append(key.Word);
         slot = {tag, static_cast<uint32_t>(entries_.size())};
         if (entries_.size() > MaxEntriesOf(slots_.size())) Grow();
     }
@@ -195,7 +235,7 @@ class TWordTable {
     void Grow();
 
     THugePageArena tables_;
-    std::pmr::vector<TSlot> slots_;
+    TSlots slots_;
     std::pmr::vector<TEntry> entries_;
     std::pmr::string words_;
 };

@@ -270,6 +270,11 @@ TResult ResultOf(TAnalysis& a) {
     return r;
 }
 
+// The numbers and lists of the last scan, without the occurrences.
+TResult CountsOf(const TAnalysis& a) {
+    return {a.Stats, a.WordsAtoZ, a.WordsByFrequency, a.DocPath, a.DocExt, {}};
+}
+
 class RunScanTest : public ScanDocumentTest {
   protected:
     // What the window did before there was one scan sequence: scan, then the
@@ -389,14 +394,7 @@ TEST_F(RunScanTest, TextReadInPiecesGivesTheSameResults) {
             analysis.RunScan(path, TScratch::Memory);
             EXPECT_TRUE(analysis.KeptText() == rawDoc) << "kept text";
             EXPECT_EQ(analysis.FileTooLarge, tooLarge);
-            EXPECT_EQ((TResult{analysis.Stats,
-                               analysis.WordsAtoZ,
-                               analysis.WordsByFrequency,
-                               analysis.DocPath,
-                               analysis.DocExt,
-                               {}}),
-                      expected)
-                << "kept text";
+            EXPECT_EQ(CountsOf(analysis), expected) << "kept text";
             for (unsigned threads : {1u, 2u, 3u}) {
                 SCOPED_TRACE(threads);
                 analysis.Threads = threads;
@@ -406,6 +404,65 @@ TEST_F(RunScanTest, TextReadInPiecesGivesTheSameResults) {
             }
             analysis.Threads = 1;
         }
+    }
+}
+
+// A text of CR LF lines (LF lines with lfOnly) that is exactly size bytes
+// long once its breaks are CR LF.
+std::string LinesOfNormalizedSize(size_t size, bool lfOnly) {
+    std::string text = GeneratedLines(size, lfOnly ? "\n" : "\r\n", 11);
+    size_t normalized = 0, keep = 0;
+    while (keep < text.size() && normalized + (text[keep] == '\n' && lfOnly ? 2 : 1) <= size - 2) {
+        normalized += text[keep] == '\n' && lfOnly ? 2 : 1;
+        ++keep;
+    }
+    text.resize(keep);
+    if (!text.empty() && text.back() == '\r') text.back() = 'x';  // no CR LF cut in two
+    text.append(size - 2 - normalized, ' ');
+    return text + (lfOnly ? "\n" : "\r\n");
+}
+
+TEST_F(RunScanTest, WordListsAtTheSizeLimitWhateverTheThreads) {
+    // The pass counts words only while the text can still get lists; a file
+    // larger than the limit gets them only when a NUL ends its text early,
+    // wherever the parts of the threads split it. The scan text is the
+    // normalised text and the ten bytes of the tail.
+    const size_t kAtLimit = kMaxWordListText - kTail.size();
+    const std::string kAfterNul = std::string(1, '\0') + GeneratedLines(2 * kParallelPassSize, "\n", 12);
+    const struct {
+        const char* name;
+        size_t size;  // of the normalised text
+        bool lfOnly;
+        bool nulThenMore;  // the text is followed by a NUL and megabytes of lines
+    } kRows[] = {
+        {"CR LF, one byte below the limit", kAtLimit - 1, false, false},
+        {"CR LF, at the limit", kAtLimit, false, false},
+        {"CR LF, one byte over", kAtLimit + 1, false, false},
+        {"LF, at the limit as CR LF", kAtLimit, true, false},
+        {"LF, over the limit only as CR LF", kAtLimit + 1, true, false},
+        {"a NUL at the limit of a large file", kAtLimit, false, true},
+        {"a NUL one byte over the limit", kAtLimit + 1, false, true},
+        {"a NUL early in a large file", 100'000, true, true},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.name);
+        const std::string text = LinesOfNormalizedSize(row.size, row.lfOnly);
+        const std::string path = docs.Write("limit.txt", row.nulThenMore ? text + kAfterNul : text);
+        const bool tooLarge = row.size > kAtLimit;
+        analysis.RunScan(path, TScratch::File);
+        ASSERT_EQ(analysis.FileTooLarge, tooLarge);
+        ASSERT_EQ(analysis.WordsAtoZ.empty(), tooLarge);
+        const TResult expected = CountsOf(analysis);
+        for (unsigned threads : {1u, 2u, 3u, 8u}) {
+            SCOPED_TRACE(threads);
+            analysis.Threads = threads;
+            for (TScratch scratch : {TScratch::None, TScratch::Memory}) {
+                analysis.RunScan(path, scratch);
+                EXPECT_EQ(analysis.FileTooLarge, tooLarge);
+                EXPECT_EQ(CountsOf(analysis), expected);
+            }
+        }
+        analysis.Threads = 1;
     }
 }
 

@@ -60,6 +60,10 @@ class TInstance {
     bool EndedWithZero() const { return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0; }
     int ExitCode() const { return process_.exitCode(); }
     QByteArray Output() { return process_.readAllStandardOutput(); }
+    // Keeps the error stream for Errors() instead of passing it on; call
+    // before Start().
+    void CaptureErrors() { process_.setProcessChannelMode(QProcess::SeparateChannels); }
+    QByteArray Errors() { return process_.readAllStandardError(); }
     void Kill() {
         process_.kill();
         process_.waitForFinished();

@@ -42,6 +42,7 @@ class TProgramOpenTest : public QObject {
     void secondStartHandsItsFileToTheFirstWindow();
     void olderRunningInstanceOnlyComesForward();
     void missingFileShowsTheErrorBox();
+    void startTimesOnlyWhenAsked();
     void helpAndVersionNeedNoDisplay_data();
     void helpAndVersionNeedNoDisplay();
 
@@ -170,6 +171,33 @@ void TProgramOpenTest::missingFileShowsTheErrorBox() {
     QTRY_COMPARE_WITH_TIMEOUT(
         Titles(), (QStringList{QStringLiteral("Brenmoor Veltrana 3.0"), QStringLiteral("Veltrana")}), 10000);
     QVERIFY(!QFile::exists(QDir(first.Folder()).filePath(QStringLiteral("rawdoc.txt"))));
+}
+
+void TProgramOpenTest::startTimesOnlyWhenAsked() {
+    // The window-start benchmark reads these lines: the first frame, then
+    // the statistics of the document of the command line, in this order.
+    for (const bool asked : {true, false}) {
+        QProcessEnvironment env = env_;
+        if (asked) env.insert(QStringLiteral("VELTRANA_START_TIMES"), QStringLiteral("1"));
+        TInstance first(Folder(asked ? QStringLiteral("asked") : QStringLiteral("unasked")), env);
+        first.CaptureErrors();
+        first.Start({Doc(QStringLiteral("notes.txt"))});
+        QVERIFY(first.WaitForWindow());
+        QVERIFY(WaitForRawDoc(first, "The cat sat"));
+        QByteArray errors;
+        if (asked) {
+            QTRY_VERIFY_WITH_TIMEOUT((errors += first.Errors()).contains("statistics shown at "), 10000);
+            const QList<QByteArray> lines = errors.trimmed().split('\n');
+            QCOMPARE(lines.size(), 2);
+            QVERIFY(lines[0].startsWith("veltrana: window shown at "));
+            QVERIFY(lines[1].startsWith("veltrana: statistics shown at "));
+            const double shown = lines[0].split(' ')[4].toDouble();
+            QVERIFY(shown > 0 && shown <= lines[1].split(' ')[4].toDouble());
+        } else {
+            QTest::qWait(300);
+            QCOMPARE(first.Errors(), QByteArray());
+        }
+    }
 }
 
 void TProgramOpenTest::helpAndVersionNeedNoDisplay_data() {

@@ -1,6 +1,7 @@
 // Runs over many documents: folder walks, parallel jobs, CSV rows and
 // standard input, through RunCli in this process.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -123,6 +124,32 @@ TEST(Jobs, ParallelRunsWriteTheSameOutputInInputOrder) {
         const size_t found = out.find("==> " + file + " <==\n", at);
         ASSERT_NE(found, std::string::npos) << file;
         at = found + 1;
+    }
+}
+
+TEST(Jobs, NamedInputsThatAreNoRegularFileAreRefusedWithoutBlocking) {
+    // A FIFO without a writer would block an open for reading.
+    TTempDir docs;
+    const std::string fifo = docs.Path() + "/pipe.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string good = docs.Write("good.txt", " a b a b\n");
+    const std::string expected = RunCliCaptured({"--csv", good}).out;
+    const struct {
+        std::string Input;
+        const char* Cause;
+    } cases[] = {
+        {fifo, "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {docs.Path() + "/missing.txt", "No such file or directory"},
+    };
+    for (const auto& [input, cause] : cases) {
+        SCOPED_TRACE(input);
+        for (const char* jobs : {"-j1", "-j2"}) {
+            const TRun run = RunCliCaptured({"--csv", jobs, input, good});
+            EXPECT_EQ(run.code, 1);
+            EXPECT_EQ(run.err, "veltrana-cli: Cannot open file " + input + ": " + cause + "\n");
+            EXPECT_EQ(run.out, expected);
+        }
     }
 }
 

@@ -189,56 +189,16 @@ TEST(MakeWordLists, CountsOfSixDigitsStillSortByValue) {
 
 TEST(MakeWordLists, SameAsTheSortedListOnRandomTexts) {
     // Pieces that meet every rule: words in three letter cases and with
-    // shared starts (also of eight bytes and more), a word of 70 bytes, numbers,
+    // shared starts (also of eight and sixteen bytes and more), a word of 70 bytes, numbers,
     // apostrophes and hyphens, every ender and bytes that are none, runs of
     // spaces, every form of line break and a NUL.
-    const std::vector<std::string> pieces = {"the",
-                                             "The",
-                                             "THE",
-                                             "then",
-                                             "them",
-                                             "a",
-                                             "A",
-                                             "cat",
-                                             "cats",
-                                             "don't",
-                                             "well-known",
-                                             "-",
-                                             "'em",
-                                             "`x",
-                                             "1990",
-                                             "3.5",
-                                             "seventh",
-                                             "Seventh",
-                                             "abcdefgh",
-                                             "ABCDEFGH",
-                                             "abcdefghi",
-                                             "abcdefghI",
-                                             "abcdefgij",
-                                             std::string(70, 'w'),
-                                             std::string(70, 'w') + "x",
-                                             "caf\xE9",
-                                             "snake_case",
-                                             " ",
-                                             " ",
-                                             " ",
-                                             "  ",
-                                             "   ",
-                                             ".",
-                                             ",",
-                                             "!",
-                                             "?",
-                                             ":",
-                                             ";",
-                                             "\"",
-                                             "(",
-                                             ")",
-                                             "\t",
-                                             "\r\n",
-                                             "\n",
-                                             "\r",
-                                             "\x80",
-                                             std::string(1, '\0')};
+    const std::vector<std::string> pieces = {
+        "the", "The", "THE", "then", "them", "a", "A", "cat", "cats", "don't", "well-known", "-", "'em", "`x", "1990",
+        "3.5", "seventh", "Seventh", "abcdefgh", "ABCDEFGH", "abcdefghi", "abcdefghI", "abcdefgij",
+        // Sixteen bytes alike, and then the rest decides.
+        "abcdefghijklmnop", "abcdefghijklmnopq", "ABCDEFGHIJKLMNOPr", "abcdefghijklmnopqq", std::string(70, 'w'),
+        std::string(70, 'w') + "x", "caf\xE9", "snake_case", " ", " ", " ", "  ", "   ", ".", ",", "!", "?", ":", ";",
+        "\"", "(", ")", "\t", "\r\n", "\n", "\r", "\x80", std::string(1, '\0')};
     std::mt19937 rng(20261216);
     for (int round = 0; round < 300; ++round) {
         // Mostly short texts with many repeats; some long ones with many

@@ -51,6 +51,15 @@ std::string ReadAll(std::istream& in) {
     return bytes;
 }
 
+TWordStudyOptions WordStudyOptions(const TCliOptions& options) {
+    return {.ConcordanceQuery = options.ConcordanceQuery,
+            .ContextWords = options.ContextWords,
+            .Phrases = options.Phrases,
+            .MinPhraseCount = options.MinPhraseCount,
+            .HideCommonWords = options.WithoutStopWords,
+            .UserCommonWords = {}};
+}
+
 class TBatch {
   public:
     TBatch(const std::vector<TInput>& files, const TCliOptions& options, const TBatchStreams& io)
@@ -164,7 +173,8 @@ class TBatch {
             analysis.IsLBSentence = options_.IsLBSentence;
             analysis.Threads = threadsPerFile_;
             analysis.WantSentences = options_.Sentences;
-            analysis.WantStandard = options_.Scores;
+            const bool studyWords = options_.ConcordanceQuery || options_.Phrases;
+            analysis.WantStandard = options_.Scores || studyWords;
             analysis.StandardOptions.Language = options_.Language;
             // The text is kept only for the passes that read it again.
             const TScratch scratch = options_.OccurrenceWord || options_.Sentences ? TScratch::Memory : TScratch::None;
@@ -196,8 +206,10 @@ class TBatch {
                     analysis.Sentences = AnalyseSentences(analysis.KeptText(), analysis.IsLBSentence);
                 sentences = &*analysis.Sentences;
             }
-            const TStandardAnalysis* standard = analysis.Standard ? &*analysis.Standard : nullptr;
-            const TFileReport report{file, analysis, options_, sentences, standard};
+            const TStandardAnalysis* standard = options_.Scores && analysis.Standard ? &*analysis.Standard : nullptr;
+            std::optional<TWordStudy> study;
+            if (studyWords && analysis.Standard) study = StudyWords(*analysis.Standard, WordStudyOptions(options_));
+            const TFileReport report{file, analysis, options_, sentences, standard, study ? &*study : nullptr};
             switch (options_.Format) {
                 case TOutputFormat::Text:
                     AppendTextReport(result.Report, report);

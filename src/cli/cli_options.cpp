@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "readers/document_formats.h"
 #include "veltrana_version.h"
@@ -23,7 +24,9 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: veltrana-cli [--json | --csv] [--no-linebreak-sentences] [--occurrences WORD]\n"
-    "                    [--scores [--language LANG]] [--sentences [--target N]] [-r] [-j N] [--type TYPE]\n"
+    "                    [--scores [--language LANG]] [--sentences [--target N]]\n"
+    "                    [--concordance WORD|PHRASE [--context N]] [--phrases [--min-count N] [--stop-words]]\n"
+    "                    [-r] [-j N] [--type TYPE]\n"
     "                    FILE|FOLDER|-...\n";
 
 // "en, de, fr, es, it, nl".
@@ -42,6 +45,7 @@ constexpr std::string_view kFilesFollow = "--";
 // its value ("-j4").
 constexpr size_t kShortNameSize = 2;
 constexpr unsigned kMaxJobs = 1024;
+constexpr int kMaxContextWords = 100;
 
 // In the help, the options start after the indent and their help at the
 // column; an option's later help lines start at the column too.
@@ -135,18 +139,54 @@ std::string SetTarget(TArgsParse& parse, std::string_view name, const std::strin
     return "";
 }
 
+// value as a whole number from low to high, or none.
+template <typename T>
+std::optional<T> NumberIn(const std::string& value, T low, T high) {
+    T number = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (ec != std::errc() || end != value.data() + value.size() || number < low || number > high) return std::nullopt;
+    return number;
+}
+
+std::string SetConcordance(TArgsParse& parse, std::string_view, const std::string& query) {
+    parse.Options.ConcordanceQuery = query;
+    return "";
+}
+
+std::string SetContext(TArgsParse& parse, std::string_view name, const std::string& value) {
+    const std::optional<int> words = NumberIn(value, 0, kMaxContextWords);
+    if (!words)
+        return std::string(name) + " needs a number from 0 to " + std::to_string(kMaxContextWords) + ", not " + value;
+    parse.Options.ContextWords = *words;
+    return "";
+}
+
+std::string SetPhrases(TArgsParse& parse, std::string_view, const std::string&) {
+    parse.Options.Phrases = true;
+    return "";
+}
+
+std::string SetMinCount(TArgsParse& parse, std::string_view name, const std::string& value) {
+    const std::optional<int64_t> count = NumberIn<int64_t>(value, 1, std::numeric_limits<int64_t>::max());
+    if (!count) return std::string(name) + " needs a number of at least 1, not " + value;
+    parse.Options.MinPhraseCount = *count;
+    return "";
+}
+
+std::string SetStopWords(TArgsParse& parse, std::string_view, const std::string&) {
+    parse.Options.WithoutStopWords = true;
+    return "";
+}
+
 std::string SetRecursive(TArgsParse& parse, std::string_view, const std::string&) {
     parse.Options.Recursive = true;
     return "";
 }
 
 std::string SetJobs(TArgsParse& parse, std::string_view name, const std::string& value) {
-    unsigned jobs = 0;
-    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), jobs);
-    if (ec != std::errc() || end != value.data() + value.size() || jobs == 0 || jobs > kMaxJobs) {
-        return std::string(name) + " needs a number from 1 to " + std::to_string(kMaxJobs) + ", not " + value;
-    }
-    parse.Options.Jobs = jobs;
+    const std::optional<unsigned> jobs = NumberIn(value, 1u, kMaxJobs);
+    if (!jobs) return std::string(name) + " needs a number from 1 to " + std::to_string(kMaxJobs) + ", not " + value;
+    parse.Options.Jobs = *jobs;
     return "";
 }
 
@@ -235,6 +275,11 @@ std::string TakeOption(TArgsParse& parse, const std::vector<std::string>& args, 
 // The checks once every argument is taken.
 TParsedArgs FinishParse(TArgsParse& parse, std::ostream& err) {
     if (parse.Json && parse.Csv) return UsageError(err, "--json and --csv exclude each other");
+    // A CSV output is one table: the statistics, the concordance or the
+    // phrases.
+    const TCliOptions& o = parse.Options;
+    if (parse.Csv && int{o.ConcordanceQuery.has_value()} + int{o.Phrases} + int{o.Scores} > 1)
+        return UsageError(err, "--csv writes one table: --concordance, --phrases and --scores exclude each other");
     parse.Options.Format = parse.Json ? TOutputFormat::Json : parse.Csv ? TOutputFormat::Csv : TOutputFormat::Text;
     if (parse.Options.Inputs.empty()) {
         err << kUsage;
@@ -272,6 +317,25 @@ const std::vector<TCliOption>& CliOptions() {
          .ValueIs = "a grade",
          .Help = "the target grade of --sentences (default 8)",
          .Act = SetTarget},
+        {.Long = "--concordance",
+         .Value = "WORD|PHRASE",
+         .ValueIs = "a word or phrase",
+         .Help = "add every occurrence of WORD or PHRASE (case-folded)\nwith the words on each side of it",
+         .Act = SetConcordance},
+        {.Long = "--context",
+         .Value = "N",
+         .ValueIs = "a number",
+         .Help = "the words on each side in --concordance (default 6)",
+         .Act = SetContext},
+        {.Long = "--phrases", .Help = "add the phrases of 2 to 5 words that occur more than once", .Act = SetPhrases},
+        {.Long = "--min-count",
+         .Value = "N",
+         .ValueIs = "a number",
+         .Help = "the fewest times a phrase of --phrases occurs (default 2)",
+         .Act = SetMinCount},
+        {.Long = "--stop-words",
+         .Help = "leave the phrases that start or end with a stop word of\nthe language out of --phrases",
+         .Act = SetStopWords},
         {.Long = "--recursive",
          .Short = "-r",
          .Help = "read the documents in the folders named, and below",

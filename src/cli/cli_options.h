@@ -10,6 +10,7 @@
 
 #include "scan/sentences.h"
 #include "scan/standard/languages.h"
+#include "scan/standard/word_study.h"
 
 namespace veltrana {
 
@@ -19,10 +20,15 @@ struct TCliOptions {
     TOutputFormat Format = TOutputFormat::Text;
     bool IsLBSentence = true;
     std::optional<std::string> OccurrenceWord;
-    bool Scores = false;                  // the standard scores
-    std::optional<TLanguage> Language;    // of the standard analysis, when forced
-    bool Sentences = false;               // the sentences with their counts and grades
-    double Target = kDefaultTargetGrade;  // the text output lists the sentences above this grade
+    bool Scores = false;                          // the standard scores
+    std::optional<TLanguage> Language;            // of the standard analysis, when forced
+    bool Sentences = false;                       // the sentences with their counts and grades
+    double Target = kDefaultTargetGrade;          // the text output lists the sentences above this grade
+    std::optional<std::string> ConcordanceQuery;  // a word or phrase of the standard words
+    int ContextWords = kDefaultContextWords;      // on each side of the concordance's matches
+    bool Phrases = false;                         // the repeated phrases
+    int64_t MinPhraseCount = kDefaultMinPhraseCount;
+    bool WithoutStopWords = false;  // the phrases without those that start or end with a stop word
     bool Recursive = false;
     unsigned Jobs = 0;                // 0: one per core
     std::string StdinExt;             // the route of standard input ("" plain text, ".html", ...)

@@ -5,10 +5,12 @@
 #include <string_view>
 
 #include "analysis/number_format.h"
+#include "base/csv.h"
 #include "base/encoding.h"
 #include "base/text_search.h"
 #include "cli/json_writer.h"
 #include "cli/scores_output.h"
+#include "cli/word_study_output.h"
 
 namespace veltrana {
 
@@ -47,20 +49,6 @@ void AppendDouble(std::string& out, double value) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, result.ptr);
-}
-
-// A CSV field: quoted when it holds a separator, a quote or a line break.
-void AppendCsvField(std::string& out, std::string_view field) {
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out += field;
-        return;
-    }
-    out += '"';
-    for (char c : field) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
 }
 
 struct TCsvColumn {
@@ -159,6 +147,9 @@ void AppendTextReport(std::string& out, const TFileReport& report) {
     }
     if (report.Standard) out += "\n" + ScoresText(*report.Standard);
     if (report.Sentences) out += "\n" + SentencesAboveText(a.KeptText(), *report.Sentences, report.Options.Target);
+    if (report.Study && report.Options.ConcordanceQuery)
+        out += "\n" + ConcordanceText(*report.Options.ConcordanceQuery, *report.Study);
+    if (report.Study && report.Options.Phrases) out += "\n" + PhrasesText(*report.Study);
 }
 
 void AppendJsonReport(std::string& out, const TFileReport& report) {
@@ -213,11 +204,15 @@ void AppendJsonReport(std::string& out, const TFileReport& report) {
     }
     if (report.Standard) WriteScoresJson(json, *report.Standard);
     if (report.Sentences) WriteSentencesJson(json, a.KeptText(), *report.Sentences);
+    if (report.Study && report.Options.ConcordanceQuery) WriteConcordanceJson(json, *report.Study);
+    if (report.Study && report.Options.Phrases) WritePhrasesJson(json, *report.Study);
     json.EndObject();
     out += '\n';
 }
 
 void AppendCsvHeader(std::string& out, const TCliOptions& options) {
+    if (options.ConcordanceQuery) return AppendConcordanceCsvHeader(out);
+    if (options.Phrases) return AppendPhrasesCsvHeader(out);
     bool first = true;
     for (const TCsvColumn& column : CsvColumns(options)) {
         if (!first) out += ',';
@@ -232,6 +227,10 @@ void AppendCsvHeader(std::string& out, const TCliOptions& options) {
 }
 
 void AppendCsvRow(std::string& out, const TFileReport& report) {
+    if (report.Study && report.Options.ConcordanceQuery)
+        return AppendConcordanceCsvRows(out, DisplayTextUtf8(report.File), *report.Study);
+    if (report.Study && report.Options.Phrases)
+        return AppendPhrasesCsvRows(out, DisplayTextUtf8(report.File), *report.Study);
     bool first = true;
     for (const TCsvColumn& column : CsvColumns(report.Options)) {
         if (!first) out += ',';

@@ -10,6 +10,7 @@
 #include "cli/cli_options.h"
 #include "scan/sentences.h"
 #include "scan/standard/standard_analysis.h"
+#include "scan/standard/word_study.h"
 
 namespace veltrana {
 
@@ -22,6 +23,8 @@ struct TFileReport {
     const TSentenceAnalysis* Sentences = nullptr;
     // With --scores: the standard analysis of the document.
     const TStandardAnalysis* Standard = nullptr;
+    // With --concordance or --phrases: what they found.
+    const TWordStudy* Study = nullptr;
 };
 
 // The text report: the statistics, the rating, the two word lists and, with
@@ -32,7 +35,8 @@ void AppendTextReport(std::string& out, const TFileReport& report);
 void AppendJsonReport(std::string& out, const TFileReport& report);
 
 // The CSV header row and one row per file: the file and the ten statistics
-// (the columns are one table in report_writers.cpp).
+// (the columns are one table in report_writers.cpp); with --concordance or
+// --phrases, their table instead, with rows of the file's lines or phrases.
 void AppendCsvHeader(std::string& out, const TCliOptions& options);
 void AppendCsvRow(std::string& out, const TFileReport& report);
 

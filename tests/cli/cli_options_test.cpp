@@ -11,7 +11,9 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: veltrana-cli [--json | --csv] [--no-linebreak-sentences] [--occurrences WORD]\n"
-    "                    [--scores [--language LANG]] [--sentences [--target N]] [-r] [-j N] [--type TYPE]\n"
+    "                    [--scores [--language LANG]] [--sentences [--target N]]\n"
+    "                    [--concordance WORD|PHRASE [--context N]] [--phrases [--min-count N] [--stop-words]]\n"
+    "                    [-r] [-j N] [--type TYPE]\n"
     "                    FILE|FOLDER|-...\n";
 
 struct TParse {
@@ -33,6 +35,11 @@ void ExpectSameOptions(const TCliOptions& got, const TCliOptions& want) {
     EXPECT_EQ(got.Language, want.Language);
     EXPECT_EQ(got.Sentences, want.Sentences);
     EXPECT_EQ(got.Target, want.Target);
+    EXPECT_EQ(got.ConcordanceQuery, want.ConcordanceQuery);
+    EXPECT_EQ(got.ContextWords, want.ContextWords);
+    EXPECT_EQ(got.Phrases, want.Phrases);
+    EXPECT_EQ(got.MinPhraseCount, want.MinPhraseCount);
+    EXPECT_EQ(got.WithoutStopWords, want.WithoutStopWords);
     EXPECT_EQ(got.Recursive, want.Recursive);
     EXPECT_EQ(got.Jobs, want.Jobs);
     EXPECT_EQ(got.StdinExt, want.StdinExt);
@@ -59,6 +66,24 @@ TEST(CliOptions, EverySpellingSetsItsField) {
         {"sentences", {"--sentences", "a"}, [](TCliOptions& o) { o.Sentences = true; }},
         {"target", {"--target", "6.5", "a"}, [](TCliOptions& o) { o.Target = 6.5; }},
         {"target attached", {"--target=-2", "a"}, [](TCliOptions& o) { o.Target = -2; }},
+        {"concordance of a phrase",
+         {"--concordance", "old man", "a"},
+         [](TCliOptions& o) { o.ConcordanceQuery = "old man"; }},
+        {"context", {"--context", "0", "a"}, [](TCliOptions& o) { o.ContextWords = 0; }},
+        {"context attached", {"--context=100", "a"}, [](TCliOptions& o) { o.ContextWords = 100; }},
+        {"phrases",
+         {"--phrases", "--min-count", "3", "--stop-words", "a"},
+         [](TCliOptions& o) {
+             o.Phrases = true;
+             o.MinPhraseCount = 3;
+             o.WithoutStopWords = true;
+         }},
+        {"csv of the phrases",
+         {"--csv", "--phrases", "a"},
+         [](TCliOptions& o) {
+             o.Format = TOutputFormat::Csv;
+             o.Phrases = true;
+         }},
         {"short recursive", {"-r", "a"}, [](TCliOptions& o) { o.Recursive = true; }},
         {"long recursive", {"--recursive", "a"}, [](TCliOptions& o) { o.Recursive = true; }},
         {"short jobs", {"-j", "3", "a"}, [](TCliOptions& o) { o.Jobs = 3; }},
@@ -130,6 +155,15 @@ TEST(CliOptions, WrongCommandLinesAreExplained) {
         {{"a", "--type"}, "--type needs a type"},
         {{"--type", "exe", "-"}, "unknown document type exe"},
         {{"--type", ".txt", "-"}, "unknown document type .txt"},
+        {{"a", "--concordance"}, "--concordance needs a word or phrase"},
+        {{"--context", "-1", "a"}, "--context needs a number from 0 to 100, not -1"},
+        {{"--context", "101", "a"}, "--context needs a number from 0 to 100, not 101"},
+        {{"--min-count", "0", "a"}, "--min-count needs a number of at least 1, not 0"},
+        {{"--min-count", "2.5", "a"}, "--min-count needs a number of at least 1, not 2.5"},
+        {{"--csv", "--phrases", "--concordance", "x", "a"},
+         "--csv writes one table: --concordance, --phrases and --scores exclude each other"},
+        {{"--csv", "--phrases", "--scores", "a"},
+         "--csv writes one table: --concordance, --phrases and --scores exclude each other"},
         {{"--json", "--csv", "a"}, "--json and --csv exclude each other"},
         {{"--csv", "--json"}, "--json and --csv exclude each other"},
         {{"--bogus", "--help"}, "unknown option --bogus"},
@@ -161,6 +195,13 @@ TEST(CliOptions, HelpAndVersionAnswerAlone) {
         "  --sentences               add every sentence with its counts and grade (the text\n"
         "                            output lists those above the target grade, hardest first)\n"
         "  --target N                the target grade of --sentences (default 8)\n"
+        "  --concordance WORD|PHRASE  add every occurrence of WORD or PHRASE (case-folded)\n"
+        "                            with the words on each side of it\n"
+        "  --context N               the words on each side in --concordance (default 6)\n"
+        "  --phrases                 add the phrases of 2 to 5 words that occur more than once\n"
+        "  --min-count N             the fewest times a phrase of --phrases occurs (default 2)\n"
+        "  --stop-words              leave the phrases that start or end with a stop word of\n"
+        "                            the language out of --phrases\n"
         "  -r, --recursive           read the documents in the folders named, and below\n"
         "  -j, --jobs N              use N threads: N files at a time, or the parts of a single\n"
         "                            large text file (default: one per core)\n"

@@ -83,7 +83,8 @@ std::vector<TPhrase> RepeatedPhrases(const TWordIndex& index, const TPhraseOptio
     const std::vector<TRun>& runs = sorted.Runs;
     std::vector<bool> hidden(index.FormCount(), false);
     if (options.Hidden) {
-        for (uint32_t form = 0; form < index.FormCount(); ++form) hidden[form] = options.Hidden->Holds(index.Form(form));
+        for (uint32_t form = 0; form < index.FormCount(); ++form)
+            hidden[form] = options.Hidden->Holds(index.Form(form));
     }
     std::vector<TPhrase> phrases;
     // The start of the current run of equal prefixes of each length.

@@ -34,7 +34,8 @@ TWordIndex::TWordIndex(const TStandardAnalysis& analysis) : analysis_(analysis) 
         for (const TWordSpan& span : spans) {
             while (s < sentences.size() && sentences[s].Block == b && sentences[s].End <= span.Begin) ++s;
             const bool inSentence = s < sentences.size() && sentences[s].Block == b && sentences[s].Begin <= span.Begin;
-            lineBreaksBefore += static_cast<uint32_t>(std::count(text.begin() + counted, text.begin() + span.Begin, '\n'));
+            lineBreaksBefore +=
+                static_cast<uint32_t>(std::count(text.begin() + counted, text.begin() + span.Begin, '\n'));
             counted = span.Begin;
             words_.push_back({.Form = AddForm(FoldWord(text.substr(span.Begin, span.End - span.Begin))),
                               .Block = static_cast<uint32_t>(b),

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
@@ -40,6 +41,7 @@
 #include "print/report.h"
 #include "readers/document_formats.h"
 #include "ui/about_box.h"
+#include "ui/concordance_window.h"
 #include "ui/difficult_sentences_window.h"
 #include "ui/file_list_box.h"
 #include "ui/folder_picker.h"
@@ -292,6 +294,8 @@ void TMainWindow::CreateLinksAndFooter() {
     printerFontLink->setEnabled(false);
     printerFontLink->hide();
     aboutLink = NewLink(this, "aboutLink", {436, 256, 29, 14}, QStringLiteral("About"));
+    concordanceLink = NewLink(this, "concordanceLink", {352, 256, 66, 14}, QStringLiteral("Concordance"));
+    concordanceLink->setEnabled(false);
 
     footerLine = new TTopLineBevel(this);
     footerLine->setObjectName(QStringLiteral("footerLine"));
@@ -330,7 +334,8 @@ void TMainWindow::SetTabOrder() {
     // The links below the tabs from left to right, the footer last.
     QWidget::setTabOrder(lineBreaksCheck, printLink);
     QWidget::setTabOrder(printLink, printerFontLink);
-    QWidget::setTabOrder(printerFontLink, aboutLink);
+    QWidget::setTabOrder(printerFontLink, concordanceLink);
+    QWidget::setTabOrder(concordanceLink, aboutLink);
     QWidget::setTabOrder(aboutLink, siteLink);
 }
 
@@ -343,6 +348,16 @@ void TMainWindow::ConnectHandlers() {
     connect(lineBreaksCheck, &QCheckBox::toggled, this, &TMainWindow::LineBreaksClicked);
     connect(viewOccurrencesLink, &THotLabel::clicked, this, &TMainWindow::ViewOccurrencesClicked);
     connect(difficultSentencesLink, &THotLabel::clicked, this, &TMainWindow::DifficultSentencesClicked);
+    connect(concordanceLink, &THotLabel::clicked, this, &TMainWindow::ConcordanceClicked);
+    wordList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(wordList, &QListWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (!concordanceLink->isEnabled() || wordList->itemAt(at) == nullptr) return;
+        wordList->setCurrentItem(wordList->itemAt(at));
+        QMenu menu(wordList);
+        connect(menu.addAction(QStringLiteral("Concordance")), &QAction::triggered, this,
+                &TMainWindow::ConcordanceClicked);
+        menu.exec(wordList->viewport()->mapToGlobal(at));
+    });
     connect(printLink, &THotLabel::clicked, this, &TMainWindow::PrintClicked);
     connect(printerFontLink, &THotLabel::clicked, this, &TMainWindow::PrinterFontClicked);
     connect(aboutLink, &THotLabel::clicked, this, &TMainWindow::AboutClicked);
@@ -489,6 +504,7 @@ void TMainWindow::ScanFile(const QByteArray& path) {
     setWindowTitle(QString::fromLatin1(kWindowTitle));
     SetLinksEnabled(false);
     difficultSentencesLink->setEnabled(false);
+    concordanceLink->setEnabled(false);
     // Show the cleared results while the scan runs.
     statisticsLabel->repaint();
     readabilityLabel->repaint();
@@ -506,6 +522,7 @@ void TMainWindow::ScanFile(const QByteArray& path) {
     }
     analysis_.RunScan(path.toStdString(), TScratch::File);
     difficultSentencesLink->setEnabled(analysis_.Stats.Words > 0);
+    concordanceLink->setEnabled(analysis_.Stats.Words > 0);
     statisticsLabel->setText(AnalysisText(StatisticsText(analysis_.Stats)));
     readabilityLabel->setText(AnalysisText(ReadabilityText(analysis_.Stats)));
     setWindowTitle(QFileInfo(QFile::decodeName(path)).fileName() + QStringLiteral(" - ") +
@@ -663,6 +680,12 @@ void TMainWindow::ViewOccurrencesClicked() {
 
 void TMainWindow::DifficultSentencesClicked() {
     ShowDifficultSentences(this, analysis_, AppDir());
+}
+
+void TMainWindow::ConcordanceClicked() {
+    const QListWidgetItem* item = wordList->currentItem();
+    // A line of the list is "word - count".
+    ShowConcordance(this, analysis_, AppDir(), item ? item->text().section(QStringLiteral(" - "), 0, 0) : QString());
 }
 
 void TMainWindow::WordActivated() {

@@ -65,9 +65,13 @@ TEST_F(WordStudyCliTest, CsvTablesQuoteTheirFields) {
     const std::string path = docs.Write("a,b.txt", "She said \"no, never\" and left. He said \"no, never\" too.");
     const TCliRun concordance = RunCliCaptured({"--csv", "--concordance", "never", "--context", "1", path});
     EXPECT_EQ(concordance.code, 0) << concordance.err;
-    EXPECT_EQ(concordance.out, "file,line,left,match,right\n"
-                               "\"" + path + "\",1,\"no,\",never,\"\"\" and\"\n"
-                               "\"" + path + "\",1,\"no,\",never,\"\"\" too.\"\n");
+    EXPECT_EQ(concordance.out,
+              "file,line,left,match,right\n"
+              "\"" +
+                  path +
+                  "\",1,\"no,\",never,\"\"\" and\"\n"
+                  "\"" +
+                  path + "\",1,\"no,\",never,\"\"\" too.\"\n");
     const TCliRun phrases = RunCliCaptured({"--csv", "--phrases", path});
     EXPECT_EQ(phrases.out.substr(0, phrases.out.find('\n', phrases.out.find('\n') + 1) + 1),
               "file,phrase,words,count\n\"" + path + "\",said no never,3,2\n");

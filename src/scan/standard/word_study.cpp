@@ -8,7 +8,8 @@ TWordStudy StudyWords(const TStandardAnalysis& analysis, const TWordStudyOptions
     TWordStudy study;
     if (!options.ConcordanceQuery && !options.Phrases) return study;
     const TWordIndex index(analysis);
-    if (options.ConcordanceQuery) study.Concordance = Concordance(index, *options.ConcordanceQuery, options.ContextWords);
+    if (options.ConcordanceQuery)
+        study.Concordance = Concordance(index, *options.ConcordanceQuery, options.ContextWords);
     if (options.Phrases) {
         const TCommonWords common(analysis.Language, options.UserCommonWords);
         study.Phrases = RepeatedPhrases(

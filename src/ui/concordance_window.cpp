@@ -44,6 +44,9 @@ namespace {
 // thousands that occur twice.
 constexpr int kMaxPhrasesListed = 2000;
 
+// Pixels of a row beyond its line of text.
+constexpr int kRowPadding = 6;
+
 enum TColumn { LeftColumn, MatchColumn, RightColumn, ColumnCount };
 
 // The left column is cut at its start, so that the words next to the match
@@ -168,6 +171,8 @@ TConcordanceWindow::TConcordanceWindow(QWidget* parent) : QDialog(parent) {
     tvLines->horizontalHeader()->setSectionResizeMode(MatchColumn, QHeaderView::ResizeToContents);
     tvLines->horizontalHeader()->setSectionResizeMode(RightColumn, QHeaderView::Stretch);
     tvLines->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // One line of text a row, as in a list.
+    tvLines->verticalHeader()->setDefaultSectionSize(tvLines->fontMetrics().height() + kRowPadding);
     lblCount = new QLabel(QStringLiteral("Reading the document…"), this);
     lblCount->setObjectName(QStringLiteral("lblCount"));
 
@@ -218,10 +223,11 @@ TConcordanceWindow::TConcordanceWindow(QWidget* parent) : QDialog(parent) {
     layout->addWidget(splitter, 1);
     layout->addLayout(buttons);
 
-    for (QWidget* control : {static_cast<QWidget*>(edSearch), static_cast<QWidget*>(cbSort),
-                             static_cast<QWidget*>(chkHideCommon), static_cast<QWidget*>(tvLines),
-                             static_cast<QWidget*>(lbPhrases), static_cast<QWidget*>(btnSave),
-                             static_cast<QWidget*>(btnCopy)})
+    // The search box takes a query at once; the rest waits for the document.
+    edSearch->setFocus();
+    for (QWidget* control :
+         {static_cast<QWidget*>(cbSort), static_cast<QWidget*>(chkHideCommon), static_cast<QWidget*>(tvLines),
+          static_cast<QWidget*>(lbPhrases), static_cast<QWidget*>(btnSave), static_cast<QWidget*>(btnCopy)})
         control->setEnabled(false);
 
     connect(edSearch, &QLineEdit::returnPressed, this, [this] { Search(edSearch->text()); });
@@ -301,7 +307,9 @@ void TConcordanceWindow::Search(const QString& query) {
     if (!IsReady()) return;
     lines_ = Concordance(*index_, query.toStdString());
     SortBy(cbSort->currentIndex());
-    lblCount->setText(QStringLiteral("%1 occurrences of \"%2\"").arg(lines_.size()).arg(query.simplified()));
+    lblCount->setText(query.simplified().isEmpty()
+                          ? QString()
+                          : QStringLiteral("%1 occurrences of \"%2\"").arg(lines_.size()).arg(query.simplified()));
 }
 
 void TConcordanceWindow::SortBy(int choice) {

@@ -96,8 +96,7 @@ void TConcordanceWindowTest::Open(const QStringList& paragraphs, const QString& 
 
 void TConcordanceWindowTest::columnsAndLines() {
     Open({"The black cat sat on the mat.", "A dog.\nAnd the Cat, again."}, QStringLiteral("cat"));
-    QCOMPARE(Rows(window_->tvLines),
-             QStringList({"1|The black|cat|sat on the mat.", "3|A dog. And the|Cat|, again."}));
+    QCOMPARE(Rows(window_->tvLines), QStringList({"1|The black|cat|sat on the mat.", "3|A dog. And the|Cat|, again."}));
     QCOMPARE(window_->lblCount->text(), QStringLiteral("2 occurrences of \"cat\""));
     const QAbstractItemModel* model = window_->tvLines->model();
     QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Left"));
@@ -141,7 +140,8 @@ void TConcordanceWindowTest::searchBoxFindsAPhrase() {
     QTest::keyClicks(window_->edSearch, QStringLiteral("old MAN"));
     QTest::keyClick(window_->edSearch, Qt::Key_Return);
     QVERIFY(window_->isVisible());  // Enter is the search's, not a button's
-    QCOMPARE(Rows(window_->tvLines), QStringList({"1|An|old man|. The Old Man slept.", "1|An old man. The|Old Man|slept."}));
+    QCOMPARE(Rows(window_->tvLines),
+             QStringList({"1|An|old man|. The Old Man slept.", "1|An old man. The|Old Man|slept."}));
     QCOMPARE(window_->lblCount->text(), QStringLiteral("2 occurrences of \"old MAN\""));
     // A word the document does not hold.
     window_->Search(QStringLiteral("woman"));
@@ -168,9 +168,10 @@ void TConcordanceWindowTest::phrasesWithoutCommonWords() {
 
 void TConcordanceWindowTest::exportsCsvAndCopies() {
     Open({"He said \"no, never\" and left.", "Never mind."}, QStringLiteral("never"));
-    const std::string want = "line,left,match,right\r\n"
-                             "1,\"He said \"\"no,\",never,\"\"\" and left.\"\r\n"
-                             "2,,Never,mind.\r\n";
+    const std::string want =
+        "line,left,match,right\r\n"
+        "1,\"He said \"\"no,\",never,\"\"\" and left.\"\r\n"
+        "2,,Never,mind.\r\n";
     QCOMPARE(window_->CsvText(), want);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -183,8 +184,7 @@ void TConcordanceWindowTest::exportsCsvAndCopies() {
     window_->cbSort->setCurrentIndex(1);  // 1st word left: line 2 has none, last
     QVERIFY(window_->CsvText().find("\r\n1,") < window_->CsvText().find("\r\n2,"));
     QTest::mouseClick(window_->btnCopy, Qt::LeftButton);
-    QCOMPARE(QApplication::clipboard()->text(),
-             QStringLiteral("He said \"no,\tnever\t\" and left.\n\tNever\tmind.\n"));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("He said \"no,\tnever\t\" and left.\n\tNever\tmind.\n"));
 }
 
 void TConcordanceWindowTest::readsTheDocumentOffTheUiThreadAndEscapeCloses() {
@@ -195,6 +195,10 @@ void TConcordanceWindowTest::readsTheDocumentOffTheUiThreadAndEscapeCloses() {
     window_->Load(QFile::encodeName(path).toStdString(), QStringLiteral("cat"), {});
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    // While the document is read, typing goes to the search box (not to a
+    // button that a space would press).
+    QVERIFY(window_->edSearch->isEnabled());
+    QCOMPARE(window_->focusWidget(), window_->edSearch);
     QTRY_VERIFY(window_->IsReady());
     QCOMPARE(Rows(window_->tvLines), QStringList({"1|The|cat|sat.", "2|A|cat|ran."}));
     QVERIFY(window_->btnSave->isEnabled());

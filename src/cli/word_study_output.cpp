@@ -77,18 +77,14 @@ void WritePhrasesJson(TJsonWriter& json, const TWordStudy& study) {
 }
 
 void AppendConcordanceCsvHeader(std::string& out) {
-    out += "file,line,left,match,right\n";
+    out += "file," + std::string(kConcordanceCsvHeader) + '\n';
 }
 
 void AppendConcordanceCsvRows(std::string& out, std::string_view file, const TWordStudy& study) {
     for (const TConcordanceLine& line : study.Concordance) {
         AppendCsvField(out, file);
-        out += ',' + std::to_string(line.Line) + ',';
-        AppendCsvField(out, line.Left);
         out += ',';
-        AppendCsvField(out, line.Match);
-        out += ',';
-        AppendCsvField(out, line.Right);
+        AppendConcordanceCsvFields(out, line);
         out += '\n';
     }
 }

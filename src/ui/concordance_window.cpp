@@ -27,7 +27,6 @@
 
 #include "analysis/document.h"
 #include "analysis/structured_text.h"
-#include "base/csv.h"
 #include "base/errors.h"
 #include "base/file_io.h"
 #include "base/paths.h"
@@ -338,15 +337,10 @@ int TConcordanceWindow::ShownLines() const {
 }
 
 std::string TConcordanceWindow::CsvText() const {
-    std::string csv = "line,left,match,right\r\n";
+    // Rows end in CR LF, as RFC 4180 has them.
+    std::string csv = std::string(kConcordanceCsvHeader) + "\r\n";
     for (int row = 0; row < ShownLines(); ++row) {
-        const TConcordanceLine& line = ShownLine(row);
-        csv += std::to_string(line.Line) + ',';
-        AppendCsvField(csv, line.Left);
-        csv += ',';
-        AppendCsvField(csv, line.Match);
-        csv += ',';
-        AppendCsvField(csv, line.Right);
+        AppendConcordanceCsvFields(csv, ShownLine(row));
         csv += "\r\n";
     }
     return csv;

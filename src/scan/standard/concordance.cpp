@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/csv.h"
+
 namespace veltrana {
 
 namespace {
@@ -48,6 +50,15 @@ std::vector<TConcordanceLine> Concordance(const TWordIndex& index, std::string_v
                          .Right = index.BlockSpanText(block, words[last].End, blockEnd ? blockSize : words[to].End)});
     }
     return lines;
+}
+
+void AppendConcordanceCsvFields(std::string& out, const TConcordanceLine& line) {
+    out += std::to_string(line.Line) + ',';
+    AppendCsvField(out, line.Left);
+    out += ',';
+    AppendCsvField(out, line.Match);
+    out += ',';
+    AppendCsvField(out, line.Right);
 }
 
 std::string_view NeighbourForm(const TWordIndex& index, const TConcordanceLine& line, int distance) {

@@ -34,6 +34,11 @@ std::vector<TConcordanceLine> Concordance(const TWordIndex& index, std::string_v
                                           int contextWords = kDefaultContextWords,
                                           const std::function<bool()>& keepGoing = {});
 
+// The CSV header of a line's fields, "line,left,match,right", and the
+// fields of line (quoted as CSV needs), without the row's end.
+inline constexpr std::string_view kConcordanceCsvHeader = "line,left,match,right";
+void AppendConcordanceCsvFields(std::string& out, const TConcordanceLine& line);
+
 // The folded form of the word at distance away from the match of line in
 // the same block (-1 the word just before it, 1 the word just after it), or
 // "" when the block has none there.

@@ -58,7 +58,7 @@ class TConcordanceWindow : public QDialog {
     // Reads and analyses the document at path on a worker thread, then
     // searches query. userCommonWords: the user's own common words.
     void Load(const std::string& path, const QString& query, const std::vector<std::string>& userCommonWords);
-    // The same with a structured text already made, for the same thread.
+    // The same at once, on this thread, for a structured text already made.
     void Load(TStructuredText text, const QString& query, const std::vector<std::string>& userCommonWords);
     bool IsReady() const { return index_ != nullptr; }
 

@@ -90,15 +90,15 @@ void AppendConcordanceCsvRows(std::string& out, std::string_view file, const TWo
 }
 
 void AppendPhrasesCsvHeader(std::string& out) {
-    out += "file,phrase,words,count\n";
+    out += "file," + std::string(kPhrasesCsvHeader) + '\n';
 }
 
 void AppendPhrasesCsvRows(std::string& out, std::string_view file, const TWordStudy& study) {
     for (const TPhrase& phrase : study.Phrases) {
         AppendCsvField(out, file);
         out += ',';
-        AppendCsvField(out, phrase.Text);
-        out += ',' + std::to_string(phrase.Words) + ',' + std::to_string(phrase.Count) + '\n';
+        AppendPhraseCsvFields(out, phrase);
+        out += '\n';
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStringListModel>
@@ -60,6 +61,12 @@ class TElideLeftDelegate : public QStyledItemDelegate {
         option->textElideMode = Qt::ElideLeft;
     }
 };
+
+// The file that Save... writes, or "" when the user cancels.
+QString AskCsvPath(QWidget* parent) {
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Save"), QString(),
+                                        QStringLiteral("CSV files (*.csv);;All files (*)"));
+}
 
 }  // namespace
 
@@ -239,6 +246,8 @@ TConcordanceWindow::TConcordanceWindow(QWidget* parent) : QDialog(parent) {
         edSearch->setText(item->data(Qt::UserRole).toString());
         Search(edSearch->text());
     });
+    lbPhrases->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lbPhrases, &QListWidget::customContextMenuRequested, this, &TConcordanceWindow::PhrasesMenu);
     connect(btnSave, &QPushButton::clicked, this, &TConcordanceWindow::btnSaveClick);
     connect(btnCopy, &QPushButton::clicked, this, &TConcordanceWindow::btnCopyClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
@@ -359,10 +368,47 @@ void TConcordanceWindow::SaveCsv(const QString& path) const {
     WriteFileAtomic(path.toStdString(), {CsvText()});
 }
 
+const std::vector<TPhrase>& TConcordanceWindow::ShownPhrases() const {
+    static const std::vector<TPhrase> kNone;
+    if (!loaded_) return kNone;
+    return chkHideCommon->isChecked() ? loaded_->ShownPhrases : loaded_->AllPhrases;
+}
+
+std::string TConcordanceWindow::PhrasesCsvText() const {
+    std::string csv = std::string(kPhrasesCsvHeader) + "\r\n";
+    for (const TPhrase& phrase : ShownPhrases()) {
+        AppendPhraseCsvFields(csv, phrase);
+        csv += "\r\n";
+    }
+    return csv;
+}
+
+QString TConcordanceWindow::PhrasesCopyText() const {
+    QString text;
+    for (const TPhrase& phrase : ShownPhrases())
+        text += QString::fromStdString(phrase.Text + '\t' + std::to_string(phrase.Count)) + u'\n';
+    return text;
+}
+
+void TConcordanceWindow::SavePhrasesCsv(const QString& path) const {
+    WriteFileAtomic(path.toStdString(), {PhrasesCsvText()});
+}
+
+void TConcordanceWindow::PhrasesMenu(const QPoint& at) {
+    if (!loaded_) return;
+    QMenu menu(lbPhrases);
+    connect(menu.addAction(QStringLiteral("Save...")), &QAction::triggered, this, [this] {
+        const QString path = AskCsvPath(this);
+        if (!path.isEmpty()) SavePhrasesCsv(path);
+    });
+    connect(menu.addAction(QStringLiteral("Copy")), &QAction::triggered, this,
+            [this] { QApplication::clipboard()->setText(PhrasesCopyText()); });
+    menu.exec(lbPhrases->viewport()->mapToGlobal(at));
+}
+
 void TConcordanceWindow::FillPhrases() {
     lbPhrases->clear();
-    if (!loaded_) return;
-    const std::vector<TPhrase>& phrases = chkHideCommon->isChecked() ? loaded_->ShownPhrases : loaded_->AllPhrases;
+    const std::vector<TPhrase>& phrases = ShownPhrases();
     const int listed = std::min(static_cast<int>(phrases.size()), kMaxPhrasesListed);
     for (int k = 0; k < listed; ++k) {
         const TPhrase& phrase = phrases[static_cast<size_t>(k)];
@@ -387,8 +433,7 @@ void TConcordanceWindow::FillCompletion() {
 }
 
 void TConcordanceWindow::btnSaveClick() {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save"), QString(),
-                                                      QStringLiteral("CSV files (*.csv);;All files (*)"));
+    const QString path = AskCsvPath(this);
     if (!path.isEmpty()) SaveCsv(path);
 }
 

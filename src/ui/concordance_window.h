@@ -7,7 +7,8 @@
 // double-click searches one), without those that start or end with a
 // common word while "Hide common words" is checked, which hides them from
 // the completion too. Save... writes the lines as CSV, Copy puts them on
-// the clipboard tab-separated. Escape closes it.
+// the clipboard tab-separated; the phrases list's context menu does the
+// same for the phrases. Escape closes it.
 //
 // The document's structured text is read and analysed on a worker thread,
 // so the window answers at once; a search runs on the analysis in memory.
@@ -75,6 +76,13 @@ class TConcordanceWindow : public QDialog {
     // Writes CsvText() (UTF-8) to path; throws EFCreateError.
     void SaveCsv(const QString& path) const;
 
+    // The phrases as the list has them (all of them, also beyond those
+    // listed): a header row "phrase,words,count", then one row each, CR LF
+    // ended; and "phrase\tcount" lines for Copy.
+    std::string PhrasesCsvText() const;
+    QString PhrasesCopyText() const;
+    void SavePhrasesCsv(const QString& path) const;
+
     // The row-th line in the order shown.
     const TConcordanceLine& ShownLine(int row) const;
     int ShownLines() const;
@@ -97,7 +105,10 @@ class TConcordanceWindow : public QDialog {
     struct TLoaded;
     struct TJob;
     void Loaded(std::shared_ptr<TLoaded> loaded);
+    const std::vector<TPhrase>& ShownPhrases() const;
     void FillPhrases();
+    // The phrases list's context menu: Save... and Copy of the phrases.
+    void PhrasesMenu(const QPoint& at);
     void FillCompletion();
     void btnSaveClick();
     void btnCopyClick();

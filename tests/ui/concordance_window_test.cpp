@@ -71,6 +71,7 @@ class TConcordanceWindowTest : public QObject {
     void searchBoxFindsAPhrase();
     void phrasesWithoutCommonWords();
     void exportsCsvAndCopies();
+    void exportsThePhrases();
     void readsTheDocumentOffTheUiThreadAndEscapeCloses();
     void mainWindowOpensItForTheChosenWord();
 
@@ -185,6 +186,36 @@ void TConcordanceWindowTest::exportsCsvAndCopies() {
     QVERIFY(window_->CsvText().find("\r\n1,") < window_->CsvText().find("\r\n2,"));
     QTest::mouseClick(window_->btnCopy, Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("He said \"no,\tnever\t\" and left.\n\tNever\tmind.\n"));
+}
+
+void TConcordanceWindowTest::exportsThePhrases() {
+    Open({"Salt, pepper. Salt, pepper. \"Yes\" she said. \"Yes\" she said."}, QStringLiteral("salt"));
+    const std::string want =
+        "phrase,words,count\r\n"
+        "yes she said,3,2\r\n"
+        "salt pepper,2,2\r\n"
+        "yes she,2,2\r\n"
+        "she said,2,2\r\n";
+    QCOMPARE(window_->PhrasesCsvText(), want);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("phrases.csv"));
+    window_->SavePhrasesCsv(path);
+    QCOMPARE(ReadFileBytes(QFile::encodeName(path).toStdString()), want);
+    // What the list holds is what is exported: without the phrases that
+    // start or end with a common word.
+    window_->chkHideCommon->setChecked(true);
+    QCOMPARE(window_->PhrasesCsvText(), std::string("phrase,words,count\r\nyes she said,3,2\r\nsalt pepper,2,2\r\n"));
+    // The context menu's Copy.
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().size(), 2);
+        menu->actions().at(1)->trigger();
+        menu->close();
+    });
+    emit window_->lbPhrases->customContextMenuRequested(QPoint(2, 2));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("yes she said\t2\nsalt pepper\t2\n"));
 }
 
 void TConcordanceWindowTest::readsTheDocumentOffTheUiThreadAndEscapeCloses() {

@@ -4,6 +4,8 @@
 #include <array>
 #include <stdexcept>
 
+#include "base/csv.h"
+
 namespace veltrana {
 
 namespace {
@@ -77,6 +79,11 @@ TSortedRuns SortRuns(const TWordIndex& index, int64_t minCount) {
 }
 
 }  // namespace
+
+void AppendPhraseCsvFields(std::string& out, const TPhrase& phrase) {
+    AppendCsvField(out, phrase.Text);
+    out += ',' + std::to_string(phrase.Words) + ',' + std::to_string(phrase.Count);
+}
 
 std::vector<TPhrase> RepeatedPhrases(const TWordIndex& index, const TPhraseOptions& options) {
     const TSortedRuns sorted = SortRuns(index, options.MinCount);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scan/standard/common_words.h"
@@ -30,6 +31,11 @@ struct TPhraseOptions {
     // left out ("of the", "the old man"; "cup of tea" stays).
     const TCommonWords* Hidden = nullptr;
 };
+
+// The CSV header of a phrase's fields, "phrase,words,count", and the
+// fields of phrase (quoted as CSV needs), without the row's end.
+inline constexpr std::string_view kPhrasesCsvHeader = "phrase,words,count";
+void AppendPhraseCsvFields(std::string& out, const TPhrase& phrase);
 
 // Ranked by count, then words (both falling), then by their first
 // occurrence.

@@ -10,10 +10,24 @@
 
 namespace veltrana {
 
+namespace {
+
+TWordStudyOptions WordStudyOptions(const TReportOptions& options) {
+    return {.ConcordanceQuery = options.ConcordanceQuery,
+            .ContextWords = options.ContextWords,
+            .Phrases = options.Phrases,
+            .MinPhraseCount = options.MinPhraseCount,
+            .HideCommonWords = options.WithoutStopWords,
+            .UserCommonWords = {}};
+}
+
+}  // namespace
+
 void AppendDocumentReport(std::string& out, TAnalysis& analysis, const TDocumentSource& source,
                           const TReportOptions& options) {
     analysis.IsLBSentence = options.IsLBSentence;
-    analysis.WantStandard = options.Scores || options.Sentences || options.Words;
+    const bool studyWords = options.ConcordanceQuery || options.Phrases;
+    analysis.WantStandard = options.Scores || options.Sentences || options.Words || studyWords;
     analysis.StandardOptions = {.Language = options.Language,
                                 .TargetGrade = options.Target,
                                 .WantMarks = options.Sentences,
@@ -32,7 +46,9 @@ void AppendDocumentReport(std::string& out, TAnalysis& analysis, const TDocument
         analysis.FindOccurrences(word, OccurrenceLimit(analysis.WordsAtoZ, word));
     }
     const TStandardAnalysis* standard = analysis.Standard ? &*analysis.Standard : nullptr;
-    const TFileReport report{source.Name, analysis, options, standard};
+    std::optional<TWordStudy> study;
+    if (studyWords && standard) study = StudyWords(*standard, WordStudyOptions(options));
+    const TFileReport report{source.Name, analysis, options, standard, study ? &*study : nullptr};
     switch (options.Format) {
         case TOutputFormat::Text:
             AppendTextReport(out, report);

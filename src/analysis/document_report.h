@@ -11,6 +11,7 @@
 #include "analysis/document.h"
 #include "scan/sentences.h"
 #include "scan/standard/languages.h"
+#include "scan/standard/word_study.h"
 
 namespace veltrana {
 
@@ -21,12 +22,16 @@ struct TReportOptions {
     TOutputFormat Format = TOutputFormat::Text;
     bool IsLBSentence = true;
     std::optional<std::string> OccurrenceWord;
-    bool Scores = false;                  // the standard scores
-    std::optional<TLanguage> Language;    // of the standard analysis, when forced
-    bool Sentences = false;               // the sentences with their counts, grades, bands and marks
-    bool Words = false;                   // the word list of the standard analysis
-    bool WithoutStopWords = false;        // that list without the language's stop words
-    double Target = kDefaultTargetGrade;  // the text output lists the sentences above this grade
+    bool Scores = false;                          // the standard scores
+    std::optional<TLanguage> Language;            // of the standard analysis, when forced
+    bool Sentences = false;                       // the sentences with their counts, grades, bands and marks
+    bool Words = false;                           // the word list of the standard analysis
+    bool WithoutStopWords = false;                // --words and --phrases without the language's stop words
+    double Target = kDefaultTargetGrade;          // the text output lists the sentences above this grade
+    std::optional<std::string> ConcordanceQuery;  // a word or phrase of the standard words
+    int ContextWords = kDefaultContextWords;      // on each side of the concordance's matches
+    bool Phrases = false;                         // the repeated phrases
+    int64_t MinPhraseCount = kDefaultMinPhraseCount;
 };
 
 // The document of a report: a file, or bytes held in memory.

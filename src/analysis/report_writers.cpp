@@ -7,6 +7,7 @@
 #include "analysis/json_writer.h"
 #include "analysis/number_format.h"
 #include "analysis/scores_output.h"
+#include "analysis/word_study_output.h"
 #include "base/csv.h"
 #include "base/encoding.h"
 #include "base/text_search.h"
@@ -193,6 +194,9 @@ void AppendTextReport(std::string& out, const TFileReport& report) {
         if (o.Sentences) out += "\n" + SentencesAboveText(*report.Standard, o.Target);
         if (o.Words) out += "\n" + WordsText(*report.Standard, o.WithoutStopWords);
     }
+    if (report.Study && report.Options.ConcordanceQuery)
+        out += "\n" + ConcordanceText(*report.Options.ConcordanceQuery, *report.Study);
+    if (report.Study && report.Options.Phrases) out += "\n" + PhrasesText(*report.Study);
 }
 
 void AppendJsonReport(std::string& out, const TFileReport& report) {
@@ -264,11 +268,15 @@ void AppendJsonReport(std::string& out, const TFileReport& report) {
         if (o.Sentences) WriteSentencesJson(json, *report.Standard);
         if (o.Words) WriteWordsJson(json, *report.Standard, o.WithoutStopWords);
     }
+    if (report.Study && report.Options.ConcordanceQuery) WriteConcordanceJson(json, *report.Study);
+    if (report.Study && report.Options.Phrases) WritePhrasesJson(json, *report.Study);
     json.EndObject();
     out += '\n';
 }
 
 void AppendCsvHeader(std::string& out, const TReportOptions& options) {
+    if (options.ConcordanceQuery) return AppendConcordanceCsvHeader(out);
+    if (options.Phrases) return AppendPhrasesCsvHeader(out);
     bool first = true;
     for (const TCsvColumn& column : CsvColumns(options)) {
         if (!first) out += ',';
@@ -283,6 +291,10 @@ void AppendCsvHeader(std::string& out, const TReportOptions& options) {
 }
 
 void AppendCsvRow(std::string& out, const TFileReport& report) {
+    if (report.Study && report.Options.ConcordanceQuery)
+        return AppendConcordanceCsvRows(out, DisplayTextUtf8(report.File), *report.Study);
+    if (report.Study && report.Options.Phrases)
+        return AppendPhrasesCsvRows(out, DisplayTextUtf8(report.File), *report.Study);
     bool first = true;
     for (const TCsvColumn& column : CsvColumns(report.Options)) {
         if (!first) out += ',';

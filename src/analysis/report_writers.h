@@ -9,6 +9,7 @@
 #include "analysis/document.h"
 #include "analysis/document_report.h"
 #include "scan/standard/standard_analysis.h"
+#include "scan/standard/word_study.h"
 
 namespace veltrana {
 
@@ -20,6 +21,8 @@ struct TFileReport {
     // With --scores, --sentences or --words: the standard analysis of the
     // document.
     const TStandardAnalysis* Standard = nullptr;
+    // With --concordance or --phrases: what they found.
+    const TWordStudy* Study = nullptr;
 };
 
 // The text report: the statistics, the rating, the two word lists and, with
@@ -30,7 +33,8 @@ void AppendTextReport(std::string& out, const TFileReport& report);
 void AppendJsonReport(std::string& out, const TFileReport& report);
 
 // The CSV header row and one row per file: the file and the ten statistics
-// (the columns are one table in report_writers.cpp).
+// (the columns are one table in report_writers.cpp); with --concordance or
+// --phrases, their table instead, with rows of the file's lines or phrases.
 void AppendCsvHeader(std::string& out, const TReportOptions& options);
 void AppendCsvRow(std::string& out, const TFileReport& report);
 

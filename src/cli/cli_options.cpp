@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "readers/document_formats.h"
 #include "veltrana_version.h"
@@ -25,7 +26,8 @@ namespace {
 constexpr std::string_view kUsageStart = "usage: veltrana-cli ";
 constexpr std::string_view kUsageArgs =
     "[--json | --csv] [--no-linebreak-sentences] [--occurrences WORD] [--scores] [--sentences [--target N]] "
-    "[--words [--stop-words]] [--language LANG] [-r] [-j N] [--type TYPE] FILE|FOLDER|-...";
+    "[--words [--stop-words]] [--language LANG] [--concordance WORD|PHRASE [--context N]] "
+    "[--phrases [--min-count N]] [-r] [-j N] [--type TYPE] FILE|FOLDER|-...";
 
 // "en, de, fr, es, it, nl".
 std::string LanguageCodeList() {
@@ -44,6 +46,7 @@ constexpr std::string_view kFilesFollow = "--";
 // ("-rj4").
 constexpr size_t kShortNameSize = 2;
 constexpr unsigned kMaxJobs = 1024;
+constexpr int kMaxContextWords = 100;
 
 // In the help, the options start after the indent and their help at the
 // column; an option's later help lines start at the column too.
@@ -203,6 +206,40 @@ std::string SetStructuredText(TArgsParse& parse, std::string_view, const std::st
     return "";
 }
 
+// value as a whole number from low to high, or none.
+template <typename T>
+std::optional<T> NumberIn(const std::string& value, T low, T high) {
+    T number = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (ec != std::errc() || end != value.data() + value.size() || number < low || number > high) return std::nullopt;
+    return number;
+}
+
+std::string SetConcordance(TArgsParse& parse, std::string_view, const std::string& query) {
+    parse.Options.ConcordanceQuery = query;
+    return "";
+}
+
+std::string SetContext(TArgsParse& parse, std::string_view name, const std::string& value) {
+    const std::optional<int> words = NumberIn(value, 0, kMaxContextWords);
+    if (!words)
+        return std::string(name) + " needs a number from 0 to " + std::to_string(kMaxContextWords) + ", not " + value;
+    parse.Options.ContextWords = *words;
+    return "";
+}
+
+std::string SetPhrases(TArgsParse& parse, std::string_view, const std::string&) {
+    parse.Options.Phrases = true;
+    return "";
+}
+
+std::string SetMinCount(TArgsParse& parse, std::string_view name, const std::string& value) {
+    const std::optional<int64_t> count = NumberIn<int64_t>(value, 1, std::numeric_limits<int64_t>::max());
+    if (!count) return std::string(name) + " needs a number of at least 1, not " + value;
+    parse.Options.MinPhraseCount = *count;
+    return "";
+}
+
 std::string SetRecursive(TArgsParse& parse, std::string_view, const std::string&) {
     parse.Options.Recursive = true;
     return "";
@@ -214,12 +251,9 @@ std::string SetFollowLinks(TArgsParse& parse, std::string_view, const std::strin
 }
 
 std::string SetJobs(TArgsParse& parse, std::string_view name, const std::string& value) {
-    unsigned jobs = 0;
-    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), jobs);
-    if (ec != std::errc() || end != value.data() + value.size() || jobs == 0 || jobs > kMaxJobs) {
-        return std::string(name) + " needs a number from 1 to " + std::to_string(kMaxJobs) + ", not " + value;
-    }
-    parse.Options.Jobs = jobs;
+    const std::optional<unsigned> jobs = NumberIn(value, 1u, kMaxJobs);
+    if (!jobs) return std::string(name) + " needs a number from 1 to " + std::to_string(kMaxJobs) + ", not " + value;
+    parse.Options.Jobs = *jobs;
     return "";
 }
 
@@ -329,8 +363,15 @@ std::string TakeOption(TArgsParse& parse, const std::vector<std::string>& args, 
 TParsedArgs FinishParse(TArgsParse& parse, std::ostream& err) {
     if (parse.Json && parse.Csv) return UsageError(err, "--json and --csv exclude each other");
     const TCliOptions& o = parse.Options;
-    if (o.StructuredText && (parse.Csv || o.Scores || o.Sentences || o.OccurrenceWord))
-        return UsageError(err, "--text takes no --csv, --scores, --sentences or --occurrences");
+    if (o.StructuredText &&
+        (parse.Csv || o.Scores || o.Sentences || o.Words || o.OccurrenceWord || o.ConcordanceQuery || o.Phrases))
+        return UsageError(err,
+                          "--text takes no --csv, --scores, --sentences, --words, --occurrences, --concordance or "
+                          "--phrases");
+    // A CSV output is one table: the statistics, the concordance or the
+    // phrases.
+    if (parse.Csv && int{o.ConcordanceQuery.has_value()} + int{o.Phrases} + int{o.Scores} > 1)
+        return UsageError(err, "--csv writes one table: --concordance, --phrases and --scores exclude each other");
     parse.Options.Format = parse.Json ? TOutputFormat::Json : parse.Csv ? TOutputFormat::Csv : TOutputFormat::Text;
     if (parse.Options.Inputs.empty()) {
         err << UsageText();
@@ -379,7 +420,26 @@ const std::vector<TCliOption>& CliOptions() {
         {.Long = "--words",
          .Help = "add every word with its count and syllables, most frequent first",
          .Act = SetWords},
-        {.Long = "--stop-words", .Help = "leave the language's stop words out of --words", .Act = SetStopWords},
+        {.Long = "--stop-words",
+         .Help = "leave the language's stop words out of --words, and the phrases that start\nor end with one out of "
+                 "--phrases",
+         .Act = SetStopWords},
+        {.Long = "--concordance",
+         .Value = "WORD|PHRASE",
+         .ValueIs = "a word or phrase",
+         .Help = "add every occurrence of WORD or PHRASE (case-folded)\nwith the words on each side of it",
+         .Act = SetConcordance},
+        {.Long = "--context",
+         .Value = "N",
+         .ValueIs = "a number",
+         .Help = "the words on each side in --concordance (default 6)",
+         .Act = SetContext},
+        {.Long = "--phrases", .Help = "add the phrases of 2 to 5 words that occur more than once", .Act = SetPhrases},
+        {.Long = "--min-count",
+         .Value = "N",
+         .ValueIs = "a number",
+         .Help = "the fewest times a phrase of --phrases occurs (default 2)",
+         .Act = SetMinCount},
         {.Long = "--recursive",
          .Short = "-r",
          .Help = "read the documents in the folders named, and below",

@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
@@ -52,6 +53,7 @@
 #include "readers/document_formats.h"
 #include "ui/about_box.h"
 #include "ui/busy_run.h"
+#include "ui/concordance_window.h"
 #include "ui/difficult_sentences_window.h"
 #include "ui/file_list_box.h"
 #include "ui/folder_picker.h"
@@ -246,7 +248,7 @@ void TMainWindow::CreateControls() {
     // The designed places, from which a larger window grows.
     for (QWidget* control : std::initializer_list<QWidget*>{
              folderPicker, fileList, filterCombo, tabs, wordList, viewOccurrencesLink, lineBreaksCheck, printLink,
-             printerFontLink, aboutLink, footerLine, footerBar, siteLink})
+             printerFontLink, concordanceLink, aboutLink, footerLine, footerBar, siteLink})
         designed_.insert(control, control->geometry());
     SetTabOrder();
     SetAccessibleNames();
@@ -354,6 +356,8 @@ void TMainWindow::CreateLinksAndFooter() {
     printerFontLink->setEnabled(false);
     printerFontLink->hide();
     aboutLink = NewLink(this, "aboutLink", {436, 256, 29, 14}, QStringLiteral("About"));
+    concordanceLink = NewLink(this, "concordanceLink", {352, 256, 66, 14}, QStringLiteral("Concordance"));
+    concordanceLink->setEnabled(false);
 
     footerLine = new TTopLineBevel(this);
     footerLine->setObjectName(QStringLiteral("footerLine"));
@@ -405,6 +409,7 @@ void TMainWindow::LayOutForSize() {
     place(lineBreaksCheck, 0, dy, 0, 0);
     place(printLink, 0, dy, 0, 0);
     place(printerFontLink, 0, dy, 0, 0);
+    place(concordanceLink, 0, dy, 0, 0);
     place(aboutLink, dx, dy, 0, 0);
     place(footerLine, 0, dy, dx, 0);
     place(footerBar, 0, dy, dx, 0);
@@ -439,7 +444,8 @@ void TMainWindow::SetTabOrder() {
     // The links below the tabs from left to right, the footer last.
     QWidget::setTabOrder(lineBreaksCheck, printLink);
     QWidget::setTabOrder(printLink, printerFontLink);
-    QWidget::setTabOrder(printerFontLink, aboutLink);
+    QWidget::setTabOrder(printerFontLink, concordanceLink);
+    QWidget::setTabOrder(concordanceLink, aboutLink);
     QWidget::setTabOrder(aboutLink, siteLink);
 }
 
@@ -452,6 +458,16 @@ void TMainWindow::ConnectHandlers() {
     connect(lineBreaksCheck, &QCheckBox::toggled, this, &TMainWindow::LineBreaksClicked);
     connect(viewOccurrencesLink, &THotLabel::clicked, this, &TMainWindow::ViewOccurrencesClicked);
     connect(difficultSentencesLink, &THotLabel::clicked, this, &TMainWindow::DifficultSentencesClicked);
+    connect(concordanceLink, &THotLabel::clicked, this, &TMainWindow::ConcordanceClicked);
+    wordList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(wordList, &QListWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (!concordanceLink->isEnabled() || wordList->itemAt(at) == nullptr) return;
+        wordList->setCurrentItem(wordList->itemAt(at));
+        QMenu menu(wordList);
+        connect(menu.addAction(QStringLiteral("Concordance")), &QAction::triggered, this,
+                &TMainWindow::ConcordanceClicked);
+        menu.exec(wordList->viewport()->mapToGlobal(at));
+    });
     connect(printLink, &THotLabel::clicked, this, &TMainWindow::PrintClicked);
     connect(printerFontLink, &THotLabel::clicked, this, &TMainWindow::PrinterFontClicked);
     connect(aboutLink, &THotLabel::clicked, this, &TMainWindow::AboutClicked);
@@ -645,6 +661,7 @@ void TMainWindow::ClearResults() {
     setWindowTitle(QString::fromLatin1(kWindowTitle));
     SetLinksEnabled(false);
     difficultSentencesLink->setEnabled(false);
+    concordanceLink->setEnabled(false);
     openHint->show();
     shownPath_.clear();
     WatchDocument();
@@ -655,6 +672,7 @@ void TMainWindow::ShowResults(const QByteArray& path) {
     shownMissing_ = false;
     openHint->hide();
     difficultSentencesLink->setEnabled(analysis_.Stats.Words > 0);
+    concordanceLink->setEnabled(analysis_.Stats.Words > 0);
     statisticsLabel->setText(AnalysisText(StatisticsText(analysis_.Stats)));
     readabilityLabel->setText(AnalysisText(ReadabilityText(analysis_.Stats)));
     ShowTitle();
@@ -901,6 +919,12 @@ void TMainWindow::ViewOccurrencesClicked() {
 
 void TMainWindow::DifficultSentencesClicked() {
     ShowDifficultSentences(this, analysis_, SettingsDir());
+}
+
+void TMainWindow::ConcordanceClicked() {
+    const QListWidgetItem* item = wordList->currentItem();
+    // A line of the list is "word - count".
+    ShowConcordance(this, analysis_, AppDir(), item ? item->text().section(QStringLiteral(" - "), 0, 0) : QString());
 }
 
 void TMainWindow::WordActivated() {

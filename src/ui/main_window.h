@@ -96,6 +96,7 @@ class TMainWindow : public QWidget {
     QListWidget* wordList;
     THotLabel* viewOccurrencesLink;
     THotLabel* difficultSentencesLink;  // enabled after a scan that found words
+    THotLabel* concordanceLink;         // the same; also on the word list's context menu
     QCheckBox* lineBreaksCheck;
     THotLabel* printLink;
     THotLabel* printerFontLink;
@@ -121,6 +122,8 @@ class TMainWindow : public QWidget {
     void FilterChanged();
     void ViewOccurrencesClicked();
     void DifficultSentencesClicked();
+    // The concordance of the word chosen in the word list (none: an empty search).
+    void ConcordanceClicked();
     void PrintClicked();
     void PrinterFontClicked();
     void AboutClicked();

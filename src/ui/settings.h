@@ -90,7 +90,7 @@ void CheckPrintSettings(TSettings& settings);
 void SaveSettings(const QString& appDir, const TSettings& settings);
 
 // The name prefixes of the lines that SaveSettings keeps.
-inline constexpr const char* kKeptSettingsPrefixes[] = {"Sentences"};
+inline constexpr const char* kKeptSettingsPrefixes[] = {"Sentences", "Concordance"};
 
 // Sets the first line named name (case ignored) to name=value, or adds it,
 // and sorts the lines. Nothing happens when the file does not exist. Throws

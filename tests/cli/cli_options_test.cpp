@@ -12,8 +12,10 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: veltrana-cli [--json | --csv] [--no-linebreak-sentences]\n"
     "                    [--occurrences WORD] [--scores] [--sentences [--target N]]\n"
-    "                    [--words [--stop-words]] [--language LANG] [-r] [-j N]\n"
-    "                    [--type TYPE] FILE|FOLDER|-...\n";
+    "                    [--words [--stop-words]] [--language LANG]\n"
+    "                    [--concordance WORD|PHRASE [--context N]]\n"
+    "                    [--phrases [--min-count N]] [-r] [-j N] [--type TYPE]\n"
+    "                    FILE|FOLDER|-...\n";
 
 struct TParse {
     TParsedArgs Parsed;
@@ -37,6 +39,11 @@ void ExpectSameOptions(const TCliOptions& got, const TCliOptions& want) {
     EXPECT_EQ(got.Sentences, want.Sentences);
     EXPECT_EQ(got.Target, want.Target);
     EXPECT_EQ(got.StructuredText, want.StructuredText);
+    EXPECT_EQ(got.ConcordanceQuery, want.ConcordanceQuery);
+    EXPECT_EQ(got.ContextWords, want.ContextWords);
+    EXPECT_EQ(got.Phrases, want.Phrases);
+    EXPECT_EQ(got.MinPhraseCount, want.MinPhraseCount);
+    EXPECT_EQ(got.WithoutStopWords, want.WithoutStopWords);
     EXPECT_EQ(got.Recursive, want.Recursive);
     EXPECT_EQ(got.FollowLinks, want.FollowLinks);
     EXPECT_EQ(got.Jobs, want.Jobs);
@@ -73,6 +80,24 @@ TEST(CliOptions, EverySpellingSetsItsField) {
          [](TCliOptions& o) {
              o.Target = -2;
              o.Sentences = true;
+         }},
+        {"concordance of a phrase",
+         {"--concordance", "old man", "a"},
+         [](TCliOptions& o) { o.ConcordanceQuery = "old man"; }},
+        {"context", {"--context", "0", "a"}, [](TCliOptions& o) { o.ContextWords = 0; }},
+        {"context attached", {"--context=100", "a"}, [](TCliOptions& o) { o.ContextWords = 100; }},
+        {"phrases",
+         {"--phrases", "--min-count", "3", "--stop-words", "a"},
+         [](TCliOptions& o) {
+             o.Phrases = true;
+             o.MinPhraseCount = 3;
+             o.WithoutStopWords = true;
+         }},
+        {"csv of the phrases",
+         {"--csv", "--phrases", "a"},
+         [](TCliOptions& o) {
+             o.Format = TOutputFormat::Csv;
+             o.Phrases = true;
          }},
         {"short recursive", {"-r", "a"}, [](TCliOptions& o) { o.Recursive = true; }},
         {"long recursive", {"--recursive", "a"}, [](TCliOptions& o) { o.Recursive = true; }},
@@ -178,12 +203,24 @@ TEST(CliOptions, WrongCommandLinesAreExplained) {
         {{"a", "--type"}, "--type needs a type"},
         {{"--type", "exe", "-"}, "unknown document type exe"},
         {{"--type", ".txt", "-"}, "unknown document type .txt"},
+        {{"a", "--concordance"}, "--concordance needs a word or phrase"},
+        {{"--context", "-1", "a"}, "--context needs a number from 0 to 100, not -1"},
+        {{"--context", "101", "a"}, "--context needs a number from 0 to 100, not 101"},
+        {{"--min-count", "0", "a"}, "--min-count needs a number of at least 1, not 0"},
+        {{"--min-count", "2.5", "a"}, "--min-count needs a number of at least 1, not 2.5"},
+        {{"--csv", "--phrases", "--concordance", "x", "a"},
+         "--csv writes one table: --concordance, --phrases and --scores exclude each other"},
+        {{"--csv", "--phrases", "--scores", "a"},
+         "--csv writes one table: --concordance, --phrases and --scores exclude each other"},
         {{"--json", "--csv", "a"}, "--json and --csv exclude each other"},
         {{"--csv", "--json"}, "--json and --csv exclude each other"},
         {{"--bogus", "--help"}, "unknown option --bogus"},
-        {{"--text", "--csv", "a"}, "--text takes no --csv, --scores, --sentences or --occurrences"},
-        {{"--scores", "--text", "a"}, "--text takes no --csv, --scores, --sentences or --occurrences"},
-        {{"--text", "--occurrences", "w", "a"}, "--text takes no --csv, --scores, --sentences or --occurrences"},
+        {{"--text", "--csv", "a"},
+         "--text takes no --csv, --scores, --sentences, --words, --occurrences, --concordance or --phrases"},
+        {{"--scores", "--text", "a"},
+         "--text takes no --csv, --scores, --sentences, --words, --occurrences, --concordance or --phrases"},
+        {{"--text", "--occurrences", "w", "a"},
+         "--text takes no --csv, --scores, --sentences, --words, --occurrences, --concordance or --phrases"},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(testing::PrintToString(row.Args));
@@ -220,7 +257,16 @@ TEST(CliOptions, HelpAndVersionAnswerAlone) {
                              "                            blocks with their kinds\n"
                              "  --words                   add every word with its count and syllables, most\n"
                              "                            frequent first\n"
-                             "  --stop-words              leave the language's stop words out of --words\n"
+                             "  --stop-words              leave the language's stop words out of --words, and\n"
+                             "                            the phrases that start or end with one out of\n"
+                             "                            --phrases\n"
+                             "  --concordance WORD|PHRASE  add every occurrence of WORD or PHRASE\n"
+                             "                            (case-folded) with the words on each side of it\n"
+                             "  --context N               the words on each side in --concordance (default 6)\n"
+                             "  --phrases                 add the phrases of 2 to 5 words that occur more than\n"
+                             "                            once\n"
+                             "  --min-count N             the fewest times a phrase of --phrases occurs\n"
+                             "                            (default 2)\n"
                              "  -r, --recursive           read the documents in the folders named, and below\n"
                              "  --follow                  with --recursive, follow also the symbolic links\n"
                              "                            found inside the folders (those named are always\n"

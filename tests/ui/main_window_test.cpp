@@ -382,9 +382,9 @@ void TMainWindowTest::tabOrder() {
     WriteDoc("words.txt", "x beta beta alpha alpha\r\n");
     PickFolder(docs_->path());
     ClickDocument("words.txt");
-    QCOMPARE(order(),
-             (QStringList{"folderPicker", "fileList", "tabs", "wordList", "aToZRadio", "viewOccurrencesLink",
-                          "filterCombo", "lineBreaksCheck", "printLink", "printerFontLink", "aboutLink", "siteLink"}));
+    QCOMPARE(order(), (QStringList{"folderPicker", "fileList", "tabs", "wordList", "aToZRadio", "viewOccurrencesLink",
+                                   "filterCombo", "lineBreaksCheck", "printLink", "printerFontLink", "concordanceLink",
+                                   "aboutLink", "siteLink"}));
 
     // Enter and Space on the focused About link open the About box.
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -121,8 +122,11 @@ TFilterProgram MakeFilterProgram() {
 void LoadConversions() {
     static constexpr std::pair<const char*, const char*> kReaderConversions[] = {
         {"UTF-16LE", "UTF-8"}, {"UTF-8", "UTF-16LE"}, {"UTF-8", "UTF-16BE"}, {"UTF-16BE", "UTF-8"}};
+    // Held here for the life of the program (and so never reported as leaks).
+    static std::array<iconv_t, std::size(kReaderConversions)> kept;
     std::lock_guard lock(ConversionTableLock());
-    for (const auto& [to, from] : kReaderConversions) (void)iconv_open(to, from);
+    for (size_t k = 0; k < kept.size(); ++k)
+        kept[k] = iconv_open(kReaderConversions[k].first, kReaderConversions[k].second);
 }
 
 const TFilterProgram& FilterProgram() {

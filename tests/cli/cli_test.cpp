@@ -243,9 +243,9 @@ TEST_F(CliTest, StructuredTextAsTextAndJson) {
 // (RTF in Windows and DOS code pages); its own conversions (poppler's) must
 // not wait for a lock that another thread held at the fork.
 TEST_F(CliTest, ReadersChildForkedBesideJobsThatConvertCodePages) {
-#ifdef __SANITIZE_ADDRESS__
-    // This AddressSanitizer's allocator takes no lock around a fork: a child
-    // forked while another job allocates waits on the copied lock for ever.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The sanitizers' allocators take no lock around a fork: a child forked
+    // while another job allocates waits on the copied lock for ever.
     GTEST_SKIP() << "the sanitizer's allocator is not safe to fork beside other threads";
 #endif
     const std::string data = VELTRANA_TEST_DATA;

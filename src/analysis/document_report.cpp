@@ -23,8 +23,8 @@ TWordStudyOptions WordStudyOptions(const TReportOptions& options) {
 
 }  // namespace
 
-void AppendDocumentReport(std::string& out, TAnalysis& analysis, const TDocumentSource& source,
-                          const TReportOptions& options) {
+uint64_t AppendDocumentReport(std::string& out, TAnalysis& analysis, const TDocumentSource& source,
+                              const TReportOptions& options) {
     analysis.IsLBSentence = options.IsLBSentence;
     const bool studyWords = options.ConcordanceQuery || options.Phrases;
     analysis.WantStandard = options.Scores || options.Sentences || options.Words || studyWords;
@@ -35,10 +35,12 @@ void AppendDocumentReport(std::string& out, TAnalysis& analysis, const TDocument
                                 .Threads = analysis.Threads};
     // The text is kept only for the occurrence search, which reads it again.
     const TScratch scratch = options.OccurrenceWord ? TScratch::Memory : TScratch::None;
+    uint64_t size = 0;
     if (source.Bytes) {
+        size = source.Bytes->size();
         analysis.RunScanBytes(std::move(*source.Bytes), source.Name, std::string(source.Ext), scratch);
     } else {
-        CheckReadableFile(source.Name);
+        size = CheckReadableFile(source.Name);
         analysis.RunScan(source.Name, scratch);
     }
     if (options.OccurrenceWord) {
@@ -60,6 +62,7 @@ void AppendDocumentReport(std::string& out, TAnalysis& analysis, const TDocument
             AppendCsvRow(out, report);
             break;
     }
+    return size;
 }
 
 std::string CurrentDocumentError(const std::string& name) {

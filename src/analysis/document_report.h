@@ -43,11 +43,12 @@ struct TDocumentSource {
 
 // Analyses the document with analysis (whose Threads the caller sets) and
 // appends its report in options.Format to out (a CSV row without the
-// header). Only a regular file is opened: a missing file, a folder, a FIFO
-// or a device gives EFOpenError without blocking. Throws the errors of
-// TAnalysis::RunScan; out is then unchanged.
-void AppendDocumentReport(std::string& out, TAnalysis& analysis, const TDocumentSource& source,
-                          const TReportOptions& options);
+// header); gives the document's size in bytes. Only a regular file is
+// opened: a missing file, a folder, a FIFO or a device gives EFOpenError
+// without blocking. Throws the errors of TAnalysis::RunScan; out is then
+// unchanged.
+uint64_t AppendDocumentReport(std::string& out, TAnalysis& analysis, const TDocumentSource& source,
+                              const TReportOptions& options);
 
 // The message of the exception being handled while analysing the document
 // called name, as veltrana-cli prints it after "veltrana-cli: " (UTF-8, no

@@ -172,10 +172,11 @@ bool TReadFile::ReadPiecesTo(uint64_t from, uint64_t to, void (*call)(void*, std
     return ended;
 }
 
-void CheckReadableFile(const std::string& path) {
+uint64_t CheckReadableFile(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) throw EFOpenError(path, ErrnoText(errno));
     if (!S_ISREG(st.st_mode)) throw EFOpenError(path, kNotRegularFile);
+    return static_cast<uint64_t>(st.st_size > 0 ? st.st_size : 0);
 }
 
 std::string ReadFileBytes(const std::string& path) {

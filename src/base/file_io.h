@@ -87,11 +87,11 @@ class TReadFile {
     uint64_t size_ = 0;
 };
 
-// Throws EFOpenError, with the cause, unless path names a regular file (one
-// stat, nothing opened): a pipe or a device is refused without being
-// touched. A file that then cannot be opened gives EFOpenError with its
-// cause when it is read.
-void CheckReadableFile(const std::string& path);
+// The size of the regular file at path. Throws EFOpenError, with the cause,
+// unless path names a regular file (one stat, nothing opened): a pipe or a
+// device is refused without being touched. A file that then cannot be opened
+// gives EFOpenError with its cause when it is read.
+uint64_t CheckReadableFile(const std::string& path);
 
 // Whole file as bytes. Throws EFOpenError when the file cannot be read.
 std::string ReadFileBytes(const std::string& path);

@@ -3,7 +3,6 @@
 #include <errno.h>
 #include <sched.h>
 #include <string.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -176,9 +175,7 @@ class TBatch {
             result.Bytes = bytes.size();
             text = StructuredTextOfBytes(bytes, options_.StdinExt, file);
         } else {
-            CheckReadableFile(file);
-            struct stat info;
-            if (stat(file.c_str(), &info) == 0) result.Bytes = static_cast<uint64_t>(info.st_size);
+            result.Bytes = CheckReadableFile(file);
             text = ReadStructuredText(file);
         }
         if (options_.Format == TOutputFormat::Json)
@@ -200,12 +197,10 @@ class TBatch {
             analysis.Threads = threadsPerFile_;
             if (file == "-") {
                 std::string bytes = ReadStandardInput(file);
-                result.Bytes = bytes.size();
-                AppendDocumentReport(result.Report, analysis, {file, &bytes, options_.StdinExt}, options_);
+                result.Bytes =
+                    AppendDocumentReport(result.Report, analysis, {file, &bytes, options_.StdinExt}, options_);
             } else {
-                struct stat info;
-                if (stat(file.c_str(), &info) == 0) result.Bytes = static_cast<uint64_t>(info.st_size);
-                AppendDocumentReport(result.Report, analysis, {file}, options_);
+                result.Bytes = AppendDocumentReport(result.Report, analysis, {file}, options_);
             }
             result.Warnings = WarningLines(file, analysis.Warnings);
         } catch (...) {

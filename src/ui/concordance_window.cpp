@@ -20,10 +20,8 @@
 #include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QThreadPool>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <mutex>
 #include <numeric>
 
 #include "analysis/document.h"
@@ -135,13 +133,6 @@ struct TConcordanceWindow::TLoaded {
     TWordIndex Index;
     TCommonWords Common;
     std::vector<TPhrase> AllPhrases, ShownPhrases;  // the second without common words at their ends
-};
-
-// The link between a worker and its window: the window clears Owner when it
-// goes, under the lock under which the worker posts its result.
-struct TConcordanceWindow::TJob {
-    std::mutex Mutex;
-    TConcordanceWindow* Owner;
 };
 
 TConcordanceWindow::TConcordanceWindow(QWidget* parent) : QDialog(parent) {
@@ -257,41 +248,20 @@ TConcordanceWindow::TConcordanceWindow(QWidget* parent) : QDialog(parent) {
 TConcordanceWindow::~TConcordanceWindow() {
     // The model reads lines_ and order_, which go before the view does.
     tvLines->setModel(nullptr);
-    if (!job_) return;
-    std::lock_guard lock(job_->Mutex);
-    job_->Owner = nullptr;
 }
 
 void TConcordanceWindow::Load(const std::string& path, const QString& query,
                               const std::vector<std::string>& userCommonWords) {
     pendingQuery_ = query;
     edSearch->setText(query);
-    job_ = std::make_shared<TJob>();
-    job_->Owner = this;
-    QThreadPool::globalInstance()->start([job = job_, path, userCommonWords] {
-        std::shared_ptr<TLoaded> loaded;
-        QString error;
-        try {
+    job_.Start(
+        [path, userCommonWords] {
             // A scan of a path where nothing is reads nothing, without an error.
             if (!FileExists(path)) throw EFOpenError(path);
-            loaded = std::make_shared<TLoaded>(ReadStructuredText(path), userCommonWords);
-        } catch (const std::exception& e) {
-            error = QString::fromUtf8(e.what());
-        }
-        std::lock_guard lock(job->Mutex);
-        if (job->Owner == nullptr) return;
-        TConcordanceWindow* owner = job->Owner;
-        QMetaObject::invokeMethod(
-            owner,
-            [owner, loaded, error] {
-                if (loaded) {
-                    owner->Loaded(loaded);
-                } else {
-                    owner->lblCount->setText(error);
-                }
-            },
-            Qt::QueuedConnection);
-    });
+            return std::make_shared<TLoaded>(ReadStructuredText(path), userCommonWords);
+        },
+        [this](std::shared_ptr<TLoaded> loaded) { Loaded(std::move(loaded)); },
+        [this](const QString& error) { lblCount->setText(error); });
 }
 
 void TConcordanceWindow::Load(TStructuredText text, const QString& query,

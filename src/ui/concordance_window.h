@@ -26,6 +26,7 @@
 
 #include "scan/standard/concordance.h"
 #include "scan/standard/phrases.h"
+#include "ui/background_job.h"
 
 class QCheckBox;
 class QComboBox;
@@ -103,7 +104,6 @@ class TConcordanceWindow : public QDialog {
 
   private:
     struct TLoaded;
-    struct TJob;
     void Loaded(std::shared_ptr<TLoaded> loaded);
     const std::vector<TPhrase>& ShownPhrases() const;
     void FillPhrases();
@@ -114,7 +114,7 @@ class TConcordanceWindow : public QDialog {
     void btnCopyClick();
     void FormKeyUp(int key);
 
-    std::shared_ptr<TJob> job_;
+    TBackgroundJob job_{this};
     std::shared_ptr<TLoaded> loaded_;
     const TWordIndex* index_ = nullptr;
     TConcordanceModel* model_;

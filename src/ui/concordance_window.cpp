@@ -7,8 +7,6 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QEvent>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -33,14 +31,11 @@
 #include "ui/key_preview.h"
 #include "ui/placement.h"
 #include "ui/settings.h"
+#include "ui/word_study_lists.h"
 
 namespace veltrana {
 
 namespace {
-
-// The phrases list shows at most this many; a long novel has tens of
-// thousands that occur twice.
-constexpr int kMaxPhrasesListed = 2000;
 
 // Pixels of a row beyond its line of text.
 constexpr int kRowPadding = 6;
@@ -59,12 +54,6 @@ class TElideLeftDelegate : public QStyledItemDelegate {
         option->textElideMode = Qt::ElideLeft;
     }
 };
-
-// The file that Save... writes, or "" when the user cancels.
-QString AskCsvPath(QWidget* parent) {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Save"), QString(),
-                                        QStringLiteral("CSV files (*.csv);;All files (*)"));
-}
 
 }  // namespace
 
@@ -345,19 +334,11 @@ const std::vector<TPhrase>& TConcordanceWindow::ShownPhrases() const {
 }
 
 std::string TConcordanceWindow::PhrasesCsvText() const {
-    std::string csv = std::string(kPhrasesCsvHeader) + "\r\n";
-    for (const TPhrase& phrase : ShownPhrases()) {
-        AppendPhraseCsvFields(csv, phrase);
-        csv += "\r\n";
-    }
-    return csv;
+    return veltrana::PhrasesCsvText(ShownPhrases());
 }
 
 QString TConcordanceWindow::PhrasesCopyText() const {
-    QString text;
-    for (const TPhrase& phrase : ShownPhrases())
-        text += QString::fromStdString(phrase.Text + '\t' + std::to_string(phrase.Count)) + u'\n';
-    return text;
+    return veltrana::PhrasesCopyText(ShownPhrases());
 }
 
 void TConcordanceWindow::SavePhrasesCsv(const QString& path) const {
@@ -377,15 +358,7 @@ void TConcordanceWindow::PhrasesMenu(const QPoint& at) {
 }
 
 void TConcordanceWindow::FillPhrases() {
-    lbPhrases->clear();
-    const std::vector<TPhrase>& phrases = ShownPhrases();
-    const int listed = std::min(static_cast<int>(phrases.size()), kMaxPhrasesListed);
-    for (int k = 0; k < listed; ++k) {
-        const TPhrase& phrase = phrases[static_cast<size_t>(k)];
-        auto* item = new QListWidgetItem(QString::fromStdString(phrase.Text + " - " + std::to_string(phrase.Count)));
-        item->setData(Qt::UserRole, QString::fromStdString(phrase.Text));
-        lbPhrases->addItem(item);
-    }
+    FillPhrasesList(lbPhrases, ShownPhrases());
 }
 
 void TConcordanceWindow::FillCompletion() {
@@ -420,24 +393,17 @@ bool TConcordanceWindow::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void ShowConcordance(QWidget* owner, const TAnalysis& analysis, const QString& appDir, const QString& word) {
-    const QString settingsFile = SettingsFilePath(appDir);
-    std::vector<std::string> userWords;
-    bool hideCommon = false;
-    if (QFileInfo::exists(settingsFile)) {
-        const QStringList lines = LoadSettingsLines(settingsFile);
-        userWords = SplitWordList(ValueOf(lines, QString::fromLatin1(kConcordanceCommonWordsKey)).toStdString());
-        hideCommon = TryStrToInt(ValueOf(lines, QString::fromLatin1(kConcordanceHideCommonKey))).value_or(0) != 0;
-    }
+void ShowConcordance(QWidget* owner, const TAnalysis& analysis, const QString& settingsDir, const QString& word) {
+    const QString settingsFile = SettingsFilePath(settingsDir);
+    const TCommonWordsSettings common = ReadCommonWordsSettings(settingsFile);
     TConcordanceWindow window(owner);
-    window.chkHideCommon->setChecked(hideCommon);
-    window.Load(analysis.DocPath, word, userWords);
+    window.chkHideCommon->setChecked(common.Hide);
+    window.Load(analysis.DocPath, word, common.UserWords);
     if (owner) CenterOnForm(owner, &window);
     LoadFormPlacement(&window, settingsFile, QLatin1String(kConcordanceSettingsPrefix));
     window.exec();
     SaveFormPlacement(&window, settingsFile, QLatin1String(kConcordanceSettingsPrefix));
-    SaveSettingsValue(settingsFile, QLatin1String(kConcordanceHideCommonKey),
-                      window.chkHideCommon->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    SaveHideCommonWords(settingsFile, window.chkHideCommon->isChecked());
 }
 
 }  // namespace veltrana

@@ -125,7 +125,7 @@ class TConcordanceWindow : public QDialog {
 
 // Opens the window for the document of the last scan of analysis, with
 // word searched, modally, centred over owner and then placed as stored in
-// Veltrana.ini in appDir; on closing, stores its place and the check box.
-void ShowConcordance(QWidget* owner, const TAnalysis& analysis, const QString& appDir, const QString& word);
+// Veltrana.ini in settingsDir; on closing, stores its place and the check box.
+void ShowConcordance(QWidget* owner, const TAnalysis& analysis, const QString& settingsDir, const QString& word);
 
 }  // namespace veltrana

@@ -78,8 +78,7 @@ void TBackgroundJobTest::aLaterStartSupersedesAnEarlierOne() {
             return 1;
         },
         [&sink](int value) { sink.Got << QString::number(value); }, [](const QString&) {});
-    sink.Job.Start([] { return 2; }, [&sink](int value) { sink.Got << QString::number(value); },
-                   [](const QString&) {});
+    sink.Job.Start([] { return 2; }, [&sink](int value) { sink.Got << QString::number(value); }, [](const QString&) {});
     QTRY_COMPARE(sink.Got, QStringList{QStringLiteral("2")});
     release.release();
     QTRY_VERIFY(firstDone);

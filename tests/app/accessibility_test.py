@@ -2,7 +2,7 @@
 """What a screen reader finds in the window, read through AT-SPI: the main
 window is a frame named by its title; the links are links (or buttons) named
 by their captions, with a press action that works; the lists, combo boxes,
-tabs and the folder tree have names.
+tabs, the folder tree and the check boxes have names.
 
     accessibility_test.py PROGRAM DOCUMENT
 

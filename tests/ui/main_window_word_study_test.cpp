@@ -69,8 +69,8 @@ void SaveAs(QFileDialog* dialog, const QString& path) {
 // Every phrase occurs twice; "a" and "of" are stop words, "green" the
 // user's own common word.
 constexpr char kTea[] = "A cup of tea. A cup of tea. Green tea party. Green tea party.\n";
-const QStringList kAllTeaPhrases{"a cup of tea - 2",    "a cup of - 2", "cup of tea - 2",
-                                 "green tea party - 2", "a cup - 2",    "cup of - 2",
+const QStringList kAllTeaPhrases{"a cup of tea - 2",    "a cup of - 2",  "cup of tea - 2",
+                                 "green tea party - 2", "a cup - 2",     "cup of - 2",
                                  "of tea - 2",          "green tea - 2", "tea party - 2"};
 const QStringList kShownTeaPhrases{"cup of tea - 2", "tea party - 2"};
 
@@ -175,22 +175,19 @@ void TMainWindowWordStudyTest::aPhraseOpensTheConcordanceWithTheSharedCheckBox()
     QTest::mouseClick(form_->hideCommonCheck, Qt::LeftButton);
     QCOMPARE(Items(form_->phrasesList), kShownTeaPhrases);
     form_->phrasesList->setCurrentRow(1);
-    const TModalRun run = RunModal(
-        [&] {
-            QTest::keyClick(form_->phrasesList, Qt::Key_Return);
-        },
-        [&](QWidget* modal) {
-            auto* window = qobject_cast<TConcordanceWindow*>(modal);
-            QVERIFY(window);
-            QTRY_VERIFY(window->IsReady());
-            QCOMPARE(window->edSearch->text(), QStringLiteral("tea party"));
-            QCOMPARE(window->ShownLines(), 2);
-            // The same check box, and the user's word from the same file.
-            QVERIFY(window->chkHideCommon->isChecked());
-            QCOMPARE(Items(window->lbPhrases), kShownTeaPhrases);
-            window->chkHideCommon->setChecked(false);
-            window->reject();
-        });
+    const TModalRun run = RunModal([&] { QTest::keyClick(form_->phrasesList, Qt::Key_Return); },
+                                   [&](QWidget* modal) {
+                                       auto* window = qobject_cast<TConcordanceWindow*>(modal);
+                                       QVERIFY(window);
+                                       QTRY_VERIFY(window->IsReady());
+                                       QCOMPARE(window->edSearch->text(), QStringLiteral("tea party"));
+                                       QCOMPARE(window->ShownLines(), 2);
+                                       // The same check box, and the user's word from the same file.
+                                       QVERIFY(window->chkHideCommon->isChecked());
+                                       QCOMPARE(Items(window->lbPhrases), kShownTeaPhrases);
+                                       window->chkHideCommon->setChecked(false);
+                                       window->reject();
+                                   });
     QVERIFY(!run.timedOut);
     QCOMPARE(run.classes, QStringList({"veltrana::TConcordanceWindow"}));
     // What the window chose comes back to the tab.
@@ -208,14 +205,16 @@ void TMainWindowWordStudyTest::savesTheWordListAsCsv_data() {
     QTest::addColumn<QByteArray>("csv");
     // By count, then by word; case-folded.
     QTest::newRow("all words") << QByteArray(kTea) << false
-                               << QByteArray("word,count,syllables\r\ntea,4,1\r\na,2,1\r\ncup,2,1\r\ngreen,2,1\r\n"
-                                             "of,2,1\r\nparty,2,2\r\n");
+                               << QByteArray(
+                                      "word,count,syllables\r\ntea,4,1\r\na,2,1\r\ncup,2,1\r\ngreen,2,1\r\n"
+                                      "of,2,1\r\nparty,2,2\r\n");
     QTest::newRow("without common words")
         << QByteArray(kTea) << true << QByteArray("word,count,syllables\r\ntea,4,1\r\ncup,2,1\r\nparty,2,2\r\n");
     // UTF-8 as written, folded; words the classic list leaves out are here.
     QTest::newRow("unicode words") << QByteArray("The end: Ärger, ärger. Naïve ÄRGER! The end.\n") << false
-                                   << QByteArray("word,count,syllables\r\närger,3,2\r\nend,2,1\r\nthe,2,1\r\n"
-                                                 "naïve,1,2\r\n");
+                                   << QByteArray(
+                                          "word,count,syllables\r\närger,3,2\r\nend,2,1\r\nthe,2,1\r\n"
+                                          "naïve,1,2\r\n");
 }
 
 void TMainWindowWordStudyTest::savesTheWordListAsCsv() {
@@ -264,8 +263,7 @@ void TMainWindowWordStudyTest::savesAndCopiesThePhrases() {
     const QString path = QDir(docs_->path()).filePath(QStringLiteral("phrases.csv"));
     const TModalRun run = RunModal(
         [&] {
-            ChooseFromMenu(QStringLiteral("Save..."),
-                           [&] { emit form_->phrasesList->customContextMenuRequested(at); });
+            ChooseFromMenu(QStringLiteral("Save..."), [&] { emit form_->phrasesList->customContextMenuRequested(at); });
         },
         [&](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
@@ -290,10 +288,11 @@ void TMainWindowWordStudyTest::aFileThatCannotBeWrittenLosesNothing() {
         QVERIFY2(errors_.first().contains(QFileInfo(path).fileName()), qPrintable(errors_.first()));
     }
     QVERIFY(QFileInfo(folder).isDir());
-    QCOMPARE(QByteArray::fromStdString(ReadFileBytes(QFile::encodeName(folder + QStringLiteral("/keep")).toStdString())),
-             QByteArray(kTea));
-    QCOMPARE(QByteArray::fromStdString(
-                 ReadFileBytes(QFile::encodeName(QDir(docs_->path()).filePath(QStringLiteral("doc.txt"))).toStdString())),
+    QCOMPARE(
+        QByteArray::fromStdString(ReadFileBytes(QFile::encodeName(folder + QStringLiteral("/keep")).toStdString())),
+        QByteArray(kTea));
+    QCOMPARE(QByteArray::fromStdString(ReadFileBytes(
+                 QFile::encodeName(QDir(docs_->path()).filePath(QStringLiteral("doc.txt"))).toStdString())),
              QByteArray(kTea));
     // The lists are still there, and the next try can succeed.
     QCOMPARE(Items(form_->phrasesList), kAllTeaPhrases);

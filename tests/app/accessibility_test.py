@@ -78,8 +78,14 @@ def application(pid):
 
 def find(root, role=None, name=None):
     for node in nodes(root):
-        if (role is None or node.getRole() == role) and (name is None or node.name == name):
-            return node
+        # A list refilled (the phrases, made after the scan) or a folder
+        # model that loads while the walk goes on removes objects under it:
+        # those are skipped.
+        try:
+            if (role is None or node.getRole() == role) and (name is None or node.name == name):
+                return node
+        except Exception:
+            continue
     return None
 
 
@@ -146,8 +152,13 @@ def main():
                 check(find(frame, role, name) is not None, "%s named %s" % (role, name))
             for node in nodes(frame):
                 # The drop-down lists are named by their combo boxes.
-                if node.getRole() in NEED_NAMES and not node.name and not under_combo(node):
-                    check(False, "an unnamed " + node.getRoleName())
+                try:
+                    unnamed = node.getRole() in NEED_NAMES and not node.name and not under_combo(node)
+                    role = node.getRoleName()
+                except Exception:
+                    continue  # gone since the walk reached it
+                if unnamed:
+                    check(False, "an unnamed " + role)
 
             # The press action acts as a click: About opens its box.
             press(find(frame, name="About"))

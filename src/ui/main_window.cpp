@@ -727,7 +727,7 @@ void TMainWindow::DocumentChangedOnDisk() {
     // A change elsewhere in the folder leaves the document as it was.
     if (!shownMissing_ && FileStamp(shownPath_) == shownStamp_) return;
     RescanShownDocument();
-    if (sentences != nullptr) sentences->Reload(ReadFileBytes(analysis_.RawDocPath()), analysis_.IsLBSentence);
+    if (sentences != nullptr) sentences->Reload(analysis_.DocPath);
 }
 
 void TMainWindow::RescanShownDocument() {
@@ -924,7 +924,8 @@ void TMainWindow::DifficultSentencesClicked() {
 void TMainWindow::ConcordanceClicked() {
     const QListWidgetItem* item = wordList->currentItem();
     // A line of the list is "word - count".
-    ShowConcordance(this, analysis_, AppDir(), item ? item->text().section(QStringLiteral(" - "), 0, 0) : QString());
+    ShowConcordance(this, analysis_, SettingsDir(),
+                    item ? item->text().section(QStringLiteral(" - "), 0, 0) : QString());
 }
 
 void TMainWindow::WordActivated() {

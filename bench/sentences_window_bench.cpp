@@ -47,8 +47,14 @@ struct TBenchSetup {
     }
 };
 
-void BM_ShowDifficultSentences(benchmark::State& state) {
+// One application for every benchmark of the run.
+TBenchSetup& Setup() {
     static TBenchSetup setup;
+    return setup;
+}
+
+void BM_ShowDifficultSentences(benchmark::State& state) {
+    TBenchSetup& setup = Setup();
     for (auto _ : state) {
         veltrana::TDifficultSentencesWindow window;
         window.Load(setup.document, veltrana::kDefaultTargetGrade);
@@ -63,7 +69,7 @@ void BM_ShowDifficultSentences(benchmark::State& state) {
 BENCHMARK(BM_ShowDifficultSentences)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_OpenDifficultSentences(benchmark::State& state) {
-    static TBenchSetup setup;
+    TBenchSetup& setup = Setup();
     for (auto _ : state) {
         veltrana::TDifficultSentencesWindow window;
         window.Load(setup.document, veltrana::kDefaultTargetGrade);

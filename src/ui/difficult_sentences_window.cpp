@@ -42,6 +42,7 @@
 #include "base/errors.h"
 #include "base/file_io.h"
 #include "base/paths.h"
+#include "controls/accessibility.h"
 #include "controls/focus_frame.h"
 #include "controls/palette_colors.h"
 #include "scan/score_rows.h"
@@ -173,6 +174,14 @@ const TMarkStyle& StyleOf(TMarkKind kind) {
          QTextCharFormat::DashUnderline, "dashed", qRgb(170, 80, 0), qRgb(255, 170, 80)},
     };
     return kStyles[static_cast<size_t>(kind)];
+}
+
+// The order the marks are drawn in, and a mark's place in it.
+constexpr TMarkKind kMarkDrawOrder[] = {TMarkKind::ComplexWord, TMarkKind::WordyPhrase, TMarkKind::Adverb,
+                                        TMarkKind::Passive};
+int DrawRank(TMarkKind kind) {
+    return static_cast<int>(std::find(std::begin(kMarkDrawOrder), std::end(kMarkDrawOrder), kind) -
+                            std::begin(kMarkDrawOrder));
 }
 
 // A sample of a mark's line, for its check box.
@@ -340,7 +349,7 @@ TDifficultSentencesWindow::TDifficultSentencesWindow(QWidget* parent)
     cbLanguage->setToolTip(
         QStringLiteral("The language of the syllables, the scores and the marks; choosing "
                        "another analyses the text again in it."));
-    cbLanguage->setAccessibleName(QStringLiteral("Language"));
+    SetComboAccessibleName(cbLanguage, QStringLiteral("Language"));
     lblLanguageCaption->setBuddy(cbLanguage);
     lblLanguage = new QLabel(this);
     lblLanguage->setObjectName(QStringLiteral("lblLanguage"));
@@ -807,13 +816,22 @@ void TDifficultSentencesWindow::UpdateMarks() {
             format.setForeground(ReadableOn(text, background));
         }
         const size_t lastEntry = k;
-        for (k = firstEntry; k < lastEntry; ++k) {
-            for (int m = firstMarks_[k]; m < firstMarks_[k + 1]; ++m) {
-                const TShownMark& shown = marks_[size_t(m)];
-                if (!MarkShown(shown.Kind) || shown.End <= from || shown.Start >= to) continue;
-                QTextCharFormat& format = add(shown.Start, shown.End);
-                format.setUnderlineStyle(StyleOf(shown.Kind).Underline);
-                format.setUnderlineColor(MarkColor(shown.Kind));
+        // Where marks overlap, the one drawn last shows: a complex word
+        // gives way to the adverb or the passive it is part of.
+        for (TMarkKind kind : kMarkDrawOrder) {
+            if (!MarkShown(kind)) continue;
+            for (k = firstEntry; k < lastEntry; ++k) {
+                const int level = TintLevel(analysis_->Sentences[k].Band);
+                const QColor under = static_cast<int>(k) == chosenSentence_ ? ChosenSentenceColor()
+                                     : level > 0                            ? TintColor(level)
+                                                                            : edText->palette().color(QPalette::Base);
+                for (int m = firstMarks_[k]; m < firstMarks_[k + 1]; ++m) {
+                    const TShownMark& shown = marks_[size_t(m)];
+                    if (shown.Kind != kind || shown.End <= from || shown.Start >= to) continue;
+                    QTextCharFormat& format = add(shown.Start, shown.End);
+                    format.setUnderlineStyle(StyleOf(kind).Underline);
+                    format.setUnderlineColor(ReadableOn(MarkColor(kind), under));
+                }
             }
         }
 
@@ -1007,7 +1025,9 @@ QString TDifficultSentencesWindow::HtmlText() const {
             const TShownMark* over = nullptr;
             for (int m = firstMarks_[k]; m < firstMarks_[k + 1]; ++m) {
                 const TShownMark& mark = marks_[size_t(m)];
-                if (MarkShown(mark.Kind) && mark.Start <= cuts[c] && cuts[c + 1] <= mark.End) over = &mark;
+                if (MarkShown(mark.Kind) && mark.Start <= cuts[c] && cuts[c + 1] <= mark.End &&
+                    (over == nullptr || DrawRank(mark.Kind) >= DrawRank(over->Kind)))
+                    over = &mark;
             }
             if (over == nullptr) {
                 out += escaped(cuts[c], cuts[c + 1]);

@@ -332,6 +332,9 @@ void TDifficultSentencesWindowTest::marksAreDrawnAndSwitchedOff() {
         box->click();
         QCOMPARE(Underlined(edit, c.Style), c.Texts);
     }
+    // Where marks overlap, the adverb shows over the complex word.
+    const int extraordinarily = static_cast<int>(edit->toPlainText().indexOf(QStringLiteral("extraordinarily")));
+    QCOMPARE(MarksAt(edit, extraordinarily).last().format.underlineStyle(), QTextCharFormat::DotLine);
     // The marks' lines are in the legend: each box shows its line.
     for (QCheckBox* box : window_->chkMarks) QVERIFY(!box->icon().isNull());
     const QString legend = window_->lblLegend->text();
@@ -666,6 +669,9 @@ void TDifficultSentencesWindowTest::saveWritesCsvAndMarkedHtml() {
         html.contains(QStringLiteral("<p class=\"heading\" style=\"white-space: pre-wrap\"><span title=\"Heading: "
                                      "not a sentence, not graded\">Difficult sentences</span></p>")));
     QVERIFY(html.contains(QStringLiteral("The &quot;cat&quot; sat on the mat, &lt;sic&gt;.</span>")));
+    QVERIFY(html.contains(QStringLiteral("<span title=\"adverb\" style=\"text-decoration: underline dotted %1\">"
+                                         "extraordinarily</span>")
+                              .arg(window_->MarkColor(TMarkKind::Adverb).name())));
     // A mark switched off is not in the file.
     window_->SetMarkShown(TMarkKind::Passive, false);
     QVERIFY(!window_->HtmlText().contains(QStringLiteral("passive voice")));

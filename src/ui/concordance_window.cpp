@@ -7,8 +7,6 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QEvent>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -20,10 +18,8 @@
 #include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QThreadPool>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <mutex>
 #include <numeric>
 
 #include "analysis/document.h"
@@ -36,14 +32,11 @@
 #include "ui/key_preview.h"
 #include "ui/placement.h"
 #include "ui/settings.h"
+#include "ui/word_study_lists.h"
 
 namespace veltrana {
 
 namespace {
-
-// The phrases list shows at most this many; a long novel has tens of
-// thousands that occur twice.
-constexpr int kMaxPhrasesListed = 2000;
 
 // Pixels of a row beyond its line of text.
 constexpr int kRowPadding = 6;
@@ -62,12 +55,6 @@ class TElideLeftDelegate : public QStyledItemDelegate {
         option->textElideMode = Qt::ElideLeft;
     }
 };
-
-// The file that Save... writes, or "" when the user cancels.
-QString AskCsvPath(QWidget* parent) {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Save"), QString(),
-                                        QStringLiteral("CSV files (*.csv);;All files (*)"));
-}
 
 }  // namespace
 
@@ -136,13 +123,6 @@ struct TConcordanceWindow::TLoaded {
     TWordIndex Index;
     TCommonWords Common;
     std::vector<TPhrase> AllPhrases, ShownPhrases;  // the second without common words at their ends
-};
-
-// The link between a worker and its window: the window clears Owner when it
-// goes, under the lock under which the worker posts its result.
-struct TConcordanceWindow::TJob {
-    std::mutex Mutex;
-    TConcordanceWindow* Owner;
 };
 
 TConcordanceWindow::TConcordanceWindow(QWidget* parent) : QDialog(parent) {
@@ -261,41 +241,20 @@ TConcordanceWindow::TConcordanceWindow(QWidget* parent) : QDialog(parent) {
 TConcordanceWindow::~TConcordanceWindow() {
     // The model reads lines_ and order_, which go before the view does.
     tvLines->setModel(nullptr);
-    if (!job_) return;
-    std::lock_guard lock(job_->Mutex);
-    job_->Owner = nullptr;
 }
 
 void TConcordanceWindow::Load(const std::string& path, const QString& query,
                               const std::vector<std::string>& userCommonWords) {
     pendingQuery_ = query;
     edSearch->setText(query);
-    job_ = std::make_shared<TJob>();
-    job_->Owner = this;
-    QThreadPool::globalInstance()->start([job = job_, path, userCommonWords] {
-        std::shared_ptr<TLoaded> loaded;
-        QString error;
-        try {
+    job_.Start(
+        [path, userCommonWords] {
             // A scan of a path where nothing is reads nothing, without an error.
             if (!FileExists(path)) throw EFOpenError(path);
-            loaded = std::make_shared<TLoaded>(ReadStructuredText(path), userCommonWords);
-        } catch (const std::exception& e) {
-            error = QString::fromUtf8(e.what());
-        }
-        std::lock_guard lock(job->Mutex);
-        if (job->Owner == nullptr) return;
-        TConcordanceWindow* owner = job->Owner;
-        QMetaObject::invokeMethod(
-            owner,
-            [owner, loaded, error] {
-                if (loaded) {
-                    owner->Loaded(loaded);
-                } else {
-                    owner->lblCount->setText(error);
-                }
-            },
-            Qt::QueuedConnection);
-    });
+            return std::make_shared<TLoaded>(ReadStructuredText(path), userCommonWords);
+        },
+        [this](std::shared_ptr<TLoaded> loaded) { Loaded(std::move(loaded)); },
+        [this](const QString& error) { lblCount->setText(error); });
 }
 
 void TConcordanceWindow::Load(TStructuredText text, const QString& query,
@@ -385,19 +344,11 @@ const std::vector<TPhrase>& TConcordanceWindow::ShownPhrases() const {
 }
 
 std::string TConcordanceWindow::PhrasesCsvText() const {
-    std::string csv = std::string(kPhrasesCsvHeader) + "\r\n";
-    for (const TPhrase& phrase : ShownPhrases()) {
-        AppendPhraseCsvFields(csv, phrase);
-        csv += "\r\n";
-    }
-    return csv;
+    return veltrana::PhrasesCsvText(ShownPhrases());
 }
 
 QString TConcordanceWindow::PhrasesCopyText() const {
-    QString text;
-    for (const TPhrase& phrase : ShownPhrases())
-        text += QString::fromStdString(phrase.Text + '\t' + std::to_string(phrase.Count)) + u'\n';
-    return text;
+    return veltrana::PhrasesCopyText(ShownPhrases());
 }
 
 void TConcordanceWindow::SavePhrasesCsv(const QString& path) const {
@@ -417,15 +368,7 @@ void TConcordanceWindow::PhrasesMenu(const QPoint& at) {
 }
 
 void TConcordanceWindow::FillPhrases() {
-    lbPhrases->clear();
-    const std::vector<TPhrase>& phrases = ShownPhrases();
-    const int listed = std::min(static_cast<int>(phrases.size()), kMaxPhrasesListed);
-    for (int k = 0; k < listed; ++k) {
-        const TPhrase& phrase = phrases[static_cast<size_t>(k)];
-        auto* item = new QListWidgetItem(QString::fromStdString(phrase.Text + " - " + std::to_string(phrase.Count)));
-        item->setData(Qt::UserRole, QString::fromStdString(phrase.Text));
-        lbPhrases->addItem(item);
-    }
+    FillPhrasesList(lbPhrases, ShownPhrases());
 }
 
 void TConcordanceWindow::FillCompletion() {
@@ -460,25 +403,20 @@ bool TConcordanceWindow::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void ShowConcordance(QWidget* owner, const TAnalysis& analysis, const QString& appDir, const QString& word) {
-    const QString settingsFile = SettingsFilePath(appDir);
-    std::vector<std::string> userWords;
-    bool hideCommon = false;
-    if (QFileInfo::exists(settingsFile)) {
-        const QStringList lines = LoadSettingsLines(settingsFile);
-        userWords = SplitWordList(ValueOf(lines, QString::fromLatin1(kConcordanceCommonWordsKey)).toStdString());
-        hideCommon = TryStrToInt(ValueOf(lines, QString::fromLatin1(kConcordanceHideCommonKey))).value_or(0) != 0;
-    }
+void ShowConcordance(QWidget* owner, const TAnalysis& analysis, const QString& settingsDir, const QString& word) {
+    const QString settingsFile = SettingsFilePath(settingsDir);
+    const TCommonWordsSettings common = ReadCommonWordsSettings(settingsFile);
     TConcordanceWindow window(owner);
-    window.chkHideCommon->setChecked(hideCommon);
-    window.Load(analysis.DocPath, word, userWords);
-    window.OnShowPlace = [&](const TTextPlace& place) { ShowDifficultSentences(&window, analysis, appDir, place); };
+    window.chkHideCommon->setChecked(common.Hide);
+    window.Load(analysis.DocPath, word, common.UserWords);
+    window.OnShowPlace = [&](const TTextPlace& place) {
+        ShowDifficultSentences(&window, analysis, settingsDir, place);
+    };
     if (owner) CenterOnForm(owner, &window);
     LoadFormPlacement(&window, settingsFile, QLatin1String(kConcordanceSettingsPrefix));
     window.exec();
     SaveFormPlacement(&window, settingsFile, QLatin1String(kConcordanceSettingsPrefix));
-    SaveSettingsValue(settingsFile, QLatin1String(kConcordanceHideCommonKey),
-                      window.chkHideCommon->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    SaveHideCommonWords(settingsFile, window.chkHideCommon->isChecked());
 }
 
 }  // namespace veltrana

@@ -28,6 +28,7 @@
 
 #include "scan/standard/concordance.h"
 #include "scan/standard/phrases.h"
+#include "ui/background_job.h"
 
 class QCheckBox;
 class QComboBox;
@@ -109,7 +110,6 @@ class TConcordanceWindow : public QDialog {
 
   private:
     struct TLoaded;
-    struct TJob;
     void Loaded(std::shared_ptr<TLoaded> loaded);
     const std::vector<TPhrase>& ShownPhrases() const;
     void FillPhrases();
@@ -120,7 +120,7 @@ class TConcordanceWindow : public QDialog {
     void btnCopyClick();
     void FormKeyUp(int key);
 
-    std::shared_ptr<TJob> job_;
+    TBackgroundJob job_{this};
     std::shared_ptr<TLoaded> loaded_;
     const TWordIndex* index_ = nullptr;
     TConcordanceModel* model_;
@@ -131,7 +131,7 @@ class TConcordanceWindow : public QDialog {
 
 // Opens the window for the document of the last scan of analysis, with
 // word searched, modally, centred over owner and then placed as stored in
-// Veltrana.ini in appDir; on closing, stores its place and the check box.
-void ShowConcordance(QWidget* owner, const TAnalysis& analysis, const QString& appDir, const QString& word);
+// Veltrana.ini in settingsDir; on closing, stores its place and the check box.
+void ShowConcordance(QWidget* owner, const TAnalysis& analysis, const QString& settingsDir, const QString& word);
 
 }  // namespace veltrana

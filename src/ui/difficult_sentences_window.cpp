@@ -29,7 +29,6 @@
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -468,7 +467,6 @@ TDifficultSentencesWindow::TDifficultSentencesWindow(QWidget* parent)
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(edText->verticalScrollBar(), &QScrollBar::valueChanged, this, &TDifficultSentencesWindow::UpdateMarks);
     connect(edText->horizontalScrollBar(), &QScrollBar::valueChanged, this, &TDifficultSentencesWindow::UpdateMarks);
-    connect(&watcher_, &QFutureWatcherBase::finished, this, &TDifficultSentencesWindow::Analysed);
 
     InstallKeyPreview(this);
     // A new size shows other lines: their marks are made once the text has
@@ -480,33 +478,20 @@ TDifficultSentencesWindow::TDifficultSentencesWindow(QWidget* parent)
         control->setEnabled(false);
 }
 
-TDifficultSentencesWindow::~TDifficultSentencesWindow() {
-    // A worker still running finishes on its own; its result is dropped.
-    watcher_.disconnect(this);
-}
+TDifficultSentencesWindow::~TDifficultSentencesWindow() = default;
 
 void TDifficultSentencesWindow::Start(std::function<std::shared_ptr<TStandardAnalysis>()> work, const QString& status) {
     lblStatus->setText(status);
-    watcher_.setFuture(QtConcurrent::run([work = std::move(work)] {
-        TOutcome outcome;
-        try {
-            outcome.Analysis = work();
-        } catch (const std::exception& e) {
-            outcome.Error = QString::fromUtf8(e.what());
-        }
-        return outcome;
-    }));
-}
-
-void TDifficultSentencesWindow::Analysed() {
-    const TOutcome outcome = watcher_.result();
-    if (!outcome.Analysis) {
-        lblStatus->setText(outcome.Error);
-        edText->setPlaceholderText(outcome.Error);
-        return;
-    }
-    lblStatus->clear();
-    Show(outcome.Analysis);
+    job_.Start(
+        std::move(work),
+        [this](std::shared_ptr<TStandardAnalysis> analysis) {
+            lblStatus->clear();
+            Show(std::move(analysis));
+        },
+        [this](const QString& error) {
+            lblStatus->setText(error);
+            edText->setPlaceholderText(error);
+        });
 }
 
 void TDifficultSentencesWindow::Load(const std::string& path, int targetGrade) {

@@ -22,7 +22,6 @@
 
 #include <QColor>
 #include <QDialog>
-#include <QFutureWatcher>
 #include <QList>
 #include <QString>
 #include <array>
@@ -33,6 +32,7 @@
 #include <vector>
 
 #include "scan/standard/standard_analysis.h"
+#include "ui/background_job.h"
 
 class QCheckBox;
 class QComboBox;
@@ -81,7 +81,7 @@ class TDifficultSentencesWindow : public QDialog {
     void Reload(const std::string& path);
     bool IsReady() const { return ready_; }
     // Whether a read or an analysis is under way.
-    bool IsBusy() const { return watcher_.isRunning(); }
+    bool IsBusy() const { return job_.Running(); }
 
     // Analyses the text again in language, or in the language detected
     // from it, on a worker thread.
@@ -162,15 +162,9 @@ class TDifficultSentencesWindow : public QDialog {
     void changeEvent(QEvent* event) override;
 
   private:
-    // What a worker makes: the analysis, or the message of what went wrong.
-    struct TOutcome {
-        std::shared_ptr<TStandardAnalysis> Analysis;
-        QString Error;
-    };
-    // Runs work on a worker thread; its analysis fills the window. A later
-    // start drops an earlier one's result.
+    // Runs work on a worker thread; its analysis fills the window, or its
+    // error is shown. A later start drops an earlier one's result.
     void Start(std::function<std::shared_ptr<TStandardAnalysis>()> work, const QString& status);
-    void Analysed();
     void Show(std::shared_ptr<TStandardAnalysis> analysis);
     void MakeShownText();
     void FillScores();
@@ -195,7 +189,7 @@ class TDifficultSentencesWindow : public QDialog {
         TMarkKind Kind = TMarkKind::Adverb;
     };
 
-    QFutureWatcher<TOutcome> watcher_;
+    TBackgroundJob job_{this};
     int targetOnLoad_ = kDefaultTargetGrade;
     std::optional<TLanguage> chosenLanguage_;
     TLanguage detected_ = TLanguage::English;

@@ -7,6 +7,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -41,6 +42,7 @@
 
 #include "analysis/document.h"
 #include "analysis/number_format.h"
+#include "analysis/structured_text.h"
 #include "base/errors.h"
 #include "base/file_io.h"
 #include "base/paths.h"
@@ -246,9 +248,10 @@ void TMainWindow::CreateControls() {
     tabs->setCurrentWidget(documentTab);
     CreateLinksAndFooter();
     // The designed places, from which a larger window grows.
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             folderPicker, fileList, filterCombo, tabs, wordList, viewOccurrencesLink, lineBreaksCheck, printLink,
-             printerFontLink, concordanceLink, aboutLink, footerLine, footerBar, siteLink})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{folderPicker, fileList, filterCombo, tabs, wordList, viewOccurrencesLink,
+                                         phrasesLabel, phrasesList, hideCommonCheck, lineBreaksCheck, printLink,
+                                         printerFontLink, concordanceLink, aboutLink, footerLine, footerBar, siteLink})
         designed_.insert(control, control->geometry());
     SetTabOrder();
     SetAccessibleNames();
@@ -283,7 +286,7 @@ void TMainWindow::CreateDocumentPicker() {
 
     tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("tabs"));
-    tabs->setGeometry(272, 12, 197, 229);
+    tabs->setGeometry(272, 12, 197 + kPhrasesPaneWidth, 229);
 }
 
 void TMainWindow::CreateDocumentTab() {
@@ -338,6 +341,24 @@ void TMainWindow::CreateFrequencyTab() {
         NewLink(frequencyTab, "viewOccurrencesLink", {28, 184, 133, 14}, QStringLiteral("View all word occurrences"));
     viewOccurrencesLink->setEnabled(false);
     viewOccurrencesLink->hide();
+
+    // The phrases beside the words, in the width the classic form gains.
+    constexpr int phrasesLeft = 192;
+    constexpr int phrasesWidth = kPhrasesPaneWidth - 7;
+    phrasesLabel =
+        NewLabel(frequencyTab, "phrasesLabel", {phrasesLeft, 12, phrasesWidth, 17}, QStringLiteral("Phrases"));
+    phrasesLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    phrasesList = new QListWidget(frequencyTab);
+    phrasesList->setObjectName(QStringLiteral("phrasesList"));
+    phrasesList->setGeometry(phrasesLeft, 36, phrasesWidth, 145);
+    phrasesList->setSelectionMode(QAbstractItemView::SingleSelection);
+    phrasesList->setUniformItemSizes(true);
+    phrasesList->setItemDelegate(new TFixedRowHeightDelegate(kItemHeight, phrasesList));
+    phrasesList->setEnabled(false);
+    phrasesLabel->setBuddy(phrasesList);
+    hideCommonCheck = new QCheckBox(QStringLiteral("Hide common words"), frequencyTab);
+    hideCommonCheck->setObjectName(QStringLiteral("hideCommonCheck"));
+    hideCommonCheck->setGeometry(phrasesLeft, 183, phrasesWidth, 17);
 }
 
 void TMainWindow::CreateLinksAndFooter() {
@@ -355,13 +376,13 @@ void TMainWindow::CreateLinksAndFooter() {
     printerFontLink = NewLink(this, "printerFontLink", {279, 256, 55, 14}, QStringLiteral("Printer Font"));
     printerFontLink->setEnabled(false);
     printerFontLink->hide();
-    aboutLink = NewLink(this, "aboutLink", {436, 256, 29, 14}, QStringLiteral("About"));
+    aboutLink = NewLink(this, "aboutLink", {436 + kPhrasesPaneWidth, 256, 29, 14}, QStringLiteral("About"));
     concordanceLink = NewLink(this, "concordanceLink", {352, 256, 66, 14}, QStringLiteral("Concordance"));
     concordanceLink->setEnabled(false);
 
     footerLine = new TTopLineBevel(this);
     footerLine->setObjectName(QStringLiteral("footerLine"));
-    footerLine->setGeometry(4, 248, 465, 9);
+    footerLine->setGeometry(4, 248, 465 + kPhrasesPaneWidth, 9);
     // The bevel's rectangle overlaps the links below its line; it must not
     // hide them from the mouse.
     footerLine->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -369,13 +390,14 @@ void TMainWindow::CreateLinksAndFooter() {
 
     footerBar = new QFrame(this);
     footerBar->setObjectName(QStringLiteral("footerBar"));
-    footerBar->setGeometry(0, 280, 478, 16);
+    footerBar->setGeometry(0, 280, kDesignedClientSize.width(), 16);
     QPalette black = footerBar->palette();
     black.setColor(QPalette::Window, Qt::black);
     footerBar->setPalette(black);
     footerBar->setAutoFillBackground(true);
 
-    siteLink = NewLink(this, "siteLink", {154, 282, 169, 14}, MakerNotice());
+    // Centred on the bar.
+    siteLink = NewLink(this, "siteLink", {154 + kPhrasesPaneWidth / 2, 282, 169, 14}, MakerNotice());
     siteLink->SetColorLink(Qt::white);
     siteLink->SetColorALink(Qt::white);
     siteLink->SetFontColor(Qt::white);
@@ -403,8 +425,14 @@ void TMainWindow::LayOutForSize() {
     place(fileList, 0, 0, left, dy);
     place(filterCombo, 0, dy, left, 0);
     place(tabs, left, 0, right, dy);
-    place(wordList, 0, 0, right, dy);
-    place(viewOccurrencesLink, right / 2, dy, 0, 0);
+    // The two lists share the tab's width; the link stays centred under
+    // the words, the check box under the phrases.
+    const int words = right / 2;
+    place(wordList, 0, 0, words, dy);
+    place(viewOccurrencesLink, words / 2, dy, 0, 0);
+    place(phrasesLabel, words, 0, 0, 0);
+    place(phrasesList, words, 0, right - words, dy);
+    place(hideCommonCheck, words, dy, 0, 0);
     // The bottom row keeps to the bottom edge, About to the right.
     place(lineBreaksCheck, 0, dy, 0, 0);
     place(printLink, 0, dy, 0, 0);
@@ -427,7 +455,8 @@ void TMainWindow::SetAccessibleNames() {
     documentTab->setAccessibleName(tabs->tabText(tabs->indexOf(documentTab)));
     frequencyTab->setAccessibleName(tabs->tabText(tabs->indexOf(frequencyTab)));
     wordList->setAccessibleName(QStringLiteral("Repeated words"));
-    for (QWidget* list : std::initializer_list<QWidget*>{fileList, wordList}) ShowFocusFrame(list);
+    phrasesList->setAccessibleName(QStringLiteral("Phrases"));
+    for (QWidget* list : std::initializer_list<QWidget*>{fileList, wordList, phrasesList}) ShowFocusFrame(list);
 }
 
 void TMainWindow::SetTabOrder() {
@@ -439,7 +468,9 @@ void TMainWindow::SetTabOrder() {
     QWidget::setTabOrder(wordList, aToZRadio);
     QWidget::setTabOrder(aToZRadio, byFrequencyRadio);
     QWidget::setTabOrder(byFrequencyRadio, viewOccurrencesLink);
-    QWidget::setTabOrder(viewOccurrencesLink, filterCombo);
+    QWidget::setTabOrder(viewOccurrencesLink, phrasesList);
+    QWidget::setTabOrder(phrasesList, hideCommonCheck);
+    QWidget::setTabOrder(hideCommonCheck, filterCombo);
     QWidget::setTabOrder(filterCombo, lineBreaksCheck);
     // The links below the tabs from left to right, the footer last.
     QWidget::setTabOrder(lineBreaksCheck, printLink);
@@ -466,8 +497,27 @@ void TMainWindow::ConnectHandlers() {
         QMenu menu(wordList);
         connect(menu.addAction(QStringLiteral("Concordance")), &QAction::triggered, this,
                 &TMainWindow::ConcordanceClicked);
+        // The standard word list, once the worker has made it.
+        QAction* save = menu.addAction(QStringLiteral("Save..."));
+        save->setEnabled(wordStudy_ != nullptr);
+        connect(save, &QAction::triggered, this, &TMainWindow::SaveWordsClicked);
         menu.exec(wordList->viewport()->mapToGlobal(at));
     });
+    phrasesList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(phrasesList, &QListWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (!wordStudy_) return;
+        QMenu menu(phrasesList);
+        if (QListWidgetItem* item = phrasesList->itemAt(at)) {
+            phrasesList->setCurrentItem(item);
+            connect(menu.addAction(QStringLiteral("Concordance")), &QAction::triggered, this,
+                    &TMainWindow::PhraseActivated);
+        }
+        connect(menu.addAction(QStringLiteral("Save...")), &QAction::triggered, this, &TMainWindow::SavePhrasesClicked);
+        connect(menu.addAction(QStringLiteral("Copy")), &QAction::triggered, this, &TMainWindow::CopyPhrasesClicked);
+        menu.exec(phrasesList->viewport()->mapToGlobal(at));
+    });
+    connect(phrasesList, &QListWidget::itemActivated, this, &TMainWindow::PhraseActivated);
+    connect(hideCommonCheck, &QCheckBox::clicked, this, &TMainWindow::HideCommonClicked);
     connect(printLink, &THotLabel::clicked, this, &TMainWindow::PrintClicked);
     connect(printerFontLink, &THotLabel::clicked, this, &TMainWindow::PrinterFontClicked);
     connect(aboutLink, &THotLabel::clicked, this, &TMainWindow::AboutClicked);
@@ -492,6 +542,7 @@ void TMainWindow::FormCreate() {
     // AppDir came with the analysis object.
     OpenDir = firstStartFolder_.isEmpty() ? AppDir() : WithSlash(firstStartFolder_);
     ReadSettingsFile();
+    hideCommonCheck->setChecked(ReadCommonWordsSettings(SettingsFilePath(SettingsDir())).Hide);
     printLink->hide();
     printerFontLink->hide();
     viewOccurrencesLink->hide();
@@ -658,6 +709,7 @@ void TMainWindow::ClearResults() {
     statisticsLabel->clear();
     readabilityLabel->clear();
     wordList->clear();
+    StopWordStudy();
     setWindowTitle(QString::fromLatin1(kWindowTitle));
     SetLinksEnabled(false);
     difficultSentencesLink->setEnabled(false);
@@ -679,6 +731,104 @@ void TMainWindow::ShowResults(const QByteArray& path) {
     SetLinksEnabled(!analysis_.FileTooLarge && !analysis_.WordsAtoZ.empty());
     WordOrderClicked();
     WatchDocument();
+    StartWordStudy();
+}
+
+void TMainWindow::StopWordStudy() {
+    wordStudyJob_.Cancel();
+    wordStudy_.reset();
+    phrasesList->clear();
+    phrasesList->setEnabled(false);
+}
+
+void TMainWindow::StartWordStudy() {
+    StopWordStudy();
+    if (analysis_.Stats.Words == 0) return;
+    std::vector<std::string> userWords;
+    try {
+        userWords = ReadCommonWordsSettings(SettingsFilePath(SettingsDir())).UserWords;
+    } catch (const std::exception&) {
+        // An unreadable settings file leaves the language's common words.
+    }
+    wordStudyJob_.Start(
+        [path = analysis_.DocPath, userWords] {
+            // A document gone since its scan reads nothing, without an error.
+            if (!FileExists(path)) throw EFOpenError(path);
+            return std::make_shared<const TWordStudyLists>(StudyWordLists(ReadStructuredText(path), userWords));
+        },
+        [this](std::shared_ptr<const TWordStudyLists> lists) {
+            wordStudy_ = std::move(lists);
+            phrasesList->setEnabled(true);
+            FillPhrases();
+        },
+        [this](const QString& error) {
+            // The list says why it stays empty.
+            phrasesList->clear();
+            auto* item = new QListWidgetItem(AnalysisText(error.toStdString()), phrasesList);
+            item->setFlags(Qt::NoItemFlags);
+            item->setToolTip(item->text());
+        });
+}
+
+void TMainWindow::FillPhrases() {
+    if (wordStudy_) FillPhrasesList(phrasesList, wordStudy_->Phrases(hideCommonCheck->isChecked()));
+}
+
+void TMainWindow::HideCommonClicked() {
+    FillPhrases();
+    // The Concordance window opens with the same choice.
+    try {
+        SaveHideCommonWords(SettingsFilePath(SettingsDir()), hideCommonCheck->isChecked());
+    } catch (const std::exception& error) {
+        ReportException(error);
+    }
+}
+
+std::string TMainWindow::WordsCsvText() const {
+    return wordStudy_ ? veltrana::WordsCsvText(wordStudy_->Words(hideCommonCheck->isChecked())) : std::string();
+}
+
+std::string TMainWindow::PhrasesCsvText() const {
+    return wordStudy_ ? veltrana::PhrasesCsvText(wordStudy_->Phrases(hideCommonCheck->isChecked())) : std::string();
+}
+
+QString TMainWindow::PhrasesCopyText() const {
+    return wordStudy_ ? veltrana::PhrasesCopyText(wordStudy_->Phrases(hideCommonCheck->isChecked())) : QString();
+}
+
+bool TMainWindow::SaveCsv(const QString& path, const std::string& csv) {
+    try {
+        WriteFileAtomic(QFile::encodeName(path).toStdString(), csv);
+    } catch (const std::exception& error) {
+        ReportException(error);
+        return false;
+    }
+    return true;
+}
+
+void TMainWindow::SaveWordsClicked() {
+    if (!wordStudy_) return;
+    const QString path = AskCsvPath(this);
+    if (!path.isEmpty()) SaveCsv(path, WordsCsvText());
+}
+
+void TMainWindow::SavePhrasesClicked() {
+    if (!wordStudy_) return;
+    const QString path = AskCsvPath(this);
+    if (!path.isEmpty()) SaveCsv(path, PhrasesCsvText());
+}
+
+void TMainWindow::CopyPhrasesClicked() {
+    if (wordStudy_) QApplication::clipboard()->setText(PhrasesCopyText());
+}
+
+void TMainWindow::PhraseActivated() {
+    const QListWidgetItem* item = phrasesList->currentItem();
+    if (!wordStudy_ || item == nullptr) return;
+    ShowConcordance(this, analysis_, SettingsDir(), item->data(Qt::UserRole).toString());
+    // The window may have changed the shared check box.
+    hideCommonCheck->setChecked(ReadCommonWordsSettings(SettingsFilePath(SettingsDir())).Hide);
+    FillPhrases();
 }
 
 void TMainWindow::ShowTitle() {
@@ -924,8 +1074,11 @@ void TMainWindow::DifficultSentencesClicked() {
 void TMainWindow::ConcordanceClicked() {
     const QListWidgetItem* item = wordList->currentItem();
     // A line of the list is "word - count".
-    ShowConcordance(this, analysis_, SettingsDir(),
-                    item ? item->text().section(QStringLiteral(" - "), 0, 0) : QString());
+    // Its settings live with the others, which an installed copy keeps
+    // apart from AppDir.
+    ShowConcordance(this, analysis_, SettingsDir(), item ? WordOfItem(item->text()) : QString());
+    hideCommonCheck->setChecked(ReadCommonWordsSettings(SettingsFilePath(SettingsDir())).Hide);
+    FillPhrases();
 }
 
 void TMainWindow::WordActivated() {

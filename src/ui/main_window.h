@@ -1,7 +1,8 @@
 // The main window: the folder picker, the list of the folder's documents and
 // its filter on the left; on the right the "Document" tab with the statistics
 // and readability labels and the "Word Frequency" tab with the list of
-// repeated words; below them the line-break option, the print links, the
+// repeated words and, beside it, the "Phrases" list of repeated phrases with
+// its "Hide common words" check box; below them the line-break option, the print links, the
 // About link and the black footer bar with the maker's notice.
 //
 // A click on a document scans it with the analysis object that the window is
@@ -18,9 +19,18 @@
 // its results stay and the title says so. The line-break option scans it
 // again too.
 //
+// The phrases and the standard word list (which the word list's context menu
+// saves as CSV) come from the standard analysis of the document, made on a
+// worker thread once the scan has shown its results, so that those appear as
+// fast as without it. The check box is the Concordance window's setting,
+// shared through Veltrana.ini; it hides the phrases that start or end with a
+// common word and the common words of the saved list, not the classic word
+// list. Activating a phrase opens the Concordance window on it.
+//
 // The controls keep their designed positions (pixels at 96 dpi) at the
-// designed size; in a larger window the file list, the tabs and the word
-// list grow, and the bottom row keeps to the bottom edge.
+// designed size (the classic form widened by kPhrasesPaneWidth for the
+// phrases list); in a larger window the file list, the tabs and the two
+// lists grow, and the bottom row keeps to the bottom edge.
 #pragma once
 
 #include <QFont>
@@ -31,7 +41,9 @@
 #include <memory>
 #include <string>
 
+#include "ui/background_job.h"
 #include "ui/settings.h"
+#include "ui/word_study_lists.h"
 
 class QCheckBox;
 class QFileSystemWatcher;
@@ -97,6 +109,9 @@ class TMainWindow : public QWidget {
     THotLabel* viewOccurrencesLink;
     THotLabel* difficultSentencesLink;  // enabled after a scan that found words
     THotLabel* concordanceLink;         // the same; also on the word list's context menu
+    QLabel* phrasesLabel;
+    QListWidget* phrasesList;  // "phrase - count", the most frequent first
+    QCheckBox* hideCommonCheck;
     QCheckBox* lineBreaksCheck;
     THotLabel* printLink;
     THotLabel* printerFontLink;
@@ -131,6 +146,26 @@ class TMainWindow : public QWidget {
     // The file dialog of Ctrl+O: starts in OpenDir, filtered like the filter
     // box, with an "All files" entry.
     void OpenShortcutActivated();
+
+    // The phrases and the standard word list of the document on display,
+    // once the worker has made them; null before.
+    const TWordStudyLists* WordStudy() const { return wordStudy_.get(); }
+    // The CSV of the standard word list and of the phrases as the check box
+    // shows them (all phrases, also beyond those listed); "phrase\tcount"
+    // lines for Copy. Empty before WordStudy() is there.
+    std::string WordsCsvText() const;
+    std::string PhrasesCsvText() const;
+    QString PhrasesCopyText() const;
+    // Writes csv (UTF-8) to path in one step, so that a failure leaves
+    // the file that was there; a failure shows the error box and gives false.
+    bool SaveCsv(const QString& path, const std::string& csv);
+    // The word list's and the phrases list's Save... (the file dialog, then
+    // SaveCsv), and the phrases list's Copy.
+    void SaveWordsClicked();
+    void SavePhrasesClicked();
+    void CopyPhrasesClicked();
+    // The Concordance window on the chosen phrase.
+    void PhraseActivated();
 
     // At the end of the program, before the window goes: deletes rawdoc.txt
     // and writes the options, then the window's placement, to the settings
@@ -182,6 +217,12 @@ class TMainWindow : public QWidget {
     // Leaves each name of the file list once (equal names are adjacent).
     void RemoveDuplicateEntries();
     void SetLinksEnabled(bool enabled);
+    // The phrases and the standard word list of the document on display, on
+    // the worker; StopWordStudy empties the list and drops a result to come.
+    void StartWordStudy();
+    void StopWordStudy();
+    void FillPhrases();
+    void HideCommonClicked();
     // Enter or a double-click on a word: its occurrences, as the link opens them.
     void WordActivated();
     // One list item per line of a byte text.
@@ -233,7 +274,9 @@ class TMainWindow : public QWidget {
     bool shownMissing_ = false;          // it has gone from the disk since
     TFileStamp shownStamp_;              // its file as scanned
     QFileSystemWatcher* documentWatcher_ = nullptr;
-    QTimer* rescanTimer_ = nullptr;    // gathers the reports of one save
+    QTimer* rescanTimer_ = nullptr;  // gathers the reports of one save
+    std::shared_ptr<const TWordStudyLists> wordStudy_;
+    TBackgroundJob wordStudyJob_{this};
     QHash<QWidget*, QRect> designed_;  // the controls that move or grow, at their designed places
 };
 

@@ -16,9 +16,13 @@ class QWidget;
 
 namespace veltrana {
 
+// The width that the main window's phrases list adds to the classic form of
+// 478 x 297.
+inline constexpr int kPhrasesPaneWidth = 160;
+
 // The main window's designed client size, the smallest size a stored
 // placement gives a window.
-inline constexpr QSize kDesignedClientSize(478, 297);
+inline constexpr QSize kDesignedClientSize(478 + kPhrasesPaneWidth, 297);
 
 // Places dialog centred over owner, kept inside the primary screen with a
 // 20-pixel margin where it would stick out on the right or bottom (or start

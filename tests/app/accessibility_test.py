@@ -24,6 +24,8 @@ LINKS = ["Print Veltrana", "Printer Font", "About", "Show difficult sentences", 
 NAMED = [
     (pyatspi.ROLE_LIST, "Documents"),
     (pyatspi.ROLE_LIST, "Repeated words"),
+    (pyatspi.ROLE_LIST, "Phrases"),
+    (pyatspi.ROLE_CHECK_BOX, "Hide common words"),
     (pyatspi.ROLE_COMBO_BOX, "Folder"),
     (pyatspi.ROLE_COMBO_BOX, "Document type"),
     (pyatspi.ROLE_PAGE_TAB, "Document"),

@@ -304,14 +304,14 @@ void TConcordanceWindowTest::mainWindowOpensItForTheChosenWord() {
     QVERIFY(QFile::exists(ini));
     SaveSettingsValue(ini, QLatin1String(kConcordanceCommonWordsKey), QStringLiteral("beta, dog"));
 
-    // The context menu of a word: its one entry opens the window for it.
+    // The context menu of a word: its first entry opens the window for it.
     const TModalRun run = RunModal(
         [&] {
             const QPoint at = form->wordList->visualItemRect(beta.first()).center();
             QTimer::singleShot(0, [&] {
                 QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
                 QVERIFY(menu);
-                QCOMPARE(menu->actions().size(), 1);
+                QCOMPARE(menu->actions().size(), 2);
                 QCOMPARE(menu->actions().first()->text(), QStringLiteral("Concordance"));
                 menu->actions().first()->trigger();
                 menu->close();

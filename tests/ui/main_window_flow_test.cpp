@@ -144,15 +144,15 @@ void TMainWindowFlowTest::settingsSurviveARestart() {
                                    });
     QCOMPARE(run.classes, QStringList{QStringLiteral("QFontDialog")});
     form_->move(120, 90);
-    form_->resize(520, 340);
-    QTRY_COMPARE(form_->size(), QSize(520, 340));
+    form_->resize(700, 340);
+    QTRY_COMPARE(form_->size(), QSize(700, 340));
     const QPoint position = form_->pos();
     const QString docsDir = QDir::cleanPath(docs_->path()) + u'/';
 
     form_->FormDestroy();
     QVERIFY(!QFile::exists(AppPath(QStringLiteral("rawdoc.txt"))));
     QCOMPARE(ReadFile(AppPath(QStringLiteral("Veltrana.ini"))),
-             QStringLiteral("FormHeight=340\r\nFormLeft=%1\r\nFormTop=%2\r\nFormWidth=520\r\nIsLBSentence=False\r\n"
+             QStringLiteral("FormHeight=340\r\nFormLeft=%1\r\nFormTop=%2\r\nFormWidth=700\r\nIsLBSentence=False\r\n"
                             "OpenDir=%3\r\nPrintBold=True\r\nPrintFont=Liberation Serif\r\nPrintItalic=True\r\n"
                             "PrintSize=12\r\n")
                  .arg(position.x())
@@ -168,7 +168,7 @@ void TMainWindowFlowTest::settingsSurviveARestart() {
     QCOMPARE(form_->Settings.PrintFont, QStringLiteral("Liberation Serif"));
     QCOMPARE(form_->Settings.PrintSize, 12);
     QVERIFY(form_->Settings.PrintBold && form_->Settings.PrintItalic);
-    QCOMPARE(form_->size(), QSize(520, 340));
+    QCOMPARE(form_->size(), QSize(700, 340));
     QCOMPARE(form_->pos(), position);
 }
 
@@ -176,7 +176,7 @@ void TMainWindowFlowTest::settingsSurviveARestart() {
 // placement keys never change, and each start puts the outer frame exactly
 // where they say (on a desktop the window must not climb by its title bar).
 void TMainWindowFlowTest::placementRoundTripsOverRestarts() {
-    const QRect wanted(150, 120, 520, 340);  // frame position, window size
+    const QRect wanted(150, 120, 700, 340);  // frame position, window size
     form_->move(wanted.topLeft());
     form_->resize(wanted.size());
     QTRY_COMPARE(form_->frameGeometry().topLeft(), wanted.topLeft());
@@ -186,7 +186,7 @@ void TMainWindowFlowTest::placementRoundTripsOverRestarts() {
         form_->close();
         form_->FormDestroy();
         const QString ini = QString::fromUtf8(ReadFile(AppPath(QStringLiteral("Veltrana.ini"))));
-        QVERIFY2(ini.startsWith(QStringLiteral("FormHeight=340\r\nFormLeft=150\r\nFormTop=120\r\nFormWidth=520\r\n")),
+        QVERIFY2(ini.startsWith(QStringLiteral("FormHeight=340\r\nFormLeft=150\r\nFormTop=120\r\nFormWidth=700\r\n")),
                  qPrintable(QStringLiteral("start %1: %2").arg(start).arg(ini)));
         if (start == 0) stored = ini;
         QCOMPARE(ini, stored);

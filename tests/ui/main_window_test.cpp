@@ -251,28 +251,32 @@ void TMainWindowTest::layoutAsDesigned() {
     struct TRow {
         const char* Name;
         QRect Designed;
-        QRect Grown;  // in a window 222 wider and 203 higher
+        QRect Grown;  // in a window 140 wider and 203 higher
     };
     // Controls whose caption fits the designed size keep it exactly; in the
-    // larger window the left column and the tabs share the width, the lists
-    // take the height, and the bottom row keeps to the bottom edge.
+    // larger window the left column and the tabs share the width, the word
+    // and phrases lists share the tab's, the lists take the height, and the
+    // bottom row keeps to the bottom edge.
     const TRow rows[] = {
-        {"folderPicker", {8, 12, 257, 21}, {8, 12, 368, 21}},
-        {"fileList", {8, 36, 257, 178}, {8, 36, 368, 381}},
-        {"filterCombo", {8, 218, 257, 21}, {8, 421, 368, 21}},
-        {"tabs", {272, 12, 197, 229}, {383, 12, 308, 432}},
+        {"folderPicker", {8, 12, 257, 21}, {8, 12, 327, 21}},
+        {"fileList", {8, 36, 257, 178}, {8, 36, 327, 381}},
+        {"filterCombo", {8, 218, 257, 21}, {8, 421, 327, 21}},
+        {"tabs", {272, 12, 357, 229}, {342, 12, 427, 432}},
         {"statisticsHeading", {8, 4, 53, 13}, {8, 4, 53, 13}},
         {"readabilityHeading", {8, 120, 151, 13}, {8, 120, 151, 13}},
         {"aToZRadio", {16, 12, 57, 17}, {16, 12, 57, 17}},
         {"byFrequencyRadio", {96, 12, 77, 17}, {96, 12, 77, 17}},
-        {"wordList", {4, 36, 181, 145}, {4, 36, 292, 348}},
-        {"viewOccurrencesLink", {28, 184, 133, 14}, {83, 387, 133, 14}},
+        {"wordList", {4, 36, 181, 145}, {4, 36, 216, 348}},
+        {"viewOccurrencesLink", {28, 184, 133, 14}, {45, 387, 133, 14}},
+        {"phrasesLabel", {192, 12, 153, 17}, {227, 12, 153, 17}},
+        {"phrasesList", {192, 36, 153, 145}, {227, 36, 188, 348}},
+        {"hideCommonCheck", {192, 183, 153, 17}, {227, 386, 153, 17}},
         {"lineBreaksCheck", {12, 256, 169, 17}, {12, 459, 169, 17}},
         {"printLink", {200, 256, 71, 14}, {200, 459, 71, 14}},
-        {"aboutLink", {436, 256, 29, 14}, {658, 459, 29, 14}},
-        {"footerLine", {4, 248, 465, 9}, {4, 451, 687, 9}},
-        {"footerBar", {0, 280, 478, 16}, {0, 483, 700, 16}},
-        {"siteLink", {154, 282, 169, 14}, {265, 485, 169, 14}},
+        {"aboutLink", {596, 256, 29, 14}, {736, 459, 29, 14}},
+        {"footerLine", {4, 248, 625, 9}, {4, 451, 765, 9}},
+        {"footerBar", {0, 280, 638, 16}, {0, 483, 778, 16}},
+        {"siteLink", {234, 282, 169, 14}, {304, 485, 169, 14}},
     };
     const auto verify = [&](bool grown) {
         for (const TRow& row : rows) {
@@ -281,19 +285,32 @@ void TMainWindowTest::layoutAsDesigned() {
             QCOMPARE(control->geometry(), grown ? row.Grown : row.Designed);
         }
     };
-    QCOMPARE(form_->size(), QSize(478, 297));
+    QCOMPARE(form_->size(), QSize(638, 297));
     verify(false);
-    form_->resize(700, 500);
-    QTRY_COMPARE(form_->size(), QSize(700, 500));
-    verify(true);
-    // The grown list fits its grown sheet, and shows more rows.
+    // At the designed size the Word Frequency sheet shows all of every
+    // control and every caption.
     form_->tabs->setCurrentWidget(form_->frequencyTab);
-    QTRY_VERIFY(form_->frequencyTab->rect().contains(form_->wordList->geometry()));
-    QVERIFY(form_->wordList->viewport()->height() >= 348 - 2 * form_->wordList->frameWidth() - 1);
+    QTRY_VERIFY(form_->frequencyTab->isVisible());
+    for (const QWidget* control : form_->frequencyTab->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control->isHidden()) continue;
+        QVERIFY2(form_->frequencyTab->rect().contains(control->geometry()), qPrintable(control->objectName()));
+        if (qobject_cast<const QAbstractButton*>(control) || qobject_cast<const QLabel*>(control))
+            QVERIFY2(control->sizeHint().width() <= control->width(), qPrintable(control->objectName()));
+    }
+    form_->tabs->setCurrentWidget(form_->documentTab);
+    form_->resize(778, 500);
+    QTRY_COMPARE(form_->size(), QSize(778, 500));
+    verify(true);
+    // The grown lists fit their grown sheet, and show more rows.
+    form_->tabs->setCurrentWidget(form_->frequencyTab);
+    for (const QListWidget* list : {form_->wordList, form_->phrasesList}) {
+        QTRY_VERIFY(form_->frequencyTab->rect().contains(list->geometry()));
+        QVERIFY(list->viewport()->height() >= 348 - 2 * list->frameWidth() - 1);
+    }
     form_->tabs->setCurrentWidget(form_->documentTab);
     // Back to the designed size, back to the designed places.
-    form_->resize(478, 297);
-    QTRY_COMPARE(form_->size(), QSize(478, 297));
+    form_->resize(638, 297);
+    QTRY_COMPARE(form_->size(), QSize(638, 297));
     verify(false);
     // The result labels start where designed and are at least as large.
     for (const QLabel* label : {form_->statisticsLabel, form_->readabilityLabel}) {
@@ -376,15 +393,16 @@ void TMainWindowTest::tabOrder() {
     };
     // The two radio buttons are one stop: the checked one. The print links
     // and the occurrences link are hidden before the first scan.
-    QCOMPARE(order(), (QStringList{"folderPicker", "fileList", "tabs", "wordList", "aToZRadio", "filterCombo",
-                                   "lineBreaksCheck", "aboutLink", "siteLink"}));
+    QCOMPARE(order(), (QStringList{"folderPicker", "fileList", "tabs", "wordList", "aToZRadio", "hideCommonCheck",
+                                   "filterCombo", "lineBreaksCheck", "aboutLink", "siteLink"}));
 
     WriteDoc("words.txt", "x beta beta alpha alpha\r\n");
     PickFolder(docs_->path());
     ClickDocument("words.txt");
+    QTRY_VERIFY(form_->phrasesList->isEnabled());
     QCOMPARE(order(), (QStringList{"folderPicker", "fileList", "tabs", "wordList", "aToZRadio", "viewOccurrencesLink",
-                                   "filterCombo", "lineBreaksCheck", "printLink", "printerFontLink", "concordanceLink",
-                                   "aboutLink", "siteLink"}));
+                                   "phrasesList", "hideCommonCheck", "filterCombo", "lineBreaksCheck", "printLink",
+                                   "printerFontLink", "concordanceLink", "aboutLink", "siteLink"}));
 
     // Enter and Space on the focused About link open the About box.
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {

@@ -33,7 +33,7 @@ class TPlacedWindow : public QWidget {
   public:
     TPlacedWindow(QString fileName, QString prefix) : FileName(std::move(fileName)), Prefix(std::move(prefix)) {
         move(208, 165);
-        resize(478, 297);
+        resize(kDesignedClientSize);
     }
 
     void setVisible(bool visible) override {
@@ -150,7 +150,7 @@ void PlacementTest::CentersDialogOverOwner() {
     QTRY_COMPARE(dialogWindow.frameGeometry(), QRect(expected, dialog));
 }
 
-// The window starts at 208,165 with the size 478 by 297. kNoFile means no
+// The window starts at 208,165 with the designed size (638 by 297). kNoFile means no
 // file; "onScreen" asks for a window brought back onto the primary screen.
 void PlacementTest::AppliesStoredPlacement_data() {
     QTest::addColumn<QByteArray>("file");
@@ -159,15 +159,15 @@ void PlacementTest::AppliesStoredPlacement_data() {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("onScreen");
     const QPoint designedPos(208, 165);
-    const QSize designedSize(478, 297);
+    const QSize designedSize = kDesignedClientSize;
 
-    QTest::newRow("all four keys") << QByteArray("FormHeight=324\r\nFormLeft=100\r\nFormTop=50\r\nFormWidth=486\r\n")
-                                   << "Form" << QPoint(100, 50) << QSize(486, 324) << false;
+    QTest::newRow("all four keys") << QByteArray("FormHeight=324\r\nFormLeft=100\r\nFormTop=50\r\nFormWidth=646\r\n")
+                                   << "Form" << QPoint(100, 50) << QSize(646, 324) << false;
     QTest::newRow("width without height")
-        << QByteArray("FormWidth=500\r\n") << "Form" << designedPos << QSize(500, 297) << false;
+        << QByteArray("FormWidth=660\r\n") << "Form" << designedPos << QSize(660, 297) << false;
     QTest::newRow("values that are no integers leave the value")
-        << QByteArray("FormHeight=abc\r\nFormLeft=\r\nFormTop=12px\r\nFormWidth= 600\r\n") << "Form" << designedPos
-        << QSize(600, 297) << false;
+        << QByteArray("FormHeight=abc\r\nFormLeft=\r\nFormTop=12px\r\nFormWidth= 760\r\n") << "Form" << designedPos
+        << QSize(760, 297) << false;
     QTest::newRow("key case ignored, hex value")
         << QByteArray("formleft=$64\r\nFORMTOP=x20\r\n") << "Form" << QPoint(100, 32) << designedSize << false;
     QTest::newRow("duplicate keys: the first counts")
@@ -175,14 +175,14 @@ void PlacementTest::AppliesStoredPlacement_data() {
     QTest::newRow("partly off the screen stays as stored")
         << QByteArray("FormLeft=700\r\nFormTop=750\r\n") << "Form" << QPoint(700, 750) << designedSize << false;
     QTest::newRow("off every screen: back on the primary screen")
-        << QByteArray("FormLeft=-5000\r\nFormTop=-5000\r\nFormWidth=600\r\n") << "Form" << QPoint() << QSize(600, 297)
+        << QByteArray("FormLeft=-5000\r\nFormTop=-5000\r\nFormWidth=760\r\n") << "Form" << QPoint() << QSize(760, 297)
         << true;
     QTest::newRow("just off the right edge")
         << QByteArray("FormLeft=800\r\nFormTop=10\r\n") << "Form" << QPoint() << designedSize << true;
     QTest::newRow("largest integer position")
         << QByteArray("FormLeft=2147483647\r\nFormTop=2147483647\r\n") << "Form" << QPoint() << designedSize << true;
     QTest::newRow("another prefix") << QByteArray("FormLeft=10\r\nDlgLeft=30\r\nDlgHeight=350\r\n") << "Dlg"
-                                    << QPoint(30, 165) << QSize(478, 350) << false;
+                                    << QPoint(30, 165) << QSize(kDesignedClientSize.width(), 350) << false;
     // Sizes that would hide the window or ask for a giant one are kept
     // between the designed size and the screen's work area.
     QTest::newRow("zero size") << QByteArray("FormHeight=0\r\nFormWidth=0\r\n") << "Form" << designedPos << designedSize
@@ -193,7 +193,7 @@ void PlacementTest::AppliesStoredPlacement_data() {
                                     << designedPos << designedSize << false;
     QTest::newRow("one pixel wide") << QByteArray("FormWidth=1\r\n") << "Form" << designedPos << designedSize << false;
     QTest::newRow("just below the designed size")
-        << QByteArray("FormHeight=296\r\nFormWidth=477\r\n") << "Form" << designedPos << designedSize << false;
+        << QByteArray("FormHeight=296\r\nFormWidth=637\r\n") << "Form" << designedPos << designedSize << false;
     QTest::newRow("largest integer size") << QByteArray(
                                                  "FormLeft=0\r\nFormTop=0\r\nFormHeight=2147483647\r\n"
                                                  "FormWidth=2147483647\r\n")
@@ -236,7 +236,7 @@ void PlacementTest::StoredPlacementReadsBackUnchanged() {
 
     QWidget first;
     first.move(123, 77);
-    first.resize(501, 399);
+    first.resize(661, 399);
     QVERIFY(ShowFramed(&first));
     QTRY_COMPARE(first.frameGeometry().topLeft(), QPoint(123, 77));
     const QRect firstFrame = first.frameGeometry();
@@ -245,7 +245,7 @@ void PlacementTest::StoredPlacementReadsBackUnchanged() {
     SaveSettings(appDir, settings);
     SaveFormPlacement(&first, IniFile, prefix);
     const QByteArray stored = ReadAll(IniFile);
-    QVERIFY(stored.startsWith("FormHeight=399\r\nFormLeft=123\r\nFormTop=77\r\nFormWidth=501\r\n"));
+    QVERIFY(stored.startsWith("FormHeight=399\r\nFormLeft=123\r\nFormTop=77\r\nFormWidth=661\r\n"));
 
     for (int run = 0; run < 3; ++run) {
         TPlacedWindow next(IniFile, prefix);

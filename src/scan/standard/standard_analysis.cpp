@@ -6,6 +6,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "base/csv.h"
 #include "scan/standard/language_detect.h"
 #include "scan/standard/sentence_split.h"
 #include "scan/standard/unicode_words.h"
@@ -296,6 +297,11 @@ void SetScores(TStandardAnalysis& analysis, const TTotals& t) {
 }
 
 }  // namespace
+
+void AppendWordCsvFields(std::string& out, const TWordFrequency& word) {
+    AppendCsvField(out, word.Word);
+    out += ',' + std::to_string(word.Count) + ',' + std::to_string(word.Syllables);
+}
 
 TStandardAnalysis AnalyseStandard(TStructuredText text, const TStandardOptions& options) {
     TStandardAnalysis analysis;

@@ -66,6 +66,11 @@ struct TWordFrequency {
     bool operator==(const TWordFrequency&) const = default;
 };
 
+// The CSV header of a word's fields, "word,count,syllables", and the fields
+// of word (quoted as CSV needs), without the row's end.
+inline constexpr std::string_view kWordsCsvHeader = "word,count,syllables";
+void AppendWordCsvFields(std::string& out, const TWordFrequency& word);
+
 // One sentence, or one block that holds no sentences (then IsSentence is
 // false and it spans the whole block).
 struct TStandardSentence {

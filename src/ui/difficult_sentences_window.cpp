@@ -619,6 +619,16 @@ void TDifficultSentencesWindow::MakeShownText() {
     firstMarks_.push_back(static_cast<int>(marks_.size()));
 }
 
+bool TDifficultSentencesWindow::Covered(size_t k, const TShownMark& mark) const {
+    for (int m = firstMarks_[k]; m < firstMarks_[k + 1]; ++m) {
+        const TShownMark& other = marks_[size_t(m)];
+        if (MarkShown(other.Kind) && DrawRank(other.Kind) > DrawRank(mark.Kind) && other.Start <= mark.Start &&
+            mark.End <= other.End)
+            return true;
+    }
+    return false;
+}
+
 std::pair<int, int> TDifficultSentencesWindow::MarkBounds(int k, int m) const {
     const TShownMark& mark = marks_[static_cast<size_t>(firstMarks_[static_cast<size_t>(k)] + m)];
     return {mark.Start, mark.End};
@@ -801,8 +811,9 @@ void TDifficultSentencesWindow::UpdateMarks() {
             format.setForeground(ReadableOn(text, background));
         }
         const size_t lastEntry = k;
-        // Where marks overlap, the one drawn last shows: a complex word
-        // gives way to the adverb or the passive it is part of.
+        // Where marks overlap, the one drawn last shows, and a mark inside
+        // one drawn later is left out: a complex word gives way to the
+        // adverb or the passive it is part of.
         for (TMarkKind kind : kMarkDrawOrder) {
             if (!MarkShown(kind)) continue;
             for (k = firstEntry; k < lastEntry; ++k) {
@@ -812,7 +823,7 @@ void TDifficultSentencesWindow::UpdateMarks() {
                                                                             : edText->palette().color(QPalette::Base);
                 for (int m = firstMarks_[k]; m < firstMarks_[k + 1]; ++m) {
                     const TShownMark& shown = marks_[size_t(m)];
-                    if (shown.Kind != kind || shown.End <= from || shown.Start >= to) continue;
+                    if (shown.Kind != kind || shown.End <= from || shown.Start >= to || Covered(k, shown)) continue;
                     QTextCharFormat& format = add(shown.Start, shown.End);
                     format.setUnderlineStyle(StyleOf(kind).Underline);
                     format.setUnderlineColor(ReadableOn(MarkColor(kind), under));

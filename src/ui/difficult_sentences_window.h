@@ -188,6 +188,9 @@ class TDifficultSentencesWindow : public QDialog {
         int Start = 0, End = 0;
         TMarkKind Kind = TMarkKind::Adverb;
     };
+    // Whether mark, of entry k, lies inside a shown mark that is drawn over
+    // it.
+    bool Covered(size_t k, const TShownMark& mark) const;
 
     TBackgroundJob job_{this};
     int targetOnLoad_ = kDefaultTargetGrade;

@@ -314,9 +314,10 @@ void TDifficultSentencesWindowTest::marksAreDrawnAndSwitchedOff() {
     const TCase cases[] = {
         {TMarkKind::Passive, QTextCharFormat::WaveUnderline, {"was written", "were told"}},
         {TMarkKind::Adverb, QTextCharFormat::DotLine, {"extraordinarily", "really", "quickly"}},
+        // "extraordinarily" is an adverb too: its adverb's line is drawn.
         {TMarkKind::ComplexWord,
          QTextCharFormat::SingleUnderline,
-         {"committee", "extraordinarily", "complicated", "situation", "organisation"}},
+         {"committee", "complicated", "situation", "organisation"}},
         {TMarkKind::WordyPhrase, QTextCharFormat::DashUnderline, {"in order to"}},
     };
     for (const TCase& c : cases) QCOMPARE(Underlined(edit, c.Style), c.Texts);
@@ -327,14 +328,15 @@ void TDifficultSentencesWindowTest::marksAreDrawnAndSwitchedOff() {
         QVERIFY(box->isEnabled() && box->isChecked() && !box->accessibleName().isEmpty());
         box->click();
         QVERIFY(!window_->MarkShown(c.Kind));
-        for (const TCase& other : cases)
-            QCOMPARE(Underlined(edit, other.Style), other.Kind == c.Kind ? QStringList() : other.Texts);
+        for (const TCase& other : cases) {
+            QStringList expected = other.Kind == c.Kind ? QStringList() : other.Texts;
+            if (c.Kind == TMarkKind::Adverb && other.Kind == TMarkKind::ComplexWord)
+                expected.insert(1, QStringLiteral("extraordinarily"));
+            QCOMPARE(Underlined(edit, other.Style), expected);
+        }
         box->click();
         QCOMPARE(Underlined(edit, c.Style), c.Texts);
     }
-    // Where marks overlap, the adverb shows over the complex word.
-    const int extraordinarily = static_cast<int>(edit->toPlainText().indexOf(QStringLiteral("extraordinarily")));
-    QCOMPARE(MarksAt(edit, extraordinarily).last().format.underlineStyle(), QTextCharFormat::DotLine);
     // The marks' lines are in the legend: each box shows its line.
     for (QCheckBox* box : window_->chkMarks) QVERIFY(!box->icon().isNull());
     const QString legend = window_->lblLegend->text();

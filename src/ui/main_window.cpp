@@ -770,6 +770,14 @@ void TMainWindow::StartWordStudy() {
         });
 }
 
+void TMainWindow::FollowConcordanceCheckBox() {
+    // Without a settings file the window stored nothing, and the box stays.
+    const QString file = SettingsFilePath(SettingsDir());
+    if (!QFileInfo::exists(file)) return;
+    hideCommonCheck->setChecked(ReadCommonWordsSettings(file).Hide);
+    FillPhrases();
+}
+
 void TMainWindow::FillPhrases() {
     if (wordStudy_) FillPhrasesList(phrasesList, wordStudy_->Phrases(hideCommonCheck->isChecked()));
 }
@@ -826,9 +834,7 @@ void TMainWindow::PhraseActivated() {
     const QListWidgetItem* item = phrasesList->currentItem();
     if (!wordStudy_ || item == nullptr) return;
     ShowConcordance(this, analysis_, SettingsDir(), item->data(Qt::UserRole).toString());
-    // The window may have changed the shared check box.
-    hideCommonCheck->setChecked(ReadCommonWordsSettings(SettingsFilePath(SettingsDir())).Hide);
-    FillPhrases();
+    FollowConcordanceCheckBox();
 }
 
 void TMainWindow::ShowTitle() {
@@ -1077,8 +1083,7 @@ void TMainWindow::ConcordanceClicked() {
     // Its settings live with the others, which an installed copy keeps
     // apart from AppDir.
     ShowConcordance(this, analysis_, SettingsDir(), item ? WordOfItem(item->text()) : QString());
-    hideCommonCheck->setChecked(ReadCommonWordsSettings(SettingsFilePath(SettingsDir())).Hide);
-    FillPhrases();
+    FollowConcordanceCheckBox();
 }
 
 void TMainWindow::WordActivated() {

@@ -223,6 +223,8 @@ class TMainWindow : public QWidget {
     void StopWordStudy();
     void FillPhrases();
     void HideCommonClicked();
+    // The check box as the Concordance window has just stored it.
+    void FollowConcordanceCheckBox();
     // Enter or a double-click on a word: its occurrences, as the link opens them.
     void WordActivated();
     // One list item per line of a byte text.

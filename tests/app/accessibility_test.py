@@ -2,8 +2,8 @@
 """What a screen reader finds in the window, read through AT-SPI: the main
 window is a frame named by its title; the links are links (or buttons) named
 by their captions, with a press action that works; the lists, combo boxes,
-tabs and the folder tree have names, and so have the controls of the
-difficult sentences view.
+tabs, the folder tree and the check boxes have names, and so have the controls
+of the difficult sentences view.
 
     accessibility_test.py PROGRAM DOCUMENT
 

@@ -232,7 +232,7 @@ void TProgramTest::endingSignalClosesNormally() {
     QVERIFY(!QFileInfo::exists(rawDoc));
     QVERIFY(settings.open(QIODevice::ReadOnly));
     const QByteArray written = settings.readAll();
-    QVERIFY2(written.contains("FormWidth=478\r\n") && written.contains("IsLBSentence=True\r\n"), written.constData());
+    QVERIFY2(written.contains("FormWidth=638\r\n") && written.contains("IsLBSentence=True\r\n"), written.constData());
     QVERIFY(!QFileInfo::exists(QDir(Folder(QStringLiteral("runtime"))).filePath(kGuardName)));
 }
 

@@ -6,7 +6,8 @@
 # analysis (--json --scores); a batch of 1,000 small documents through -r
 # against `wc -w` over the same files, and -j 2 against -j 1; the default
 # thread count against -j 1 (and `wc -w`) on texts of 1, 3, 4.2, 8, 20 and
-# 200 MB; and the window start.
+# 200 MB; the window start; and the difficult sentences view opened on the
+# novel (bench/sentences_window_bench.cpp: on screen, and filled).
 #
 #   bench/compare_peers.sh [FILE...]
 #
@@ -33,7 +34,8 @@
 # SIZES=0 the texts of many sizes (SIZES="1 20" chooses them, in MB), and
 # WINDOW=0 the window start, which runs bench/window_start.py on an X
 # server of its own (tools/on_x11.sh) with build/bin/veltrana or
-# VELTRANA_WINDOW.
+# VELTRANA_WINDOW; SENTENCES=0 the sentences view, which runs
+# build/bin/sentences_window_bench (or VELTRANA_SENTENCES_BENCH) offscreen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -273,5 +275,15 @@ if [ "${WINDOW:-1}" != 0 ]; then
         VELTRANA_X11_TESTS=1 tools/on_x11.sh /usr/bin/python3 bench/window_start.py "$window" "$novel" "${RUNS:-11}"
     else
         echo "window start: skipped ($window, Xvfb or openbox missing)"
+    fi
+fi
+
+if [ "${SENTENCES:-1}" != 0 ]; then
+    sentences=${VELTRANA_SENTENCES_BENCH:-build/bin/sentences_window_bench}
+    if [ -x "$sentences" ]; then
+        echo "difficult sentences view on the novel (means of 10 openings; target: filled in under 300 ms):"
+        VELTRANA_BENCH_DOCUMENT="$novel" QT_QPA_PLATFORM=offscreen "$sentences" 2>/dev/null | grep '^BM_' | sed 's/^/  /'
+    else
+        echo "difficult sentences view: skipped ($sentences missing)"
     fi
 fi

@@ -1,8 +1,11 @@
-// Opening the difficult sentences window for a long novel: reading
-// rawdoc.txt, the sentence pass, filling the window and showing it (under
-// the offscreen platform unless another is chosen). It should stay under
-// 200 ms. The novel is VELTRANA_BENCH_DOCUMENT when set, else the shared
-// corpus's 1.9 MB text, else a generated text of that size.
+// Opening the difficult sentences window for a long novel (under the
+// offscreen platform unless another is chosen): BM_ShowDifficultSentences
+// until the window is on screen and answers, its reading and analysis
+// under way; BM_OpenDifficultSentences until it is filled: reading the
+// structured text, the standard analysis with marks and word list, filling
+// the window and showing it. Both should stay under 300 ms. The novel is
+// VELTRANA_BENCH_DOCUMENT when set, else the shared corpus's 1.9 MB text,
+// else a generated text of that size.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -11,7 +14,6 @@
 #include <QTreeWidget>
 #include <filesystem>
 
-#include "analysis/document.h"
 #include "base/file_io.h"
 #include "generated_text.h"
 #include "ui/difficult_sentences_window.h"
@@ -25,7 +27,7 @@ struct TBenchSetup {
     char* argv[2] = {name, nullptr};
     std::unique_ptr<QApplication> app;
     std::string dir;
-    std::string rawDocPath;
+    std::string document;
 
     TBenchSetup() {
         if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -33,14 +35,11 @@ struct TBenchSetup {
         dir = (std::filesystem::temp_directory_path() / "veltrana-bench-XXXXXX").string();
         if (!mkdtemp(dir.data())) throw std::runtime_error("mkdtemp failed");
         const char* chosen = getenv("VELTRANA_BENCH_DOCUMENT");
-        std::string document = chosen ? chosen : VELTRANA_CORPUS "/text/big_1.9MB.txt";
+        document = chosen ? chosen : VELTRANA_CORPUS "/text/big_1.9MB.txt";
         if (!std::filesystem::exists(document)) {
             document = dir + "/novel.txt";
             veltrana::WriteFileAtomic(document, veltrana::bench::GeneratedText(1'900'000));
         }
-        veltrana::TAnalysis analysis(dir);
-        analysis.ScanDocument(document);
-        rawDocPath = analysis.RawDocPath();
     }
     ~TBenchSetup() {
         std::error_code ignored;
@@ -48,12 +47,34 @@ struct TBenchSetup {
     }
 };
 
-void BM_OpenDifficultSentences(benchmark::State& state) {
+// One application for every benchmark of the run.
+TBenchSetup& Setup() {
     static TBenchSetup setup;
+    return setup;
+}
+
+void BM_ShowDifficultSentences(benchmark::State& state) {
+    TBenchSetup& setup = Setup();
     for (auto _ : state) {
         veltrana::TDifficultSentencesWindow window;
-        window.Load(veltrana::ReadFileBytes(setup.rawDocPath), true, veltrana::kDefaultTargetGrade);
+        window.Load(setup.document, veltrana::kDefaultTargetGrade);
         window.show();
+        QApplication::processEvents();
+        state.PauseTiming();
+        // The worker's result is not part of this figure.
+        while (!window.IsReady()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ShowDifficultSentences)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_OpenDifficultSentences(benchmark::State& state) {
+    TBenchSetup& setup = Setup();
+    for (auto _ : state) {
+        veltrana::TDifficultSentencesWindow window;
+        window.Load(setup.document, veltrana::kDefaultTargetGrade);
+        window.show();
+        while (!window.IsReady()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         QApplication::processEvents();
         benchmark::DoNotOptimize(window.lbHardest->topLevelItemCount());
     }

@@ -42,6 +42,15 @@ struct TStructuredText {
     std::vector<std::string> Warnings;
 };
 
+// A stretch of a structured text: byte offsets in the text of one block.
+struct TTextPlace {
+    uint32_t Block = 0;
+    uint32_t Begin = 0;
+    uint32_t End = 0;
+
+    bool operator==(const TTextPlace&) const = default;
+};
+
 // The kind's name in JSON output: "paragraph", "heading", "listItem",
 // "tableCell", "quote", "caption", "code", "other".
 constexpr std::string_view BlockKindName(TBlockKind kind) {

@@ -28,6 +28,7 @@
 #include "base/file_io.h"
 #include "base/paths.h"
 #include "scan/standard/common_words.h"
+#include "ui/difficult_sentences_window.h"
 #include "ui/key_preview.h"
 #include "ui/placement.h"
 #include "ui/settings.h"
@@ -222,6 +223,9 @@ TConcordanceWindow::TConcordanceWindow(QWidget* parent) : QDialog(parent) {
         FillPhrases();
         FillCompletion();
     });
+    connect(tvLines, &QTableView::activated, this, [this](const QModelIndex& index) {
+        if (OnShowPlace && index.isValid()) OnShowPlace(ShownPlace(index.row()));
+    });
     connect(lbPhrases, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
         edSearch->setText(item->data(Qt::UserRole).toString());
         Search(edSearch->text());
@@ -302,6 +306,12 @@ const TConcordanceLine& TConcordanceWindow::ShownLine(int row) const {
 
 int TConcordanceWindow::ShownLines() const {
     return static_cast<int>(order_.size());
+}
+
+TTextPlace TConcordanceWindow::ShownPlace(int row) const {
+    const TConcordanceLine& line = ShownLine(row);
+    const std::span<const TIndexedWord> words = index_->Words();
+    return {line.Block, words[line.First].Begin, words[line.First + line.Words - 1].End};
 }
 
 std::string TConcordanceWindow::CsvText() const {
@@ -399,6 +409,9 @@ void ShowConcordance(QWidget* owner, const TAnalysis& analysis, const QString& s
     TConcordanceWindow window(owner);
     window.chkHideCommon->setChecked(common.Hide);
     window.Load(analysis.DocPath, word, common.UserWords);
+    window.OnShowPlace = [&](const TTextPlace& place) {
+        ShowDifficultSentences(&window, analysis, settingsDir, place);
+    };
     if (owner) CenterOnForm(owner, &window);
     LoadFormPlacement(&window, settingsFile, QLatin1String(kConcordanceSettingsPrefix));
     window.exec();

@@ -8,7 +8,8 @@
 // common word while "Hide common words" is checked, which hides them from
 // the completion too. Save... writes the lines as CSV, Copy puts them on
 // the clipboard tab-separated; the phrases list's context menu does the
-// same for the phrases. Escape closes it.
+// same for the phrases. A double-click on a line (or Enter) shows the
+// occurrence in the difficult sentences view. Escape closes it.
 //
 // The document's structured text is read and analysed on a worker thread,
 // so the window answers at once; a search runs on the analysis in memory.
@@ -19,6 +20,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -87,6 +89,10 @@ class TConcordanceWindow : public QDialog {
     // The row-th line in the order shown.
     const TConcordanceLine& ShownLine(int row) const;
     int ShownLines() const;
+    // Where the match of the row-th line shown is in the structured text.
+    TTextPlace ShownPlace(int row) const;
+    // Called with the place of a line that is double-clicked or entered.
+    std::function<void(const TTextPlace&)> OnShowPlace;
 
     QLineEdit* edSearch;
     QComboBox* cbSort;

@@ -883,7 +883,7 @@ void TMainWindow::DocumentChangedOnDisk() {
     // A change elsewhere in the folder leaves the document as it was.
     if (!shownMissing_ && FileStamp(shownPath_) == shownStamp_) return;
     RescanShownDocument();
-    if (sentences != nullptr) sentences->Reload(ReadFileBytes(analysis_.RawDocPath()), analysis_.IsLBSentence);
+    if (sentences != nullptr) sentences->Reload(analysis_.DocPath);
 }
 
 void TMainWindow::RescanShownDocument() {

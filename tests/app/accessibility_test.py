@@ -2,7 +2,8 @@
 """What a screen reader finds in the window, read through AT-SPI: the main
 window is a frame named by its title; the links are links (or buttons) named
 by their captions, with a press action that works; the lists, combo boxes,
-tabs, the folder tree and the check boxes have names.
+tabs, the folder tree and the check boxes have names, and so have the controls
+of the difficult sentences view.
 
     accessibility_test.py PROGRAM DOCUMENT
 
@@ -29,6 +30,18 @@ NAMED = [
     (pyatspi.ROLE_COMBO_BOX, "Document type"),
     (pyatspi.ROLE_PAGE_TAB, "Document"),
     (pyatspi.ROLE_PAGE_TAB, "Word Frequency"),
+]
+SENTENCES_NAMED = [
+    (pyatspi.ROLE_TABLE, "Standard scores"),
+    (pyatspi.ROLE_SPIN_BUTTON, "Target grade"),
+    (pyatspi.ROLE_COMBO_BOX, "Language"),
+    (pyatspi.ROLE_TREE, "Hardest sentences"),
+    (pyatspi.ROLE_LIST, "Hard words"),
+    (pyatspi.ROLE_TEXT, "Text by sentence"),
+    (pyatspi.ROLE_CHECK_BOX, "Passive voice"),
+    (pyatspi.ROLE_CHECK_BOX, "Adverbs"),
+    (pyatspi.ROLE_CHECK_BOX, "Complex words"),
+    (pyatspi.ROLE_CHECK_BOX, "Wordy phrases"),
 ]
 # Roles that a screen reader cannot describe without a name.
 NEED_NAMES = {pyatspi.ROLE_LIST, pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_TREE, pyatspi.ROLE_TREE_TABLE,
@@ -169,6 +182,22 @@ def main():
                 check(ok is not None, "the About box has a button")
                 if ok is not None:
                     press(ok)
+
+            # The difficult sentences view, opened by its link's press action.
+            press(find(frame, name="Show difficult sentences"))
+            view = wait_for(lambda: next((n for n in nodes(app) if n.name == "Difficult sentences"
+                                          and n.getRole() == pyatspi.ROLE_DIALOG), None))
+            check(view is not None, "the link's press action opens the difficult sentences view")
+            if view is not None:
+                for role, name in SENTENCES_NAMED:
+                    check(find(view, role, name) is not None, "the view's %s named %s" % (role, name))
+                for node in nodes(view):
+                    if (node.getRole() in NEED_NAMES | {pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_TABLE}
+                            and not node.name and not under_combo(node)):
+                        check(False, "an unnamed " + node.getRoleName() + " in the view")
+                press(find(view, pyatspi.ROLE_PUSH_BUTTON, "Close"))
+                check(wait_for(lambda: find(app, pyatspi.ROLE_DIALOG, "Difficult sentences") is None) is True,
+                      "the view's Close button closes it")
 
             # The folder tree, once the picker shows it.
             press(find(frame, pyatspi.ROLE_COMBO_BOX, "Folder"), "ShowMenu")

@@ -14,9 +14,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -24,6 +26,7 @@
 #include "base/file_io.h"
 #include "controls/hot_label.h"
 #include "modal_run.h"
+#include "ui/difficult_sentences_window.h"
 #include "ui/file_list_box.h"
 #include "ui/folder_picker.h"
 #include "ui/main_window.h"
@@ -73,6 +76,7 @@ class TConcordanceWindowTest : public QObject {
     void exportsCsvAndCopies();
     void exportsThePhrases();
     void readsTheDocumentOffTheUiThreadAndEscapeCloses();
+    void doubleClickAndEnterShowTheOccurrence();
     void mainWindowOpensItForTheChosenWord();
 
   private:
@@ -250,6 +254,28 @@ void TConcordanceWindowTest::readsTheDocumentOffTheUiThreadAndEscapeCloses() {
     QTest::qWait(200);
 }
 
+// The place of the line activated, in the order shown: the match's bytes in
+// its block, also after characters of several bytes.
+void TConcordanceWindowTest::doubleClickAndEnterShowTheOccurrence() {
+    Open({"Naïve cats sleep.", "The café cat, the Cat."}, QStringLiteral("cat"));
+    std::vector<TTextPlace> shown;
+    window_->OnShowPlace = [&](const TTextPlace& place) { shown.push_back(place); };
+    window_->cbSort->setCurrentIndex(1);  // by the word on the left: "café" before "the"
+    QTableView* view = window_->tvLines;
+    const QPoint second = view->visualRect(view->model()->index(1, 1)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second);
+    QVERIFY(shown.empty());  // a click only chooses the line
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, second);
+    view->setCurrentIndex(view->model()->index(0, 0));
+    QCOMPARE(shown.size(), size_t(1));
+    QTest::keyClick(view, Qt::Key_Return);
+    const std::string block = "The café cat, the Cat.";
+    const auto at = [&](const char* word) { return static_cast<uint32_t>(block.find(word)); };
+    QCOMPARE(shown.size(), size_t(2));
+    QCOMPARE(shown[0], (TTextPlace{1, at("Cat"), at("Cat") + 3}));
+    QCOMPARE(shown[1], (TTextPlace{1, at("cat"), at("cat") + 3}));
+}
+
 void TConcordanceWindowTest::mainWindowOpensItForTheChosenWord() {
     QTemporaryDir appDir, docs;
     QVERIFY(appDir.isValid() && docs.isValid());
@@ -308,6 +334,44 @@ void TConcordanceWindowTest::mainWindowOpensItForTheChosenWord() {
     QCOMPARE(run.classes, QStringList({"veltrana::TConcordanceWindow"}));
     QByteArray stored = ReadFileBytes(QFile::encodeName(ini).toStdString()).c_str();
     QVERIFY2(stored.contains("\r\nConcordanceHideCommon=1\r\n"), stored.constData());
+
+    // A double-click on a line shows it in the difficult sentences view:
+    // its sentence chosen, the word selected.
+    form->wordList->setCurrentItem(beta.first());
+    int concordanceShown = 0;
+    const TModalRun shownRun = RunModal(
+        [&] { QTest::mouseClick(form->concordanceLink, Qt::LeftButton); },
+        [&](QWidget* modal) {
+            if (auto* concordance = qobject_cast<TConcordanceWindow*>(modal)) {
+                if (++concordanceShown == 2) {
+                    concordance->btnClose->click();
+                    return;
+                }
+                QTRY_VERIFY(concordance->IsReady());
+                QTableView* view = concordance->tvLines;
+                QCOMPARE(view->model()->index(2, 2).data().toString(), QStringLiteral("day, the end."));
+                const QPoint at = view->visualRect(view->model()->index(2, 1)).center();
+                // Once this call is over, so that the view it opens is driven too.
+                QTimer::singleShot(0, view, [view, at] {
+                    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+                    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+                });
+                return;
+            }
+            auto* sentences = qobject_cast<TDifficultSentencesWindow*>(modal);
+            QVERIFY(sentences);
+            QTRY_VERIFY(sentences->IsReady());
+            const QTextCursor cursor = sentences->edText->textCursor();
+            QCOMPARE(cursor.selectedText(), QStringLiteral("beta"));
+            const TStandardAnalysis& a = sentences->Analysis();
+            const int k = sentences->SentenceAt(cursor.selectionStart());
+            QVERIFY(k >= 0);
+            QCOMPARE(QString::fromUtf8(a.SentenceText(a.Sentences[size_t(k)])), QStringLiteral("A beta day, the end."));
+            sentences->btnClose->click();
+        });
+    QVERIFY(!shownRun.timedOut);
+    QCOMPARE(shownRun.classes, QStringList({"veltrana::TConcordanceWindow", "veltrana::TDifficultSentencesWindow",
+                                            "veltrana::TConcordanceWindow"}));
 
     // The exit keeps the window's keys, the user's words among them.
     form->FormDestroy();

@@ -218,13 +218,14 @@ void TContrastTest::textsAreReadable() {
     // The difficult sentences view: a strongly tinted sentence.
     {
         TDifficultSentencesWindow sentences;
-        sentences.Load(ReadFileBytes(analysis.RawDocPath()), analysis.IsLBSentence, kDefaultTargetGrade);
+        sentences.Load(analysis.DocPath, kDefaultTargetGrade);
         sentences.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sentences));
+        QTRY_VERIFY(sentences.IsReady());
         QTest::qWait(50);  // the marks are laid once the text box has its size
         int tinted = -1;
         for (int k = 0; k < static_cast<int>(sentences.Analysis().Sentences.size()); ++k) {
-            if (sentences.TintLevel(sentences.Analysis().Sentences[size_t(k)].Grade) == 2) tinted = k;
+            if (sentences.Analysis().Sentences[size_t(k)].Band == TBand::VeryHard) tinted = k;
         }
         QVERIFY(tinted >= 0);
         const int from = sentences.SentenceStart(tinted);

@@ -75,10 +75,14 @@ size_t MeasureWords(std::string_view text, const std::vector<TWordSpan>& words, 
     return k;
 }
 
+}  // namespace
+
 TBand BandOf(const TStandardSentence& s, double target) {
     if (!s.IsSentence || s.Words < kBandWords || s.Grade <= target) return TBand::None;
     return s.Grade > target + kVeryHardAbove ? TBand::VeryHard : TBand::Hard;
 }
+
+namespace {
 
 // The word list from the counts, by count then word.
 std::vector<TWordFrequency> SortedCounts(std::unordered_map<std::string, TWordFrequency>& counts) {

@@ -119,6 +119,10 @@ struct TStandardAnalysis {
     }
 };
 
+// The band of sentence s for the target grade (none for a block that holds
+// no sentence).
+TBand BandOf(const TStandardSentence& s, double target);
+
 TStandardAnalysis AnalyseStandard(TStructuredText text, const TStandardOptions& options);
 
 }  // namespace veltrana

@@ -81,6 +81,8 @@ QString WithSlash(const QString& path) {
 }
 
 constexpr char kWindowTitle[] = "Veltrana";
+// What a word list shows for a text too long for word lists.
+constexpr char kFileTooLargeListText[] = "(file too large)";
 
 // A save comes as several reports of the watcher (truncate, write, rename):
 // the document is scanned again this long after the first.
@@ -744,6 +746,13 @@ void TMainWindow::StopWordStudy() {
 void TMainWindow::StartWordStudy() {
     StopWordStudy();
     if (analysis_.Stats.Words == 0) return;
+    // A text too long for the word lists gets no phrases either: their study
+    // would take seconds and much memory for a list nobody asked for.
+    if (analysis_.FileTooLarge) {
+        auto* item = new QListWidgetItem(QString::fromLatin1(kFileTooLargeListText), phrasesList);
+        item->setFlags(Qt::NoItemFlags);
+        return;
+    }
     std::vector<std::string> userWords;
     try {
         userWords = ReadCommonWordsSettings(SettingsFilePath(SettingsDir())).UserWords;
@@ -1057,7 +1066,7 @@ void TMainWindow::WordOrderClicked() {
     if (shownPath_.isEmpty()) {
         wordList->clear();
     } else if (analysis_.FileTooLarge) {
-        SetWordList("(file too large)");
+        SetWordList(kFileTooLargeListText);
     } else {
         SetWordList(aToZRadio->isChecked() ? analysis_.WordsAtoZ : analysis_.WordsByFrequency);
     }

@@ -87,11 +87,14 @@ class TMainWindowWordStudyTest : public QObject {
     void savesTheWordListAsCsv();
     void savesAndCopiesThePhrases();
     void aFileThatCannotBeWrittenLosesNothing();
+    void aTextTooLongForWordListsGetsNoPhrases();
 
   private:
     // Writes the document, lists its folder and scans it; waits for the
     // phrases.
     void Scan(const QByteArray& text);
+    // The same without waiting for phrases.
+    void Open(const QByteArray& text);
     QString SettingsFile() const { return SettingsFilePath(settingsDir_->path() + u'/'); }
 
     std::unique_ptr<QTemporaryDir> appDir_, settingsDir_, docs_;
@@ -123,6 +126,12 @@ void TMainWindowWordStudyTest::cleanup() {
 }
 
 void TMainWindowWordStudyTest::Scan(const QByteArray& text) {
+    Open(text);
+    QTRY_VERIFY(form_->WordStudy() != nullptr);
+    QVERIFY(form_->phrasesList->isEnabled());
+}
+
+void TMainWindowWordStudyTest::Open(const QByteArray& text) {
     QFile file(QDir(docs_->path()).filePath(QStringLiteral("doc.txt")));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(text);
@@ -134,8 +143,21 @@ void TMainWindowWordStudyTest::Scan(const QByteArray& text) {
     QTest::mouseClick(form_->fileList->viewport(), Qt::LeftButton, {},
                       form_->fileList->visualItemRect(found.first()).center());
     form_->tabs->setCurrentWidget(form_->frequencyTab);
-    QTRY_VERIFY(form_->WordStudy() != nullptr);
-    QVERIFY(form_->phrasesList->isEnabled());
+}
+
+void TMainWindowWordStudyTest::aTextTooLongForWordListsGetsNoPhrases() {
+    Scan(kTea);
+    // Past the word lists' limit the phrases are not studied at all, and the
+    // list says why, as the word list does; the earlier phrases are gone.
+    QByteArray longText;
+    while (longText.size() <= static_cast<qsizetype>(kMaxWordListText)) longText += kTea;
+    Open(longText);
+    QCOMPARE(Items(form_->wordList), QStringList({"(file too large)"}));
+    QCOMPARE(Items(form_->phrasesList), QStringList({"(file too large)"}));
+    QTest::qWait(200);
+    QVERIFY(form_->WordStudy() == nullptr);
+    QVERIFY(!form_->phrasesList->isEnabled());
+    QVERIFY(errors_.isEmpty());
 }
 
 void TMainWindowWordStudyTest::phrasesFollowTheScanAndHideCommonWords() {

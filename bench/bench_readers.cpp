@@ -167,6 +167,42 @@ void BM_SandboxOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_SandboxOnly)->Unit(benchmark::kMillisecond);
 
+// A small .docx (about 4 KB of text, a letter or a short note) as a batch
+// reads thousands of them: in the sandbox as the programs read, and by the
+// module's entry point in this process; the difference is the sandbox's
+// cost per document.
+const std::string& SmallDocx() {
+    static const std::string bytes = Docx(4'000);
+    return bytes;
+}
+
+void BM_SmallDocx(benchmark::State& state) {
+    for (auto _ : state) {
+        std::string text = veltrana::DocumentToText(veltrana::TDocumentRoute::Docx, SmallDocx(), "bench");
+        benchmark::DoNotOptimize(text);
+    }
+    state.counters["file_bytes"] = static_cast<double>(SmallDocx().size());
+}
+BENCHMARK(BM_SmallDocx)->Unit(benchmark::kMicrosecond);
+
+void BM_SmallDocxInProcess(benchmark::State& state) {
+    std::string problem;
+    const VeltranaReadDocument read = veltrana::ReadersEntryPoint(problem);
+    if (read == nullptr) {
+        state.SkipWithError(problem.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        std::string text;
+        read(
+            VELTRANA_ROUTE_DOCX, SmallDocx().data(), SmallDocx().size(),
+            [](void* context, const char* out, size_t size) { static_cast<std::string*>(context)->assign(out, size); },
+            &text);
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(BM_SmallDocxInProcess)->Unit(benchmark::kMicrosecond);
+
 void BM_Odt(benchmark::State& state) {
     static const std::string bytes = OfFileSize(Odt);
     Read(state, bytes, ".odt");

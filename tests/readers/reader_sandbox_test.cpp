@@ -13,7 +13,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/errors.h"
@@ -37,6 +39,7 @@ enum TTestRoute {
     kBlock,      // never ends, asleep
     kEatMemory,  // allocates until the allocator refuses
     kSilent,     // returns without calling the sink
+    kSlowEcho,   // bytes: milliseconds to work before it answers "done"
 };
 
 void Give(VeltranaReaderSink sink, void* context, const std::string& text) {
@@ -88,6 +91,13 @@ int TestReader(int route, const char* bytes, size_t size, VeltranaReaderSink sin
                 Give(sink, context, "out of memory");
                 return VELTRANA_READ_OUT_OF_MEMORY;
             }
+        }
+        case kSlowEcho: {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::stoi(input));
+            while (std::chrono::steady_clock::now() < until) {
+            }
+            Give(sink, context, "done");
+            return VELTRANA_READ_OK;
         }
         default:
             return VELTRANA_READ_OK;
@@ -175,6 +185,102 @@ TEST(ReaderSandbox, TheCallerCanStopTheReader) {
     const TSandboxResult result = Sandboxed(kSpin, "", [&asked] { return ++asked < 3; });
     EXPECT_EQ(result.End, TSandboxEnd::Cancelled);
     EXPECT_EQ(asked, 3);
+}
+
+// The zygote serves document after document, one child each: what a reader
+// did to its child (spent its budget, made a forbidden call, crashed) leaves
+// the next document's reading as it would have been alone, and so do
+// documents of other sizes before it in the same thread.
+TEST(ReaderZygote, EachDocumentIsReadAsIfAlone) {
+    ASSERT_EQ(Sandboxed(kEcho, "warm").End, TSandboxEnd::Answered);
+    const pid_t zygote = ReadersZygotePid();
+    ASSERT_NE(zygote, 0);
+    const struct {
+        const char* Name;
+        TTestRoute Route;
+        TSandboxEnd End;
+    } before[] = {
+        {"over its CPU time", kSpin, TSandboxEnd::OverBudget},
+        {"a forbidden call", kFork, TSandboxEnd::Refused},
+        {"a read that was cancelled", kBlock, TSandboxEnd::Cancelled},
+        {"a large document", kEcho, TSandboxEnd::Answered},
+    };
+    for (const auto& row : before) {
+        SCOPED_TRACE(row.Name);
+        const std::string bytes = row.Route == kEcho ? std::string(100'000, 'x') : "";
+        int asked = 0;
+        const TSandboxResult first = Sandboxed(row.Route, bytes, [&] { return row.Route != kBlock || ++asked < 3; });
+        EXPECT_EQ(first.End, row.End);
+        const TSandboxResult next = Sandboxed(kEcho, "abc");
+        ASSERT_EQ(next.End, TSandboxEnd::Answered);
+        EXPECT_EQ(next.Status, 42);
+        EXPECT_EQ(next.Bytes, "cba");
+    }
+    for (int k = 0; k < 200; ++k) {
+        const std::string bytes(static_cast<size_t>(k * 37), static_cast<char>('a' + k % 26));
+        const TSandboxResult result = Sandboxed(kEcho, bytes);
+        ASSERT_EQ(result.End, TSandboxEnd::Answered) << k;
+        ASSERT_EQ(result.Bytes, bytes) << k;
+    }
+    EXPECT_EQ(ReadersZygotePid(), zygote);
+}
+
+// Threads that read at once share the zygote; each gets its own answer.
+TEST(ReaderZygote, ThreadsReadAtOnce) {
+    StartReadersSandbox();
+    std::vector<std::string> wrong(4);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < wrong.size(); ++t) {
+        threads.emplace_back([t, &wrong] {
+            for (int k = 0; k < 40; ++k) {
+                const std::string bytes = std::to_string(t) + ":" + std::to_string(k) + std::string(t * 5000, 'y');
+                const TSandboxResult result = Sandboxed(kEcho, bytes);
+                if (result.End != TSandboxEnd::Answered || result.Bytes != std::string(bytes.rbegin(), bytes.rend()))
+                    wrong[t] += "document " + std::to_string(k) + "; ";
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (const std::string& w : wrong) EXPECT_EQ(w, "");
+}
+
+// A process whose first document is read by another thread starts no
+// zygote (its children would die with that thread): the thread forks the
+// child itself, under the same rules.
+TEST(ReaderZygote, WithoutAZygoteTheThreadForksTheChild) {
+    if (ReadersZygotePid() != 0) GTEST_SKIP() << "a zygote runs already in this process";
+    TSandboxResult echo, fork, open;
+    std::thread([&] {
+        echo = Sandboxed(kEcho, "abc");
+        fork = Sandboxed(kFork);
+        open = Sandboxed(kOpenFile, "/etc/passwd");
+    }).join();
+    EXPECT_EQ(ReadersZygotePid(), 0);
+    EXPECT_EQ(echo.End, TSandboxEnd::Answered);
+    EXPECT_EQ(echo.Bytes, "cba");
+    EXPECT_EQ(fork.End, TSandboxEnd::Refused);
+    EXPECT_EQ(open.Bytes, "refused: Permission denied");
+}
+
+// A zygote that dies leaves the document being read to its child, which
+// answers; the next document gets a new zygote.
+TEST(ReaderZygote, AZygoteThatDiesIsReplaced) {
+    ASSERT_EQ(Sandboxed(kEcho, "warm").End, TSandboxEnd::Answered);
+    const pid_t zygote = ReadersZygotePid();
+    ASSERT_NE(zygote, 0);
+    bool killed = false;
+    const TSandboxResult during = Sandboxed(kSlowEcho, "300", [&] {
+        if (!killed) killed = kill(zygote, SIGKILL) == 0;
+        return true;
+    });
+    ASSERT_TRUE(killed);
+    EXPECT_EQ(during.End, TSandboxEnd::Answered);
+    EXPECT_EQ(during.Bytes, "done");
+    const TSandboxResult after = Sandboxed(kEcho, "abc");
+    ASSERT_EQ(after.End, TSandboxEnd::Answered);
+    EXPECT_EQ(after.Bytes, "cba");
+    EXPECT_NE(ReadersZygotePid(), 0);
+    EXPECT_NE(ReadersZygotePid(), zygote);
 }
 
 // The real readers on the documents that used to spin or mislead, through

@@ -131,8 +131,9 @@ std::string Docx1MB() {
     return bytes;
 }
 
-void BM_DocxInProcess(benchmark::State& state) {
-    const std::string bytes = Docx1MB();
+// The .docx read by the module's entry point in this process, as often as
+// the benchmark asks.
+void ReadInProcess(benchmark::State& state, const std::string& bytes) {
     std::string problem;
     const VeltranaReadDocument read = veltrana::ReadersEntryPoint(problem);
     if (read == nullptr) {
@@ -147,6 +148,10 @@ void BM_DocxInProcess(benchmark::State& state) {
             &text);
         benchmark::DoNotOptimize(text);
     }
+}
+
+void BM_DocxInProcess(benchmark::State& state) {
+    ReadInProcess(state, Docx1MB());
 }
 BENCHMARK(BM_DocxInProcess)->Unit(benchmark::kMillisecond);
 
@@ -186,20 +191,7 @@ void BM_SmallDocx(benchmark::State& state) {
 BENCHMARK(BM_SmallDocx)->Unit(benchmark::kMicrosecond);
 
 void BM_SmallDocxInProcess(benchmark::State& state) {
-    std::string problem;
-    const VeltranaReadDocument read = veltrana::ReadersEntryPoint(problem);
-    if (read == nullptr) {
-        state.SkipWithError(problem.c_str());
-        return;
-    }
-    for (auto _ : state) {
-        std::string text;
-        read(
-            VELTRANA_ROUTE_DOCX, SmallDocx().data(), SmallDocx().size(),
-            [](void* context, const char* out, size_t size) { static_cast<std::string*>(context)->assign(out, size); },
-            &text);
-        benchmark::DoNotOptimize(text);
-    }
+    ReadInProcess(state, SmallDocx());
 }
 BENCHMARK(BM_SmallDocxInProcess)->Unit(benchmark::kMicrosecond);
 

@@ -146,14 +146,21 @@ const TFilterProgram& FilterProgram() {
     return program;
 }
 
+// The start of a file of /proc/self as a C string; false when it cannot be read.
+template <size_t N>
+bool ReadOwnProcFile(const char* path, char (&text)[N]) {
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const ssize_t length = read(fd, text, N - 1);
+    close(fd);
+    text[length > 0 ? length : 0] = '\0';
+    return length > 0;
+}
+
 // The address space the program maps now, from /proc/self/statm.
 uint64_t MappedBytes() {
-    const int fd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    char text[128] = {};
-    const ssize_t length = read(fd, text, sizeof text - 1);
-    close(fd);
-    if (length <= 0) return 0;
+    char text[128];
+    if (!ReadOwnProcFile("/proc/self/statm", text)) return 0;
     return std::strtoull(text, nullptr, 10) * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
 }
 
@@ -208,22 +215,27 @@ void PrepareChildHeap() {
     mallopt(M_TOP_PAD, 0);
 }
 
-// From fork to _exit: only system calls until the filter is on.
-[[noreturn]] void RunChild(const TChildPlan& plan) {
-    // The parent's signal handlers would write to its descriptors: the
-    // child takes the default actions, in a process group of its own so that
-    // a terminal's Ctrl+C reaches only the parent, which then kills it.
+// The parent's signal handlers would write to its descriptors: a process
+// forked from it takes the default actions, in a process group of its own
+// so that a terminal's Ctrl+C reaches only the parent (which then kills its
+// children), and dies with the parent.
+void DetachFrom(pid_t parent) {
     for (int signal = 1; signal < NSIG; ++signal) {
         if (signal != SIGKILL && signal != SIGSTOP) ::signal(signal, SIG_DFL);
     }
     sigset_t none;
     sigemptyset(&none);
     if (sigprocmask(SIG_SETMASK, &none, nullptr) != 0 || setpgid(0, 0) != 0) _exit(kSetupFailed);
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(kSetupFailed);
+}
+
+// From fork to _exit: only system calls until the filter is on.
+[[noreturn]] void RunChild(const TChildPlan& plan) {
+    DetachFrom(plan.Parent);
     if (plan.AnswerFd != kAnswerFd && dup2(plan.AnswerFd, kAnswerFd) != kAnswerFd) _exit(kSetupFailed);
     // Nothing of the parent's stays open but its standard streams, which the
     // filter forbids to use.
     if (close_range(kAnswerFd + 1, ~0U, 0) != 0) _exit(kSetupFailed);
-    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != plan.Parent) _exit(kSetupFailed);
     if (!SetLimit(RLIMIT_CPU, plan.CpuSeconds, plan.CpuSeconds + kCpuGraceSeconds) || !SetLimit(RLIMIT_CORE, 0, 0) ||
         !SetLimit(RLIMIT_FSIZE, 0, 0))
         _exit(kSetupFailed);
@@ -378,17 +390,28 @@ void CopyProblem(const std::string& problem, char (&into)[1024]) {
     into[length] = '\0';
 }
 
+// A request as a message, with room for its two descriptors.
+struct TRequestMessage {
+    explicit TRequestMessage(TZygoteRequest& request) : Part{&request, sizeof request} {
+        Header.msg_iov = &Part;
+        Header.msg_iovlen = 1;
+        Header.msg_control = Control;
+        Header.msg_controllen = sizeof Control;
+    }
+    TRequestMessage(const TRequestMessage&) = delete;
+    TRequestMessage& operator=(const TRequestMessage&) = delete;
+
+    iovec Part;
+    alignas(cmsghdr) char Control[CMSG_SPACE(2 * sizeof(int))] = {};
+    msghdr Header{};
+};
+
 // Receives one request with its two descriptors; false when the program has
 // gone (its end of the socket closed) or the message is no request.
 bool ReceiveRequest(TZygoteRequest& request, int (&fds)[2]) {
     for (;;) {
-        iovec part{&request, sizeof request};
-        alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))] = {};
-        msghdr message{};
-        message.msg_iov = &part;
-        message.msg_iovlen = 1;
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
+        TRequestMessage framed(request);
+        msghdr& message = framed.Header;
         const ssize_t got = recvmsg(kZygoteControlFd, &message, MSG_CMSG_CLOEXEC);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return false;
@@ -423,13 +446,7 @@ pid_t CloneReader(const TZygoteRequest& request, VeltranaReadDocument read, int 
 }
 
 [[noreturn]] void RunZygote(int control, pid_t program) {
-    for (int signal = 1; signal < NSIG; ++signal) {
-        if (signal != SIGKILL && signal != SIGSTOP) ::signal(signal, SIG_DFL);
-    }
-    sigset_t none;
-    sigemptyset(&none);
-    if (sigprocmask(SIG_SETMASK, &none, nullptr) != 0 || setpgid(0, 0) != 0) _exit(kSetupFailed);
-    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != program) _exit(kSetupFailed);
+    DetachFrom(program);
     // Only the socket and the standard error stay open; the program's
     // standard input and output end when the program closes them.
     const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
@@ -478,12 +495,8 @@ TZygote zygote;
 
 // The threads of this process, from /proc/self/stat; 0 when unknown.
 int ThreadCount() {
-    const int fd = open("/proc/self/stat", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    char text[1024] = {};
-    const ssize_t length = read(fd, text, sizeof text - 1);
-    close(fd);
-    if (length <= 0) return 0;
+    char text[1024];
+    if (!ReadOwnProcFile("/proc/self/stat", text)) return 0;
     // The 20th field; the second, the program's name, ends with the last ')'.
     const char* at = std::strrchr(text, ')');
     for (int field = 2; at != nullptr && field < 20; ++field) at = std::strchr(at + 1, ' ');
@@ -567,13 +580,8 @@ void ShrinkDocumentFile() {
 }
 
 bool SendRequest(const TZygoteRequest& request, int documentFd, int answerFd) {
-    iovec part{const_cast<TZygoteRequest*>(&request), sizeof request};
-    alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))] = {};
-    msghdr message{};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
+    TRequestMessage framed(const_cast<TZygoteRequest&>(request));
+    msghdr& message = framed.Header;
     cmsghdr* header = CMSG_FIRSTHDR(&message);
     header->cmsg_level = SOL_SOCKET;
     header->cmsg_type = SCM_RIGHTS;

@@ -25,6 +25,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -48,8 +49,12 @@ constexpr uint64_t kMemoryPerDocumentByte = 8;
 constexpr int kCpuGraceSeconds = 1;
 // How often keepGoing is asked while the child works.
 constexpr int kPollMilliseconds = 20;
-// The child writes its answer to this descriptor, the only one it may write.
+// The child writes its answer to this descriptor, the only one it may write;
+// a child made ahead by the zygote reads the word to start from the next one
+// and maps its document from the one after.
 constexpr int kAnswerFd = 3;
+constexpr int kStartFd = 4;
+constexpr int kDocumentFd = 5;
 // The child's heap grows at once by this much (see PrepareChildHeap).
 constexpr int kChildHeapStretch = 64 << 20;
 constexpr size_t kHugePage = 2 << 20;
@@ -90,9 +95,10 @@ bool AddRules(scmp_filter_ctx filter) {
                      SCMP_SYS(sigaltstack), SCMP_SYS(rt_sigaction), SCMP_SYS(tgkill)})
         if (seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 0) != 0) return false;
 #else
-    // Writing, to the answer only.
+    // Writing, to the answer only; reading, the word to start only.
     for (int call : {SCMP_SYS(write), SCMP_SYS(writev)})
         if (seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 1, SCMP_A0(SCMP_CMP_EQ, kAnswerFd)) != 0) return false;
+    if (seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(read), 1, SCMP_A0(SCMP_CMP_EQ, kStartFd)) != 0) return false;
 #endif
     // A library that looks for a file of its own gets a plain refusal and
     // goes on without it; every other call ends the child.
@@ -229,6 +235,30 @@ void DetachFrom(pid_t parent) {
     if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(kSetupFailed);
 }
 
+// Sets the limits and the filter: from then on the process may compute,
+// allocate and write its answer, nothing else. addressSpace 0: no limit.
+void LockDown(rlim_t cpuSeconds, rlim_t addressSpace, const sock_fprog* filter) {
+    if (!SetLimit(RLIMIT_CPU, cpuSeconds, cpuSeconds + kCpuGraceSeconds) || !SetLimit(RLIMIT_CORE, 0, 0) ||
+        !SetLimit(RLIMIT_FSIZE, 0, 0))
+        _exit(kSetupFailed);
+    if (addressSpace != 0 && !SetLimit(RLIMIT_AS, addressSpace, addressSpace)) _exit(kSetupFailed);
+    // Without the flag the kernel would also switch on its defence against
+    // speculative store bypass, which costs more than the reading of a small
+    // document; the child holds a copy of the parent's memory anyway.
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_SPEC_ALLOW, filter) != 0)
+        _exit(kSetupFailed);
+}
+
+[[noreturn]] void ReadAndAnswer(VeltranaReadDocument read, int route, std::string_view bytes) {
+    if (bytes.size() >= kStretchedDocument) PrepareChildHeap();
+    const TAnswerTrailer trailer{read(route, bytes.data(), bytes.size(), ChildSink, nullptr), kAnswerMark};
+    ChildSink(nullptr, reinterpret_cast<const char*>(&trailer), sizeof trailer);
+    // The answer ends here, before the process's memory is taken down.
+    close(kAnswerFd);
+    _exit(0);
+}
+
 // From fork to _exit: only system calls until the filter is on.
 [[noreturn]] void RunChild(const TChildPlan& plan) {
     DetachFrom(plan.Parent);
@@ -236,21 +266,8 @@ void DetachFrom(pid_t parent) {
     // Nothing of the parent's stays open but its standard streams, which the
     // filter forbids to use.
     if (close_range(kAnswerFd + 1, ~0U, 0) != 0) _exit(kSetupFailed);
-    if (!SetLimit(RLIMIT_CPU, plan.CpuSeconds, plan.CpuSeconds + kCpuGraceSeconds) || !SetLimit(RLIMIT_CORE, 0, 0) ||
-        !SetLimit(RLIMIT_FSIZE, 0, 0))
-        _exit(kSetupFailed);
-    if (plan.AddressSpace != 0 && !SetLimit(RLIMIT_AS, plan.AddressSpace, plan.AddressSpace)) _exit(kSetupFailed);
-    // Without the flag the kernel would also switch on its defence against
-    // speculative store bypass, which costs more than the reading of a small
-    // document; the child holds a copy of the parent's memory anyway.
-    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-        syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_SPEC_ALLOW, plan.Filter) != 0)
-        _exit(kSetupFailed);
-    if (plan.Bytes.size() >= kStretchedDocument) PrepareChildHeap();
-    const TAnswerTrailer trailer{plan.Read(plan.Route, plan.Bytes.data(), plan.Bytes.size(), ChildSink, nullptr),
-                                 kAnswerMark};
-    ChildSink(nullptr, reinterpret_cast<const char*>(&trailer), sizeof trailer);
-    _exit(0);
+    LockDown(plan.CpuSeconds, plan.AddressSpace, plan.Filter);
+    ReadAndAnswer(plan.Read, plan.Route, plan.Bytes);
 }
 
 bool MemoryLimited() {
@@ -310,10 +327,10 @@ TSandboxEnd EndOfChild(int status) {
 // The address space of a child forked from this process, whose reader may
 // add the budget's memory to what is mapped now; memoryIsBudget says that a
 // lower limit of the program's own did not take its place.
-rlim_t AddressSpaceFor(uint64_t memoryBytes, bool& memoryIsBudget) {
+rlim_t AddressSpaceFor(uint64_t memoryBytes, bool& memoryIsBudget, uint64_t mapped = MappedBytes()) {
     memoryIsBudget = false;
     if (!MemoryLimited()) return 0;
-    const auto space = static_cast<rlim_t>(MappedBytes() + memoryBytes);
+    const auto space = static_cast<rlim_t>(mapped + memoryBytes);
     rlimit inherited{};
     if (getrlimit(RLIMIT_AS, &inherited) == 0 && inherited.rlim_cur != RLIM_INFINITY && inherited.rlim_cur <= space)
         return inherited.rlim_cur;
@@ -353,36 +370,55 @@ TStartedChild ForkChild(VeltranaReadDocument read, int route, std::string_view b
 }
 
 // The zygote: a small process forked from the program while it has one
-// thread, which forks one child per document. Its children come from a
+// thread, which makes the children that read. Its children come from a
 // process that no other thread shares, so no lock of the program's can be
 // inherited held, and from an address space that holds little beyond the
-// program's start, so forking them costs little. It loads the readers'
-// module itself on the first document that needs it (the program never
-// does), and compiles the filter once. The child is cloned as a child of
-// the program's (CLONE_PARENT), which waits for it and kills it as it would
-// a child of its own; the zygote only answers with its process id.
+// program's start. It loads the readers' module itself on the first
+// document that needs it (the program never does), and compiles the filter
+// once. Each child is cloned as a child of the program's (CLONE_PARENT),
+// which waits for it and kills it as it would a child of its own.
 //
-// A request: the document in a memory file and the write end of the answer
-// pipe, passed as descriptors (SCM_RIGHTS) with this message.
-struct TZygoteRequest {
-    VeltranaReadDocument Read;  // nullptr: the readers' module at ModulePath
-    int32_t Route;
-    int32_t CpuSeconds;
-    uint64_t Size;
-    uint64_t MemoryBytes;
-    char ModulePath[PATH_MAX];
-};
-
-struct TZygoteReply {
-    int32_t Child;           // the reading child, a child of the program's; 0 when none started
-    int32_t MemoryIsBudget;  // as TSandboxResult says
-    char Problem[1024];      // why the module could not be loaded, when no child started
-};
-
+// The zygote makes each child ahead, while the program reads the document
+// before: the child sets its limits and its filter and waits for the word to
+// start. The program asks for it when a document comes, and gets its process
+// id and three descriptors (SCM_RIGHTS): the read end of its answer, the
+// write end of its start and its memory file. The program writes the
+// document into the file, sets the child's memory and CPU limits for it
+// (prlimit) and writes the word; the child maps the document and reads it.
+// Setting up a child (the clone, the limits, the filter) so costs the
+// program nothing, and each document still gets a fresh process.
 // A reply that does not come within this time means a zygote that hangs.
 constexpr int kZygoteReplySeconds = 10;
 // The zygote's descriptor of its end of the socket.
 constexpr int kZygoteControlFd = 3;
+// The descriptors that come with a child.
+constexpr int kChildFds = 3;
+// The children that the zygote keeps made ahead: a batch's next document
+// then finds one ready while the one before is still being set up.
+constexpr size_t kAheadChildren = 2;
+// What a child made ahead writes first to its answer when it is ready.
+constexpr char kReadyMark = 'R';
+
+struct TZygoteRequest {
+    char ModulePath[PATH_MAX];  // the readers' module the child must hold; empty: none
+};
+
+struct TZygoteReply {
+    int32_t Child;  // a child made ahead, a child of the program's; 0 when none
+    // Children made ahead that will read nothing (made before the module was
+    // loaded, or died setting up), for the program to wait for; 0: none.
+    int32_t Discarded[kAheadChildren + 2];
+    uint64_t Mapped;              // the child's address space before its document
+    VeltranaReadDocument Module;  // the module's entry point in the child, when asked for
+    char Problem[1024];           // why the module could not be loaded, when no child is given
+};
+
+// The word to start.
+struct TStartWord {
+    VeltranaReadDocument Read;
+    int32_t Route;
+    uint64_t Size;
+};
 
 void CopyProblem(const std::string& problem, char (&into)[1024]) {
     const size_t length = std::min(problem.size(), sizeof into - 1);
@@ -390,59 +426,128 @@ void CopyProblem(const std::string& problem, char (&into)[1024]) {
     into[length] = '\0';
 }
 
-// A request as a message, with room for its two descriptors.
-struct TRequestMessage {
-    explicit TRequestMessage(TZygoteRequest& request) : Part{&request, sizeof request} {
+// A reply as a message, with room for the child's descriptors.
+struct TReplyMessage {
+    explicit TReplyMessage(TZygoteReply& reply) : Part{&reply, sizeof reply} {
         Header.msg_iov = &Part;
         Header.msg_iovlen = 1;
         Header.msg_control = Control;
         Header.msg_controllen = sizeof Control;
     }
-    TRequestMessage(const TRequestMessage&) = delete;
-    TRequestMessage& operator=(const TRequestMessage&) = delete;
+    TReplyMessage(const TReplyMessage&) = delete;
+    TReplyMessage& operator=(const TReplyMessage&) = delete;
 
     iovec Part;
-    alignas(cmsghdr) char Control[CMSG_SPACE(2 * sizeof(int))] = {};
+    alignas(cmsghdr) char Control[CMSG_SPACE(kChildFds * sizeof(int))] = {};
     msghdr Header{};
 };
 
-// Receives one request with its two descriptors; false when the program has
-// gone (its end of the socket closed) or the message is no request.
-bool ReceiveRequest(TZygoteRequest& request, int (&fds)[2]) {
-    for (;;) {
-        TRequestMessage framed(request);
-        msghdr& message = framed.Header;
-        const ssize_t got = recvmsg(kZygoteControlFd, &message, MSG_CMSG_CLOEXEC);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        const cmsghdr* header = CMSG_FIRSTHDR(&message);
-        if (header == nullptr || header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS ||
-            header->cmsg_len != CMSG_LEN(2 * sizeof(int)))
-            return false;
-        std::memcpy(fds, CMSG_DATA(header), sizeof fds);
-        if (got != static_cast<ssize_t>(sizeof request) || (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) != 0) {
-            close(fds[0]);
-            close(fds[1]);
-            return false;
+// A child made ahead, as the zygote holds it.
+struct TAheadChild {
+    pid_t Pid = 0;
+    int Fds[kChildFds] = {-1, -1, -1};  // answer (read end), start (write end), document
+    uint64_t Mapped = 0;
+    VeltranaReadDocument Module = nullptr;  // the module it holds
+    std::string ModulePath;
+
+    void CloseFds() {
+        for (int& fd : Fds) {
+            if (fd >= 0) close(fd);
+            fd = -1;
         }
-        request.ModulePath[sizeof request.ModulePath - 1] = '\0';
-        return true;
     }
+};
+
+// The child made ahead, from clone to _exit: until it starts, it makes
+// system calls only.
+[[noreturn]] void RunAheadChild(pid_t program, const int (&fds)[3], const sock_fprog& filter) {
+    DetachFrom(program);
+    // Above every descriptor that the zygote holds, then in their places.
+    int moved[3];
+    for (int k = 0; k < 3; ++k)
+        if ((moved[k] = fcntl(fds[k], F_DUPFD, kDocumentFd + 1)) < 0) _exit(kSetupFailed);
+    if (dup2(moved[0], kAnswerFd) != kAnswerFd || dup2(moved[1], kStartFd) != kStartFd ||
+        dup2(moved[2], kDocumentFd) != kDocumentFd || close_range(kDocumentFd + 1, ~0U, 0) != 0)
+        _exit(kSetupFailed);
+    LockDown(kCpuSeconds, 0, &filter);
+    // Ready: the program may now lower the limits for its document.
+    ChildSink(nullptr, &kReadyMark, 1);
+    TStartWord word{};
+    size_t got = 0;
+    while (got < sizeof word) {
+        const ssize_t part = read(kStartFd, reinterpret_cast<char*>(&word) + got, sizeof word - got);
+        if (part < 0 && errno == EINTR) continue;
+        if (part <= 0) _exit(0);  // not wanted after all
+        got += static_cast<size_t>(part);
+    }
+    std::string_view bytes;
+    if (word.Size > 0) {
+        void* mapped = mmap(nullptr, word.Size, PROT_READ, MAP_PRIVATE, kDocumentFd, 0);
+        if (mapped == MAP_FAILED) _exit(kSetupFailed);
+        bytes = std::string_view(static_cast<const char*>(mapped), word.Size);
+    }
+    ReadAndAnswer(word.Read, word.Route, bytes);
 }
 
-// Clones the child of one request, which maps the document and reads it.
-pid_t CloneReader(const TZygoteRequest& request, VeltranaReadDocument read, int documentFd, int answerFd, pid_t program,
-                  const sock_fprog& filter, bool& memoryIsBudget) {
-    TChildPlan plan{read, request.Route, {}, answerFd, program, static_cast<rlim_t>(request.CpuSeconds), 0, &filter};
-    plan.AddressSpace = AddressSpaceFor(request.MemoryBytes, memoryIsBudget);
-    const auto child = static_cast<pid_t>(syscall(SYS_clone, CLONE_PARENT | SIGCHLD, nullptr, nullptr, nullptr, 0));
-    if (child != 0) return child < 0 ? 0 : child;
-    if (request.Size > 0) {
-        void* mapped = mmap(nullptr, request.Size, PROT_READ, MAP_PRIVATE, documentFd, 0);
-        if (mapped == MAP_FAILED) _exit(kSetupFailed);
-        plan.Bytes = std::string_view(static_cast<const char*>(mapped), request.Size);
+// Makes a child ahead holding module (the zygote's, loaded from modulePath).
+TAheadChild MakeAheadChild(pid_t program, VeltranaReadDocument module, const std::string& modulePath) {
+    TAheadChild ahead;
+    const TFilterProgram& filterProgram = FilterProgram();
+    if (!filterProgram.Valid) return ahead;
+    const sock_fprog filter{static_cast<unsigned short>(filterProgram.Instructions.size()),
+                            const_cast<sock_filter*>(filterProgram.Instructions.data())};
+    int answer[2] = {-1, -1}, start[2] = {-1, -1};
+    const int document = memfd_create("veltrana-document", MFD_CLOEXEC);
+    if (document < 0 || pipe2(answer, O_CLOEXEC) != 0 || pipe2(start, O_CLOEXEC) != 0) {
+        for (int fd : {document, answer[0], answer[1], start[0], start[1]})
+            if (fd >= 0) close(fd);
+        return ahead;
     }
-    RunChild(plan);
+    ahead.Mapped = MappedBytes();
+    const int childFds[3] = {answer[1], start[0], document};
+    const auto pid = static_cast<pid_t>(syscall(SYS_clone, CLONE_PARENT | SIGCHLD, nullptr, nullptr, nullptr, 0));
+    if (pid == 0) RunAheadChild(program, childFds, filter);
+    close(answer[1]);
+    close(start[0]);
+    ahead.Fds[0] = answer[0];
+    ahead.Fds[1] = start[1];
+    ahead.Fds[2] = document;
+    if (pid < 0) {
+        ahead.CloseFds();
+        return ahead;
+    }
+    ahead.Pid = pid;
+    ahead.Module = module;
+    ahead.ModulePath = modulePath;
+    return ahead;
+}
+
+// Waits until the child has set its own limits and its filter.
+bool AwaitReady(const TAheadChild& ahead) {
+    char mark = 0;
+    ssize_t got;
+    while ((got = read(ahead.Fds[0], &mark, 1)) < 0 && errno == EINTR) {
+    }
+    return got == 1 && mark == kReadyMark;
+}
+
+bool SendReply(TZygoteReply& reply, const int* fds) {
+    TReplyMessage framed(reply);
+    if (fds != nullptr) {
+        cmsghdr* header = CMSG_FIRSTHDR(&framed.Header);
+        header->cmsg_level = SOL_SOCKET;
+        header->cmsg_type = SCM_RIGHTS;
+        header->cmsg_len = CMSG_LEN(kChildFds * sizeof(int));
+        std::memcpy(CMSG_DATA(header), fds, kChildFds * sizeof(int));
+    } else {
+        framed.Header.msg_control = nullptr;
+        framed.Header.msg_controllen = 0;
+    }
+    for (;;) {
+        const ssize_t sent = sendmsg(kZygoteControlFd, &framed.Header, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) continue;
+        return sent == static_cast<ssize_t>(sizeof reply);
+    }
 }
 
 [[noreturn]] void RunZygote(int control, pid_t program) {
@@ -455,34 +560,60 @@ pid_t CloneReader(const TZygoteRequest& request, VeltranaReadDocument read, int 
         _exit(kSetupFailed);
     std::string loadedPath;
     VeltranaReadDocument module = nullptr;
-    TZygoteRequest request;
-    int fds[2];
-    while (ReceiveRequest(request, fds)) {
+    std::deque<TAheadChild> ahead;  // the oldest first
+    for (;;) {
+        while (ahead.size() < kAheadChildren) {
+            TAheadChild child = MakeAheadChild(program, module, loadedPath);
+            if (child.Pid == 0) break;
+            ahead.push_back(child);
+        }
+        TZygoteRequest request;
+        ssize_t got;
+        while ((got = recv(kZygoteControlFd, &request, sizeof request, 0)) < 0 && errno == EINTR) {
+        }
+        if (got != static_cast<ssize_t>(sizeof request)) _exit(0);  // the program has gone
+        request.ModulePath[sizeof request.ModulePath - 1] = '\0';
         TZygoteReply reply{};
-        VeltranaReadDocument read = request.Read;
-        if (read == nullptr) {
-            if (module == nullptr || loadedPath != request.ModulePath) {
-                std::string problem;
-                loadedPath = request.ModulePath;
-                module = LoadReadersModule(loadedPath, problem);
-                CopyProblem(problem, reply.Problem);
+        size_t discarded = 0;
+        const bool wantsModule = request.ModulePath[0] != '\0';
+        if (wantsModule && (module == nullptr || loadedPath != request.ModulePath)) {
+            std::string problem;
+            loadedPath = request.ModulePath;
+            module = LoadReadersModule(loadedPath, problem);
+            CopyProblem(problem, reply.Problem);
+            if (module == nullptr) {
+                SendReply(reply, nullptr);
+                continue;
             }
-            read = module;
+            // Made before the module was loaded: the program ends them.
+            for (TAheadChild& child : ahead) {
+                reply.Discarded[discarded++] = child.Pid;
+                child.CloseFds();
+            }
+            ahead.clear();
         }
-        const TFilterProgram& program_ = FilterProgram();
-        if (read != nullptr && program_.Valid) {
-            const sock_fprog filter{static_cast<unsigned short>(program_.Instructions.size()),
-                                    const_cast<sock_filter*>(program_.Instructions.data())};
-            bool memoryIsBudget = false;
-            reply.Child = CloneReader(request, read, fds[0], fds[1], program, filter, memoryIsBudget);
-            reply.MemoryIsBudget = memoryIsBudget;
+        TAheadChild given;
+        while (given.Pid == 0 && discarded < std::size(reply.Discarded)) {
+            if (ahead.empty()) {
+                given = MakeAheadChild(program, module, loadedPath);
+                if (given.Pid == 0) break;
+            } else {
+                given = ahead.front();
+                ahead.pop_front();
+            }
+            if (!AwaitReady(given)) {
+                // It died setting up: the program waits for it.
+                reply.Discarded[discarded++] = given.Pid;
+                given.CloseFds();
+                given = {};
+            }
         }
-        close(fds[0]);
-        close(fds[1]);
-        while (send(kZygoteControlFd, &reply, sizeof reply, MSG_NOSIGNAL) < 0 && errno == EINTR) {
-        }
+        reply.Child = given.Pid;
+        reply.Mapped = given.Mapped;
+        reply.Module = wantsModule ? given.Module : nullptr;
+        SendReply(reply, given.Pid != 0 ? given.Fds : nullptr);
+        given.CloseFds();
     }
-    _exit(0);
 }
 
 // The program's side of the zygote, guarded by zygoteMutex.
@@ -533,126 +664,125 @@ bool StartZygoteLocked() {
     return true;
 }
 
-// The memory file in which a thread hands its documents to the zygote: one
-// per thread, reused, since a thread reads one document at a time and the
-// first writing of a file's pages costs more than the copy.
-struct TDocumentFile {
-    int Fd = -1;
-    TDocumentFile() = default;
-    TDocumentFile(const TDocumentFile&) = delete;
-    TDocumentFile& operator=(const TDocumentFile&) = delete;
-    ~TDocumentFile() {
-        if (Fd >= 0) close(Fd);
+bool ReceiveReply(TZygoteReply& reply, int (&fds)[kChildFds]) {
+    TReplyMessage framed(reply);
+    ssize_t got;
+    while ((got = recvmsg(zygote.Control, &framed.Header, MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {
     }
-};
-thread_local TDocumentFile documentFile;
-// A file that grew beyond this for a large document is emptied after it.
-constexpr uint64_t kKeptDocumentFile = 16 << 20;
-
-// The thread's memory file holding bytes, and zeros to the end of their
-// last page (the part of the file that the child maps), or -1.
-int DocumentFileOf(std::string_view bytes) {
-    if (documentFile.Fd < 0) documentFile.Fd = memfd_create("veltrana-document", MFD_CLOEXEC);
-    const int fd = documentFile.Fd;
-    if (fd < 0) return -1;
-    const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    const size_t tail = (page - bytes.size() % page) % page;
-    static const std::vector<char> zeros(page, '\0');
-    for (auto [at, part] :
-         {std::pair{size_t{0}, bytes}, std::pair{bytes.size(), std::string_view(zeros.data(), tail)}}) {
-        while (!part.empty()) {
-            const ssize_t written = pwrite(fd, part.data(), part.size(), static_cast<off_t>(at));
-            if (written < 0 && errno == EINTR) continue;
-            if (written <= 0) return -1;
-            part.remove_prefix(static_cast<size_t>(written));
-            at += static_cast<size_t>(written);
-        }
+    const cmsghdr* header = CMSG_FIRSTHDR(&framed.Header);
+    const bool withFds = header != nullptr && header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_RIGHTS &&
+                         header->cmsg_len == CMSG_LEN(kChildFds * sizeof(int));
+    if (withFds) std::memcpy(fds, CMSG_DATA(header), sizeof fds);
+    if (got != static_cast<ssize_t>(sizeof reply) || (framed.Header.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) != 0 ||
+        withFds != (reply.Child > 0)) {
+        if (withFds)
+            for (int fd : fds) close(fd);
+        return false;
     }
-    return fd;
+    return true;
 }
 
-// Gives the memory of a large document's file back.
-void ShrinkDocumentFile() {
-    struct stat status {};
-    if (documentFile.Fd >= 0 && fstat(documentFile.Fd, &status) == 0 &&
-        static_cast<uint64_t>(status.st_size) > kKeptDocumentFile)
-        ftruncate(documentFile.Fd, 0);
+// Ends a child that will read nothing.
+void EndChild(pid_t child) {
+    kill(child, SIGKILL);
+    WaitFor(child);
 }
 
-bool SendRequest(const TZygoteRequest& request, int documentFd, int answerFd) {
-    TRequestMessage framed(const_cast<TZygoteRequest&>(request));
-    msghdr& message = framed.Header;
-    cmsghdr* header = CMSG_FIRSTHDR(&message);
-    header->cmsg_level = SOL_SOCKET;
-    header->cmsg_type = SCM_RIGHTS;
-    header->cmsg_len = CMSG_LEN(2 * sizeof(int));
-    const int fds[2] = {documentFd, answerFd};
-    std::memcpy(CMSG_DATA(header), fds, sizeof fds);
-    for (;;) {
-        const ssize_t sent = sendmsg(zygote.Control, &message, MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR) continue;
-        return sent == static_cast<ssize_t>(sizeof request);
+bool WriteAt(int fd, std::string_view bytes) {
+    for (off_t at = 0; !bytes.empty();) {
+        const ssize_t written = pwrite(fd, bytes.data(), bytes.size(), at);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        bytes.remove_prefix(static_cast<size_t>(written));
+        at += written;
     }
+    return true;
 }
 
-bool ReceiveReply(TZygoteReply& reply) {
-    for (;;) {
-        const ssize_t got = recv(zygote.Control, &reply, sizeof reply, 0);
-        if (got < 0 && errno == EINTR) continue;
-        return got == static_cast<ssize_t>(sizeof reply);
+// Gives the document to a child made ahead and starts it; false when it
+// cannot be (the child is then ended).
+bool StartAheadChild(const TZygoteReply& reply, const int (&fds)[kChildFds], VeltranaReadDocument read, int route,
+                     std::string_view bytes, const TReaderBudget& budget, TSandboxResult& result) {
+    const pid_t child = reply.Child;
+    const rlimit cpu{static_cast<rlim_t>(budget.CpuSeconds), static_cast<rlim_t>(budget.CpuSeconds + kCpuGraceSeconds)};
+    bool ok = WriteAt(fds[2], bytes) && prlimit(child, RLIMIT_CPU, &cpu, nullptr) == 0;
+    const rlim_t space = AddressSpaceFor(budget.MemoryBytes, result.MemoryIsBudget, reply.Mapped + bytes.size());
+    if (ok && space != 0) {
+        const rlimit memory{space, space};
+        ok = prlimit(child, RLIMIT_AS, &memory, nullptr) == 0;
     }
+    const TStartWord word{read, route, bytes.size()};
+    ok = ok && WriteAll(fds[1], reinterpret_cast<const char*>(&word), sizeof word);
+    close(fds[1]);
+    close(fds[2]);
+    if (!ok) {
+        close(fds[0]);
+        EndChild(child);
+    }
+    return ok;
 }
 
-// Has the zygote start the child; false when there is no zygote to ask
-// (the caller then forks the child itself).
+// Has the zygote's child read; false when there is no zygote to ask (the
+// caller then forks the child itself).
 bool StartInZygote(VeltranaReadDocument read, int route, std::string_view bytes, const TReaderBudget& budget,
                    TStartedChild& started, TSandboxResult& result) {
     auto request = std::make_unique<TZygoteRequest>();
-    request->Read = read;
-    request->Route = route;
-    request->CpuSeconds = budget.CpuSeconds;
-    request->Size = bytes.size();
-    request->MemoryBytes = budget.MemoryBytes;
     if (read == nullptr) {
         const std::string path = ReadersModuleFile();
-        if (path.size() >= sizeof request->ModulePath) {
+        if (path.empty() || path.size() >= sizeof request->ModulePath) {
             result.End = TSandboxEnd::Unavailable;
-            result.Problem = path + ": the path is too long";
+            result.Problem = path.empty() ? "the running program cannot be found" : path + ": the path is too long";
             return true;
         }
         std::memcpy(request->ModulePath, path.c_str(), path.size() + 1);
     }
-    const int document = DocumentFileOf(bytes);
-    if (document < 0) return true;
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) return true;
     TZygoteReply reply{};
+    int fds[kChildFds] = {-1, -1, -1};
     bool asked = false;
     {
         std::lock_guard lock(zygoteMutex);
         // A zygote that died is replaced once, when this thread may start one.
         for (int attempt = 0; attempt < 2 && !asked; ++attempt) {
             if (!StartZygoteLocked()) break;
-            asked = SendRequest(*request, document, ends[1]) && ReceiveReply(reply);
+            asked = send(zygote.Control, request.get(), sizeof *request, MSG_NOSIGNAL) ==
+                        static_cast<ssize_t>(sizeof *request) &&
+                    ReceiveReply(reply, fds);
             if (!asked) StopZygoteLocked();
         }
     }
-    close(ends[1]);
-    if (!asked) {
-        close(ends[0]);
-        return false;
-    }
+    if (!asked) return false;
+    for (const pid_t discarded : reply.Discarded)
+        if (discarded > 0) EndChild(discarded);
     if (reply.Child <= 0) {
-        close(ends[0]);
+        reply.Problem[sizeof reply.Problem - 1] = '\0';
         if (reply.Problem[0] != '\0') {
             result.End = TSandboxEnd::Unavailable;
             result.Problem = reply.Problem;
         }
         return true;
     }
-    result.MemoryIsBudget = reply.MemoryIsBudget != 0;
-    started = {reply.Child, ends[0]};
+    if (read == nullptr) read = reply.Module;
+    if (read != nullptr && StartAheadChild(reply, fds, read, route, bytes, budget, result))
+        started = {reply.Child, fds[0]};
     return true;
+}
+
+// Children that answered whole and were killed, whose end this process has
+// not yet waited for: a child's answer ends when it closes the pipe, before
+// the kernel has taken its memory down, which is no reader's business.
+std::mutex endingMutex;
+std::vector<pid_t> endingChildren;  // guarded by endingMutex
+
+// Waits for those of the ending children that have ended.
+void ReapEndedChildren() {
+    std::lock_guard lock(endingMutex);
+    std::erase_if(endingChildren, [](pid_t child) {
+        int status = 0;
+        pid_t got;
+        while ((got = waitpid(child, &status, WNOHANG)) < 0 && errno == EINTR) {
+        }
+        return got != 0;
+    });
 }
 
 // Reads the answer of a started child, ends it and tells what became of it.
@@ -661,28 +791,36 @@ void FinishChild(const TStartedChild& child, const TReaderBudget& budget, const 
     std::string answer;
     const TSandboxEnd reading = ReadAnswer(child.AnswerFd, budget, keepGoing, answer);
     close(child.AnswerFd);
+    TAnswerTrailer trailer{};
+    if (answer.size() >= sizeof trailer)
+        std::memcpy(&trailer, answer.data() + answer.size() - sizeof trailer, sizeof trailer);
+    if (reading == TSandboxEnd::Answered && answer.size() >= sizeof trailer && trailer.Mark == kAnswerMark) {
+        // The whole answer: the child has nothing left to do but end, and
+        // is made to, whatever it would do instead.
+        kill(child.Pid, SIGKILL);
+        {
+            std::lock_guard lock(endingMutex);
+            endingChildren.push_back(child.Pid);
+        }
+        answer.resize(answer.size() - sizeof trailer);
+        result.End = TSandboxEnd::Answered;
+        result.Status = trailer.Status;
+        result.Bytes = std::move(answer);
+        return;
+    }
     if (reading != TSandboxEnd::Answered) kill(child.Pid, SIGKILL);
     const TSandboxEnd ending = EndOfChild(WaitFor(child.Pid));
-    result.End = reading != TSandboxEnd::Answered ? reading : ending;
-    if (result.End != TSandboxEnd::Answered) return;
-    TAnswerTrailer trailer{};
-    if (answer.size() < sizeof trailer) {
-        result.End = TSandboxEnd::Crashed;
-        return;
-    }
-    std::memcpy(&trailer, answer.data() + answer.size() - sizeof trailer, sizeof trailer);
-    if (trailer.Mark != kAnswerMark) {
-        result.End = TSandboxEnd::Crashed;
-        return;
-    }
-    answer.resize(answer.size() - sizeof trailer);
-    result.Status = trailer.Status;
-    result.Bytes = std::move(answer);
+    // A child that ended well without the whole answer cannot be trusted.
+    if (reading != TSandboxEnd::Answered)
+        result.End = reading;
+    else
+        result.End = ending == TSandboxEnd::Answered ? TSandboxEnd::Crashed : ending;
 }
 
 // read: nullptr for the readers' module.
 TSandboxResult Sandboxed(VeltranaReadDocument read, int route, std::string_view bytes, const TReaderBudget& budget,
                          const std::function<bool()>& keepGoing) {
+    ReapEndedChildren();
     TSandboxResult result;
     TStartedChild child;
     if (!StartInZygote(read, route, bytes, budget, child, result)) {
@@ -698,7 +836,6 @@ TSandboxResult Sandboxed(VeltranaReadDocument read, int route, std::string_view 
         child = ForkChild(read, route, bytes, budget, result);
     }
     if (child.Pid != 0) FinishChild(child, budget, keepGoing, result);
-    ShrinkDocumentFile();
     return result;
 }
 

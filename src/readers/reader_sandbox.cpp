@@ -498,7 +498,10 @@ TAheadChild MakeAheadChild(pid_t program, VeltranaReadDocument module, const std
                             const_cast<sock_filter*>(filterProgram.Instructions.data())};
     int answer[2] = {-1, -1}, start[2] = {-1, -1};
     const int document = memfd_create("veltrana-document", MFD_CLOEXEC);
-    if (document < 0 || pipe2(answer, O_CLOEXEC) != 0 || pipe2(start, O_CLOEXEC) != 0) {
+    // The start is a socket, which a program whose child died can write to
+    // without a SIGPIPE.
+    if (document < 0 || pipe2(answer, O_CLOEXEC) != 0 ||
+        socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, start) != 0) {
         for (int fd : {document, answer[0], answer[1], start[0], start[1]})
             if (fd >= 0) close(fd);
         return ahead;
@@ -522,13 +525,17 @@ TAheadChild MakeAheadChild(pid_t program, VeltranaReadDocument module, const std
     return ahead;
 }
 
-// Waits until the child has set its own limits and its filter.
+// Waits until the child has set its own limits and its filter; false when
+// it died instead.
 bool AwaitReady(const TAheadChild& ahead) {
     char mark = 0;
     ssize_t got;
     while ((got = read(ahead.Fds[0], &mark, 1)) < 0 && errno == EINTR) {
     }
-    return got == 1 && mark == kReadyMark;
+    if (got != 1 || mark != kReadyMark) return false;
+    // One that died after it was ready has closed its end of the start.
+    pollfd start{ahead.Fds[1], 0, 0};
+    return poll(&start, 1, 0) == 0;
 }
 
 bool SendReply(TZygoteReply& reply, const int* fds) {
@@ -712,7 +719,7 @@ bool StartAheadChild(const TZygoteReply& reply, const int (&fds)[kChildFds], Vel
         ok = prlimit(child, RLIMIT_AS, &memory, nullptr) == 0;
     }
     const TStartWord word{read, route, bytes.size()};
-    ok = ok && WriteAll(fds[1], reinterpret_cast<const char*>(&word), sizeof word);
+    ok = ok && send(fds[1], &word, sizeof word, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof word);
     close(fds[1]);
     close(fds[2]);
     if (!ok) {
@@ -823,7 +830,11 @@ TSandboxResult Sandboxed(VeltranaReadDocument read, int route, std::string_view 
     ReapEndedChildren();
     TSandboxResult result;
     TStartedChild child;
-    if (!StartInZygote(read, route, bytes, budget, child, result)) {
+    // A child made ahead that died before it could start leaves the next.
+    bool asked = true;
+    for (int attempt = 0; attempt < 2 && child.Pid == 0 && result.End != TSandboxEnd::Unavailable && asked; ++attempt)
+        asked = StartInZygote(read, route, bytes, budget, child, result);
+    if (!asked) {
         // No zygote: this process forks the child, from the module that it
         // loads itself.
         if (read == nullptr) {

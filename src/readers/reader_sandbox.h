@@ -11,14 +11,15 @@
 // The children come from a zygote, a small process that the program forks
 // while it has a single thread (StartReadersSandbox, or the first document
 // read then); it loads the readers' module and compiles the filter once,
-// and clones one child per document, which it hands the document as a
-// memory file. The child is the program's own child: the program waits for
-// it and kills it. Where no zygote can be had (the first document is read
-// by another thread, or the zygote died and this thread may not start
-// another) the program forks the child itself, as before: the child then
-// does only async-signal-safe work until the filter is on, and the reader
-// allocates with malloc, which glibc makes usable in the child of a
-// threaded process (it holds every arena's lock across fork).
+// and keeps children made ahead, their own limits and filter set, each
+// waiting for a document in a memory file and the word to start. The child
+// is the program's own child: the program lowers its limits for the
+// document, waits for it and kills it. Where no zygote can be had (the
+// first document is read by another thread, or the zygote died and this
+// thread may not start another) the program forks the child itself: the
+// child then does only async-signal-safe work until the filter is on, and
+// the reader allocates with malloc, which glibc makes usable in the child
+// of a threaded process (it holds every arena's lock across fork).
 #pragma once
 
 #include <sys/types.h>

@@ -7,6 +7,7 @@
 #include <linux/futex.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -14,6 +15,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -108,6 +112,26 @@ constexpr TReaderBudget kSmallBudget{1, 1'500, 256ull << 20};
 
 TSandboxResult Sandboxed(int route, std::string_view bytes = "", const std::function<bool()>& keepGoing = {}) {
     return ReadInSandbox(TestReader, route, bytes, kSmallBudget, keepGoing);
+}
+
+// The processes whose parent is this one and that run (no zombies).
+std::vector<pid_t> RunningChildren() {
+    std::vector<pid_t> children;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const size_t end = line.rfind(')');
+        if (end == std::string::npos) continue;
+        std::istringstream rest(line.substr(end + 2));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent == getpid() && state != 'Z') children.push_back(std::stoi(name));
+    }
+    return children;
 }
 
 }  // namespace
@@ -281,6 +305,24 @@ TEST(ReaderZygote, AZygoteThatDiesIsReplaced) {
     EXPECT_EQ(after.Bytes, "cba");
     EXPECT_NE(ReadersZygotePid(), 0);
     EXPECT_NE(ReadersZygotePid(), zygote);
+}
+
+// Children made ahead that die while they wait leave the document to
+// another child.
+TEST(ReaderZygote, ChildrenThatDieBeforeTheirDocumentAreLeftOut) {
+    ASSERT_EQ(Sandboxed(kEcho, "warm").End, TSandboxEnd::Answered);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the next ones made ahead
+    int killed = 0;
+    for (pid_t child : RunningChildren()) {
+        if (child == ReadersZygotePid() || kill(child, SIGKILL) != 0) continue;
+        siginfo_t info{};
+        waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT);
+        ++killed;
+    }
+    ASSERT_GT(killed, 0);
+    const TSandboxResult result = Sandboxed(kEcho, "abc");
+    EXPECT_EQ(result.End, TSandboxEnd::Answered);
+    EXPECT_EQ(result.Bytes, "cba");
 }
 
 // The real readers on the documents that used to spin or mislead, through

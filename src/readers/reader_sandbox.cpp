@@ -26,8 +26,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -568,8 +570,11 @@ bool SendReply(TZygoteReply& reply, const int* fds) {
     std::string loadedPath;
     VeltranaReadDocument module = nullptr;
     std::deque<TAheadChild> ahead;  // the oldest first
+    // None are made ahead before the first document: the first one that
+    // needs the module would leave them out, and a program may read none.
+    bool asked = false;
     for (;;) {
-        while (ahead.size() < kAheadChildren) {
+        while (asked && ahead.size() < kAheadChildren) {
             TAheadChild child = MakeAheadChild(program, module, loadedPath);
             if (child.Pid == 0) break;
             ahead.push_back(child);
@@ -579,6 +584,7 @@ bool SendReply(TZygoteReply& reply, const int* fds) {
         while ((got = recv(kZygoteControlFd, &request, sizeof request, 0)) < 0 && errno == EINTR) {
         }
         if (got != static_cast<ssize_t>(sizeof request)) _exit(0);  // the program has gone
+        asked = true;
         request.ModulePath[sizeof request.ModulePath - 1] = '\0';
         TZygoteReply reply{};
         size_t discarded = 0;
@@ -623,13 +629,15 @@ bool SendReply(TZygoteReply& reply, const int* fds) {
     }
 }
 
-// The program's side of the zygote, guarded by zygoteMutex.
+// The program's side of a zygote. A zygote makes its children one after
+// the other, so that jobs that read at once each take one of their own.
 struct TZygote {
-    int Control = -1;
+    std::mutex Mutex;
+    int Control = -1;  // guarded by Mutex, as Pid
     pid_t Pid = 0;
 };
-std::mutex zygoteMutex;
-TZygote zygote;
+constexpr size_t kZygotes = 2;
+TZygote zygotes[kZygotes];
 
 // The threads of this process, from /proc/self/stat; 0 when unknown.
 int ThreadCount() {
@@ -641,18 +649,19 @@ int ThreadCount() {
     return at == nullptr ? 0 : std::atoi(at + 1);
 }
 
-void StopZygoteLocked() {
+void StopZygoteLocked(TZygote& zygote) {
     if (zygote.Control < 0) return;
     close(zygote.Control);
     kill(zygote.Pid, SIGKILL);
     WaitFor(zygote.Pid);
-    zygote = {};
+    zygote.Control = -1;
+    zygote.Pid = 0;
 }
 
 // Starts the zygote when none runs and this process has one thread (the
 // zygote's children die with the thread that forked it, so it must be the
 // one that lasts; and no other thread may hold a lock at the fork).
-bool StartZygoteLocked() {
+bool StartZygoteLocked(TZygote& zygote) {
     if (zygote.Control >= 0) return true;
     if (gettid() != getpid() || ThreadCount() != 1) return false;
     int ends[2];
@@ -667,11 +676,12 @@ bool StartZygoteLocked() {
         close(ends[0]);
         return false;
     }
-    zygote = {ends[0], pid};
+    zygote.Control = ends[0];
+    zygote.Pid = pid;
     return true;
 }
 
-bool ReceiveReply(TZygoteReply& reply, int (&fds)[kChildFds]) {
+bool ReceiveReply(const TZygote& zygote, TZygoteReply& reply, int (&fds)[kChildFds]) {
     TReplyMessage framed(reply);
     ssize_t got;
     while ((got = recvmsg(zygote.Control, &framed.Header, MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {
@@ -747,14 +757,26 @@ bool StartInZygote(VeltranaReadDocument read, int route, std::string_view bytes,
     int fds[kChildFds] = {-1, -1, -1};
     bool asked = false;
     {
-        std::lock_guard lock(zygoteMutex);
+        // The first free zygote, else this thread's own.
+        TZygote* zygote = nullptr;
+        for (TZygote& free : zygotes) {
+            if (free.Mutex.try_lock()) {
+                zygote = &free;
+                break;
+            }
+        }
+        if (zygote == nullptr) {
+            zygote = &zygotes[std::hash<std::thread::id>{}(std::this_thread::get_id()) % kZygotes];
+            zygote->Mutex.lock();
+        }
+        std::lock_guard lock(zygote->Mutex, std::adopt_lock);
         // A zygote that died is replaced once, when this thread may start one.
         for (int attempt = 0; attempt < 2 && !asked; ++attempt) {
-            if (!StartZygoteLocked()) break;
-            asked = send(zygote.Control, request.get(), sizeof *request, MSG_NOSIGNAL) ==
+            if (!StartZygoteLocked(*zygote)) break;
+            asked = send(zygote->Control, request.get(), sizeof *request, MSG_NOSIGNAL) ==
                         static_cast<ssize_t>(sizeof *request) &&
-                    ReceiveReply(reply, fds);
-            if (!asked) StopZygoteLocked();
+                    ReceiveReply(*zygote, reply, fds);
+            if (!asked) StopZygoteLocked(*zygote);
         }
     }
     if (!asked) return false;
@@ -857,13 +879,15 @@ TReaderBudget ReaderBudgetFor(uint64_t size) {
 }
 
 void StartReadersSandbox() {
-    std::lock_guard lock(zygoteMutex);
-    StartZygoteLocked();
+    for (TZygote& zygote : zygotes) {
+        std::lock_guard lock(zygote.Mutex);
+        StartZygoteLocked(zygote);
+    }
 }
 
 pid_t ReadersZygotePid() {
-    std::lock_guard lock(zygoteMutex);
-    return zygote.Pid;
+    std::lock_guard lock(zygotes[0].Mutex);
+    return zygotes[0].Pid;
 }
 
 TSandboxResult ReadInSandbox(VeltranaReadDocument read, int route, std::string_view bytes, const TReaderBudget& budget,

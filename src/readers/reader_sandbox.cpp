@@ -389,6 +389,7 @@ TStartedChild ForkChild(VeltranaReadDocument read, int route, std::string_view b
 // (prlimit) and writes the word; the child maps the document and reads it.
 // Setting up a child (the clone, the limits, the filter) so costs the
 // program nothing, and each document still gets a fresh process.
+
 // A reply that does not come within this time means a zygote that hangs.
 constexpr int kZygoteReplySeconds = 10;
 // The zygote's descriptor of its end of the socket.

@@ -6,7 +6,9 @@
 // structured text that `veltrana-cli --text` prints (argument 1), side by
 // side for each format, in the readers' sandbox as the programs read. The
 // same .docx read by the module's entry point in this process, and a
-// sandboxed reader that does nothing, give the sandbox's cost side by side.
+// sandboxed reader that does nothing, give the sandbox's cost side by side;
+// so does a small .docx, as a batch of letters reads, in the sandbox and in
+// this process.
 #include <benchmark/benchmark.h>
 
 #include "analysis/structured_text.h"

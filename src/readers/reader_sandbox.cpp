@@ -6,6 +6,7 @@
 #include <linux/seccomp.h>
 #include <malloc.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sched.h>
 #include <seccomp.h>
 #include <sys/mman.h>
@@ -29,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -630,6 +632,12 @@ bool SendReply(TZygoteReply& reply, const int* fds) {
     }
 }
 
+// Children that answered whole and were killed, whose end this process has
+// not yet waited for: a child's answer ends when it closes the pipe, before
+// the kernel has taken its memory down, which is no reader's business.
+std::mutex endingMutex;
+std::vector<pid_t> endingChildren;  // guarded by endingMutex
+
 // The program's side of a zygote. A zygote makes its children one after
 // the other, so that jobs that read at once each take one of their own.
 struct TZygote {
@@ -659,12 +667,28 @@ void StopZygoteLocked(TZygote& zygote) {
     zygote.Pid = 0;
 }
 
+// A process forked from this one (a library user's fork) shares none of its
+// zygotes or children: the copies are forgotten, and the locks made anew
+// (another thread may have held one at the fork).
+void ForgetZygotesInChild() {
+    for (TZygote& zygote : zygotes) {
+        new (&zygote.Mutex) std::mutex;
+        if (zygote.Control >= 0) close(zygote.Control);
+        zygote.Control = -1;
+        zygote.Pid = 0;
+    }
+    new (&endingMutex) std::mutex;
+    endingChildren.clear();
+}
+
 // Starts the zygote when none runs and this process has one thread (the
 // zygote's children die with the thread that forked it, so it must be the
 // one that lasts; and no other thread may hold a lock at the fork).
 bool StartZygoteLocked(TZygote& zygote) {
     if (zygote.Control >= 0) return true;
     if (gettid() != getpid() || ThreadCount() != 1) return false;
+    static const bool forgetting = pthread_atfork(nullptr, nullptr, ForgetZygotesInChild) == 0;
+    if (!forgetting) return false;
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return false;
     const timeval patience{kZygoteReplySeconds, 0};
@@ -796,12 +820,6 @@ bool StartInZygote(VeltranaReadDocument read, int route, std::string_view bytes,
         started = {reply.Child, fds[0]};
     return true;
 }
-
-// Children that answered whole and were killed, whose end this process has
-// not yet waited for: a child's answer ends when it closes the pipe, before
-// the kernel has taken its memory down, which is no reader's business.
-std::mutex endingMutex;
-std::vector<pid_t> endingChildren;  // guarded by endingMutex
 
 // Waits for those of the ending children that have ended.
 void ReapEndedChildren() {

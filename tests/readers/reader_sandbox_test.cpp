@@ -325,6 +325,27 @@ TEST(ReaderZygote, ChildrenThatDieBeforeTheirDocumentAreLeftOut) {
     EXPECT_EQ(result.Bytes, "cba");
 }
 
+// A process forked from a program that reads (a library user's fork) shares
+// neither its zygotes nor its children: the zygote's children are the
+// program's, which alone can wait for them.
+TEST(ReaderZygote, AForkedProgramReadsWithAZygoteOfItsOwn) {
+    ASSERT_EQ(Sandboxed(kEcho, "warm").End, TSandboxEnd::Answered);
+    const pid_t zygote = ReadersZygotePid();
+    const pid_t forked = fork();
+    if (forked == 0) {
+        const TSandboxResult result = Sandboxed(kEcho, "abc");
+        const bool own = ReadersZygotePid() != 0 && ReadersZygotePid() != zygote;
+        _exit(result.End == TSandboxEnd::Answered && result.Bytes == "cba" && own ? 0 : 1);
+    }
+    ASSERT_GT(forked, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(forked, &status, 0), forked);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const TSandboxResult result = Sandboxed(kEcho, "xyz");
+    EXPECT_EQ(result.Bytes, "zyx");
+    EXPECT_EQ(ReadersZygotePid(), zygote);
+}
+
 // The real readers on the documents that used to spin or mislead, through
 // the route as both programs read them.
 TEST(ReaderBudget, HostileDocumentsEndWithTheirMessage) {

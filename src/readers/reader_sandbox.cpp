@@ -488,7 +488,13 @@ struct TAheadChild {
     std::string_view bytes;
     if (word.Size > 0) {
         void* mapped = mmap(nullptr, word.Size, PROT_READ, MAP_PRIVATE, kDocumentFd, 0);
-        if (mapped == MAP_FAILED) _exit(kSetupFailed);
+        if (mapped == MAP_FAILED) {
+            // No room for the document under the memory limit: as a reader
+            // that ran out of memory says.
+            const TAnswerTrailer trailer{VELTRANA_READ_OUT_OF_MEMORY, kAnswerMark};
+            ChildSink(nullptr, reinterpret_cast<const char*>(&trailer), sizeof trailer);
+            _exit(0);
+        }
         bytes = std::string_view(static_cast<const char*>(mapped), word.Size);
     }
     ReadAndAnswer(word.Read, word.Route, bytes);

@@ -328,13 +328,16 @@ TEST(ReaderZygote, ChildrenThatDieBeforeTheirDocumentAreLeftOut) {
 // A process forked from a program that reads (a library user's fork) shares
 // neither its zygotes nor its children: the zygote's children are the
 // program's, which alone can wait for them.
-TEST(ReaderZygote, AForkedProgramReadsWithAZygoteOfItsOwn) {
+TEST(ReaderZygote, AForkedProgramReadsWithoutTheProgramsZygote) {
     ASSERT_EQ(Sandboxed(kEcho, "warm").End, TSandboxEnd::Answered);
     const pid_t zygote = ReadersZygotePid();
+    ASSERT_NE(zygote, 0);
     const pid_t forked = fork();
     if (forked == 0) {
         const TSandboxResult result = Sandboxed(kEcho, "abc");
-        const bool own = ReadersZygotePid() != 0 && ReadersZygotePid() != zygote;
+        // A zygote of its own, or none (a sanitizer's thread can keep the
+        // fork from starting one, and the child is then forked directly).
+        const bool own = ReadersZygotePid() != zygote;
         _exit(result.End == TSandboxEnd::Answered && result.Bytes == "cba" && own ? 0 : 1);
     }
     ASSERT_GT(forked, 0);

@@ -6,7 +6,9 @@
 // structured text that `veltrana-cli --text` prints (argument 1), side by
 // side for each format, in the readers' sandbox as the programs read. The
 // same .docx read by the module's entry point in this process, and a
-// sandboxed reader that does nothing, give the sandbox's cost side by side.
+// sandboxed reader that does nothing, give the sandbox's cost side by side;
+// so does a small .docx, as a batch of letters reads, in the sandbox and in
+// this process.
 #include <benchmark/benchmark.h>
 
 #include "analysis/structured_text.h"
@@ -131,8 +133,9 @@ std::string Docx1MB() {
     return bytes;
 }
 
-void BM_DocxInProcess(benchmark::State& state) {
-    const std::string bytes = Docx1MB();
+// The .docx read by the module's entry point in this process, as often as
+// the benchmark asks.
+void ReadInProcess(benchmark::State& state, const std::string& bytes) {
     std::string problem;
     const VeltranaReadDocument read = veltrana::ReadersEntryPoint(problem);
     if (read == nullptr) {
@@ -147,6 +150,10 @@ void BM_DocxInProcess(benchmark::State& state) {
             &text);
         benchmark::DoNotOptimize(text);
     }
+}
+
+void BM_DocxInProcess(benchmark::State& state) {
+    ReadInProcess(state, Docx1MB());
 }
 BENCHMARK(BM_DocxInProcess)->Unit(benchmark::kMillisecond);
 
@@ -166,6 +173,29 @@ void BM_SandboxOnly(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SandboxOnly)->Unit(benchmark::kMillisecond);
+
+// A small .docx (about 4 KB of text, a letter or a short note) as a batch
+// reads thousands of them: in the sandbox as the programs read, and by the
+// module's entry point in this process; the difference is the sandbox's
+// cost per document.
+const std::string& SmallDocx() {
+    static const std::string bytes = Docx(4'000);
+    return bytes;
+}
+
+void BM_SmallDocx(benchmark::State& state) {
+    for (auto _ : state) {
+        std::string text = veltrana::DocumentToText(veltrana::TDocumentRoute::Docx, SmallDocx(), "bench");
+        benchmark::DoNotOptimize(text);
+    }
+    state.counters["file_bytes"] = static_cast<double>(SmallDocx().size());
+}
+BENCHMARK(BM_SmallDocx)->Unit(benchmark::kMicrosecond);
+
+void BM_SmallDocxInProcess(benchmark::State& state) {
+    ReadInProcess(state, SmallDocx());
+}
+BENCHMARK(BM_SmallDocxInProcess)->Unit(benchmark::kMicrosecond);
 
 void BM_Odt(benchmark::State& state) {
     static const std::string bytes = OfFileSize(Odt);

@@ -4,7 +4,8 @@
 # the word-count pipeline `tr | sort | uniq -c | sort -rn`; veltrana-cli's
 # peak memory against the document's size; the same for the standard
 # analysis (--json --scores); a batch of 1,000 small documents through -r
-# against `wc -w` over the same files, and -j 2 against -j 1; the default
+# against `wc -w` over the same files, and -j 2 against -j 1; 1,000 small
+# .docx documents against the same texts as .txt; the default
 # thread count against -j 1 (and `wc -w`) on texts of 1, 3, 4.2, 8, 20 and
 # 200 MB; the window start; and the difficult sentences view opened on the
 # novel (bench/sentences_window_bench.cpp: on screen, and filled).
@@ -32,6 +33,8 @@
 # Uses build-release/bin/veltrana-cli (built here in Release mode when
 # missing) unless VELTRANA_CLI names another one. BATCH=0 skips the batch,
 # SIZES=0 the texts of many sizes (SIZES="1 20" chooses them, in MB), and
+# DOCX=0 the batch of 1,000 small .docx documents (read in the readers'
+# sandbox; VELTRANA_CLI_BASE names another build to compare), and
 # WINDOW=0 the window start, which runs bench/window_start.py on an X
 # server of its own (tools/on_x11.sh) with build/bin/veltrana or
 # VELTRANA_WINDOW; SENTENCES=0 the sentences view, which runs
@@ -50,13 +53,14 @@ novel=${VELTRANA_NOVEL:-../shared/corpus/text/big_1.9MB.txt}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-python3 - "$cli" "$novel" "$work" "${RUNS:-11}" "${BATCH:-1}" "${SIZES:-1 3 4.2 8 20 200}" "${CALLGRIND:-0}" "$@" <<'PY'
+python3 - "$cli" "$novel" "$work" "${RUNS:-11}" "${BATCH:-1}" "${SIZES:-1 3 4.2 8 20 200}" "${CALLGRIND:-0}" "${DOCX:-1}" "$@" <<'PY'
 import os, shutil, statistics, subprocess, sys, time
 
 cli, novel, work, runs, batch = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5] != "0"
 sizes = [] if sys.argv[6] == "0" else sys.argv[6].split()
 callgrind = sys.argv[7] == "1"
-files = sys.argv[8:]
+docx_batch = sys.argv[8] != "0"
+files = sys.argv[9:]
 cli = os.path.abspath(cli)
 env = dict(os.environ, LC_ALL="C")
 
@@ -241,6 +245,68 @@ if batch:
     if callgrind and shutil.which("valgrind"):
         vel, wc = instructions([cli, "--json", "-j1", "-r", folder]), instructions(["wc", "-w"] + names)
         print("  instructions (callgrind): -j1 %.0f M, wc -w %.0f M: vel/wc %.2f" % (vel / 1e6, wc / 1e6, vel / wc))
+
+def make_docx_batch(count):
+    """count small .docx documents (1 to 9 KB of the novel's text each), and
+    the same texts as .txt files beside them."""
+    import zipfile
+    from xml.sax.saxutils import escape
+    text = open(novel, "rb").read().decode("utf-8", "replace")
+    folders = os.path.join(work, "docx"), os.path.join(work, "docx_text")
+    for folder in folders:
+        os.makedirs(folder)
+    types = ('<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/'
+             'content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.'
+             'relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName='
+             '"/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.'
+             'document.main+xml"/></Types>')
+    rels = ('<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/'
+            '2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/'
+            '2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>')
+    at = 0
+    for k in range(count):
+        size = 1000 + (k * 7919) % 8000
+        if at + size > len(text):
+            at = 0
+        part = text[at:at + size]
+        at += size
+        body = "".join('<w:p><w:r><w:t xml:space="preserve">%s</w:t></w:r></w:p>' % escape(p)
+                       for p in part.split("\n\n") if p.strip())
+        document = ('<?xml version="1.0" encoding="UTF-8"?><w:document xmlns:w="http://schemas.openxmlformats.org/'
+                    'wordprocessingml/2006/main"><w:body>%s</w:body></w:document>' % body)
+        with zipfile.ZipFile(os.path.join(folders[0], "doc%04d.docx" % k), "w", zipfile.ZIP_DEFLATED) as z:
+            z.writestr("[Content_Types].xml", types)
+            z.writestr("_rels/.rels", rels)
+            z.writestr("word/document.xml", document)
+        with open(os.path.join(folders[1], "doc%04d.txt" % k), "w", encoding="utf-8") as out:
+            out.write(part)
+    return folders
+
+
+if docx_batch:
+    # The readers' sandbox per document: .docx documents, each read in a
+    # sandboxed child, against the same texts as .txt files, which the
+    # program reads itself; VELTRANA_CLI_BASE adds another build's -j1 on
+    # the .docx files (an older sandbox, say) to the same rounds.
+    docx, plain = make_docx_batch(1000)
+    candidates = {
+        "veltrana": [[cli, "--json", "-j1", "-r", docx]],
+        "-j2": [[cli, "--json", "-j2", "-r", docx]],
+        "text": [[cli, "--json", "-j1", "-r", plain]],
+        "text -j2": [[cli, "--json", "-j2", "-r", plain]],
+    }
+    base = os.environ.get("VELTRANA_CLI_BASE")
+    if base:
+        candidates["base"] = [[os.path.abspath(base), "--json", "-j1", "-r", docx]]
+    wall, cpu, wall_ratio, cpu_ratio = compare(os.devnull, candidates)
+    print("batch of 1000 small .docx against the same texts as .txt, medians of %d rounds:" % runs)
+    for jobs, name, text_name in (("-j1", "veltrana", "text"), ("-j2", "-j2", "text -j2")):
+        print("  %s .docx %.0f ms (cpu %.0f ms), .txt %.0f ms (cpu %.0f ms): sandbox and reader %.0f us a document" %
+              (jobs, wall[name] * 1e3, cpu[name] * 1e3, wall[text_name] * 1e3, cpu[text_name] * 1e3,
+               (wall[name] - wall[text_name]) * 1e3))
+    if base:
+        print("  %s -j1 %.0f ms: base/veltrana %.2f wall, %.2f cpu" %
+              (base, wall["base"] * 1e3, wall_ratio["base"], cpu_ratio["base"]))
 
 if sizes:
     print("texts of many sizes, the default threads (%d cores) against -j1 and wc -w:" % len(os.sched_getaffinity(0)))

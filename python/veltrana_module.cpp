@@ -17,6 +17,7 @@
 #include "analysis/document_report.h"
 #include "analysis/report_writers.h"
 #include "readers/document_formats.h"
+#include "readers/reader_sandbox.h"
 #include "readers/readers_loader.h"
 
 namespace py = pybind11;
@@ -233,6 +234,9 @@ PYBIND11_MODULE(_veltrana, m) {
     using namespace veltrana;
     m.doc() = "Readability statistics of documents, as veltrana-cli --json reports them.";
     FindReadersModule();
+    // At import, which most programs do before they start threads of their
+    // own; otherwise the first document read on a single thread starts it.
+    StartReadersSandbox();
     py::register_exception<EDocumentError>(m, "DocumentError", PyExc_OSError);
 
     DefWithOptions(

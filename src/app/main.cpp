@@ -14,6 +14,7 @@
 #include "app/signal_close.h"
 #include "app/start_arguments.h"
 #include "app/start_times.h"
+#include "readers/reader_sandbox.h"
 #include "ui/app_dir.h"
 #include "ui/main_window.h"
 #include "ui/veltrana_application.h"
@@ -60,6 +61,9 @@ int main(int argc, char** argv) {
             if (const int code = HandleInfoArguments(early); code >= 0) return code;
         }
     }
+    // While the program has one thread: the application object starts
+    // threads of its own.
+    veltrana::StartReadersSandbox();
     veltrana::TVeltranaApplication app(argc, argv);
     // The application object has taken Qt's options (-platform, -style, ...)
     // out of argv.

@@ -11,7 +11,6 @@
 #include "readers/reader_frame.h"
 #include "readers/reader_sandbox.h"
 #include "readers/readers_abi.h"
-#include "readers/readers_loader.h"
 #include "readers/rtf_to_text.h"
 
 namespace veltrana {
@@ -130,14 +129,13 @@ bool IsReaderRoute(TDocumentRoute route) {
 TReaderResult ReadDocument(TDocumentRoute route, std::string_view bytes, const std::string& name, bool withBlocks,
                            const std::function<bool()>& keepGoing) {
     if (!IsReaderRoute(route)) throw ENotTextDocument(name);
-    std::string problem;
-    const VeltranaReadDocument read = ReadersEntryPoint(problem);
-    if (read == nullptr) throw EReaderUnavailable(name, problem);
     const int code = ReaderRouteCode(route) | (withBlocks ? VELTRANA_ROUTE_WITH_BLOCKS : 0);
-    TSandboxResult answer = ReadInSandbox(read, code, bytes, ReaderBudgetFor(bytes.size()), keepGoing);
+    TSandboxResult answer = ReadModuleInSandbox(code, bytes, ReaderBudgetFor(bytes.size()), keepGoing);
     switch (answer.End) {
         case TSandboxEnd::Answered:
             break;
+        case TSandboxEnd::Unavailable:
+            throw EReaderUnavailable(name, answer.Problem);
         case TSandboxEnd::OverBudget:
             throw EDamagedDocument::TooMuchWork(name);
         case TSandboxEnd::Cancelled:

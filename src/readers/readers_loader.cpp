@@ -43,8 +43,19 @@ std::string GivenModulePath() {
     return givenPaths.back();
 }
 
+// The module's file as the paths given or the running program say; empty
+// when the running program cannot be found. Called with loadMutex held.
+std::string ModuleFile() {
+    return givenPaths.empty() ? ReadersModulePath() : GivenModulePath();
+}
+
 VeltranaReadDocument Load(std::string& problem) {
-    const std::string path = givenPaths.empty() ? ReadersModulePath() : GivenModulePath();
+    return LoadReadersModule(ModuleFile(), problem);
+}
+
+}  // namespace
+
+VeltranaReadDocument LoadReadersModule(const std::string& path, std::string& problem) {
     if (path.empty()) {
         problem = "the running program cannot be found";
         return nullptr;
@@ -75,7 +86,10 @@ VeltranaReadDocument Load(std::string& problem) {
     return read;
 }
 
-}  // namespace
+std::string ReadersModuleFile() {
+    std::lock_guard<std::mutex> lock(loadMutex);
+    return ModuleFile();
+}
 
 void SetReadersModulePaths(std::vector<std::string> paths) {
     std::lock_guard<std::mutex> lock(loadMutex);

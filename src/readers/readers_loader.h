@@ -22,4 +22,12 @@ VeltranaReadDocument ReadersEntryPoint(std::string& problem);
 // of the module, tried in order before the first document is read.
 void SetReadersModulePaths(std::vector<std::string> paths);
 
+// Where the module is, as ReadersEntryPoint would load it (empty when the
+// running program cannot be found), for a process that loads it itself.
+std::string ReadersModuleFile();
+
+// Loads the module at path (again, when it is loaded already) and gives its
+// entry point, or nullptr with why in problem.
+VeltranaReadDocument LoadReadersModule(const std::string& path, std::string& problem);
+
 }  // namespace veltrana

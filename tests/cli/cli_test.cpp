@@ -10,6 +10,7 @@
 #include "base/file_io.h"
 #include "cli_run.h"
 #include "doc_fixtures.h"
+#include "readers/reader_sandbox.h"
 #include "temp_dir.h"
 
 namespace veltrana {
@@ -239,15 +240,13 @@ TEST_F(CliTest, StructuredTextAsTextAndJson) {
     EXPECT_NE(several.out.find("\n\n==> " + plain + " <==\nJust text.\n"), std::string::npos);
 }
 
-// The readers' child is forked while other jobs open code page conversions
-// (RTF in Windows and DOS code pages); its own conversions (poppler's) must
-// not wait for a lock that another thread held at the fork.
+// The readers' children are started while other jobs open code page
+// conversions (RTF in Windows and DOS code pages) and allocate: their own
+// conversions (poppler's) and allocations must not wait for a lock that
+// another thread held. They come from the zygote, which the run started
+// before its jobs, and so from a process with one thread (the sanitizers'
+// allocators too, which take no lock around a fork, are safe there).
 TEST_F(CliTest, ReadersChildForkedBesideJobsThatConvertCodePages) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    // The sanitizers' allocators take no lock around a fork: a child forked
-    // while another job allocates waits on the copied lock for ever.
-    GTEST_SKIP() << "the sanitizer's allocator is not safe to fork beside other threads";
-#endif
     const std::string data = VELTRANA_TEST_DATA;
     const std::string pdf = ReadFileBytes(data + "/docs/owner_only_words.pdf");
     const std::string chinese = ReadFileBytes(data + "/rtf/word_cp936_upr_ud.rtf");
@@ -262,6 +261,7 @@ TEST_F(CliTest, ReadersChildForkedBesideJobsThatConvertCodePages) {
     const TRun run = RunCliCaptured({"--json", "-j8", "-r", docs.Path()});
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.code, 0);
+    EXPECT_NE(ReadersZygotePid(), 0);
 }
 
 TEST_F(CliTest, ChapterLeftOutIsAWarningNotAnError) {

@@ -7,13 +7,19 @@
 #include <linux/futex.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/errors.h"
@@ -37,6 +43,7 @@ enum TTestRoute {
     kBlock,      // never ends, asleep
     kEatMemory,  // allocates until the allocator refuses
     kSilent,     // returns without calling the sink
+    kSlowEcho,   // bytes: milliseconds to work before it answers "done"
 };
 
 void Give(VeltranaReaderSink sink, void* context, const std::string& text) {
@@ -89,6 +96,13 @@ int TestReader(int route, const char* bytes, size_t size, VeltranaReaderSink sin
                 return VELTRANA_READ_OUT_OF_MEMORY;
             }
         }
+        case kSlowEcho: {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::stoi(input));
+            while (std::chrono::steady_clock::now() < until) {
+            }
+            Give(sink, context, "done");
+            return VELTRANA_READ_OK;
+        }
         default:
             return VELTRANA_READ_OK;
     }
@@ -98,6 +112,26 @@ constexpr TReaderBudget kSmallBudget{1, 1'500, 256ull << 20};
 
 TSandboxResult Sandboxed(int route, std::string_view bytes = "", const std::function<bool()>& keepGoing = {}) {
     return ReadInSandbox(TestReader, route, bytes, kSmallBudget, keepGoing);
+}
+
+// The processes whose parent is this one and that run (no zombies).
+std::vector<pid_t> RunningChildren() {
+    std::vector<pid_t> children;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const size_t end = line.rfind(')');
+        if (end == std::string::npos) continue;
+        std::istringstream rest(line.substr(end + 2));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent == getpid() && state != 'Z') children.push_back(std::stoi(name));
+    }
+    return children;
 }
 
 }  // namespace
@@ -175,6 +209,144 @@ TEST(ReaderSandbox, TheCallerCanStopTheReader) {
     const TSandboxResult result = Sandboxed(kSpin, "", [&asked] { return ++asked < 3; });
     EXPECT_EQ(result.End, TSandboxEnd::Cancelled);
     EXPECT_EQ(asked, 3);
+}
+
+// The zygote serves document after document, one child each: what a reader
+// did to its child (spent its budget, made a forbidden call, crashed) leaves
+// the next document's reading as it would have been alone, and so do
+// documents of other sizes before it in the same thread.
+TEST(ReaderZygote, EachDocumentIsReadAsIfAlone) {
+    ASSERT_EQ(Sandboxed(kEcho, "warm").End, TSandboxEnd::Answered);
+    const pid_t zygote = ReadersZygotePid();
+    ASSERT_NE(zygote, 0);
+    const struct {
+        const char* Name;
+        TTestRoute Route;
+        TSandboxEnd End;
+    } before[] = {
+        {"over its CPU time", kSpin, TSandboxEnd::OverBudget},
+        {"a forbidden call", kFork, TSandboxEnd::Refused},
+        {"a read that was cancelled", kBlock, TSandboxEnd::Cancelled},
+        {"a large document", kEcho, TSandboxEnd::Answered},
+    };
+    for (const auto& row : before) {
+        SCOPED_TRACE(row.Name);
+        const std::string bytes = row.Route == kEcho ? std::string(100'000, 'x') : "";
+        int asked = 0;
+        const TSandboxResult first = Sandboxed(row.Route, bytes, [&] { return row.Route != kBlock || ++asked < 3; });
+        EXPECT_EQ(first.End, row.End);
+        const TSandboxResult next = Sandboxed(kEcho, "abc");
+        ASSERT_EQ(next.End, TSandboxEnd::Answered);
+        EXPECT_EQ(next.Status, 42);
+        EXPECT_EQ(next.Bytes, "cba");
+    }
+    for (int k = 0; k < 200; ++k) {
+        const std::string bytes(static_cast<size_t>(k * 37), static_cast<char>('a' + k % 26));
+        const TSandboxResult result = Sandboxed(kEcho, bytes);
+        ASSERT_EQ(result.End, TSandboxEnd::Answered) << k;
+        ASSERT_EQ(result.Bytes, bytes) << k;
+    }
+    EXPECT_EQ(ReadersZygotePid(), zygote);
+}
+
+// Threads that read at once share the zygote; each gets its own answer.
+TEST(ReaderZygote, ThreadsReadAtOnce) {
+    StartReadersSandbox();
+    std::vector<std::string> wrong(4);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < wrong.size(); ++t) {
+        threads.emplace_back([t, &wrong] {
+            for (int k = 0; k < 40; ++k) {
+                const std::string bytes = std::to_string(t) + ":" + std::to_string(k) + std::string(t * 5000, 'y');
+                const TSandboxResult result = Sandboxed(kEcho, bytes);
+                if (result.End != TSandboxEnd::Answered || result.Bytes != std::string(bytes.rbegin(), bytes.rend()))
+                    wrong[t] += "document " + std::to_string(k) + "; ";
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (const std::string& w : wrong) EXPECT_EQ(w, "");
+}
+
+// A process whose first document is read by another thread starts no
+// zygote (its children would die with that thread): the thread forks the
+// child itself, under the same rules.
+TEST(ReaderZygote, WithoutAZygoteTheThreadForksTheChild) {
+    if (ReadersZygotePid() != 0) GTEST_SKIP() << "a zygote runs already in this process";
+    TSandboxResult echo, fork, open;
+    std::thread([&] {
+        echo = Sandboxed(kEcho, "abc");
+        fork = Sandboxed(kFork);
+        open = Sandboxed(kOpenFile, "/etc/passwd");
+    }).join();
+    EXPECT_EQ(ReadersZygotePid(), 0);
+    EXPECT_EQ(echo.End, TSandboxEnd::Answered);
+    EXPECT_EQ(echo.Bytes, "cba");
+    EXPECT_EQ(fork.End, TSandboxEnd::Refused);
+    EXPECT_EQ(open.Bytes, "refused: Permission denied");
+}
+
+// A zygote that dies leaves the document being read to its child, which
+// answers; the next document gets a new zygote.
+TEST(ReaderZygote, AZygoteThatDiesIsReplaced) {
+    ASSERT_EQ(Sandboxed(kEcho, "warm").End, TSandboxEnd::Answered);
+    const pid_t zygote = ReadersZygotePid();
+    ASSERT_NE(zygote, 0);
+    bool killed = false;
+    const TSandboxResult during = Sandboxed(kSlowEcho, "300", [&] {
+        if (!killed) killed = kill(zygote, SIGKILL) == 0;
+        return true;
+    });
+    ASSERT_TRUE(killed);
+    EXPECT_EQ(during.End, TSandboxEnd::Answered);
+    EXPECT_EQ(during.Bytes, "done");
+    const TSandboxResult after = Sandboxed(kEcho, "abc");
+    ASSERT_EQ(after.End, TSandboxEnd::Answered);
+    EXPECT_EQ(after.Bytes, "cba");
+    EXPECT_NE(ReadersZygotePid(), 0);
+    EXPECT_NE(ReadersZygotePid(), zygote);
+}
+
+// Children made ahead that die while they wait leave the document to
+// another child.
+TEST(ReaderZygote, ChildrenThatDieBeforeTheirDocumentAreLeftOut) {
+    ASSERT_EQ(Sandboxed(kEcho, "warm").End, TSandboxEnd::Answered);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the next ones made ahead
+    int killed = 0;
+    for (pid_t child : RunningChildren()) {
+        if (child == ReadersZygotePid() || kill(child, SIGKILL) != 0) continue;
+        siginfo_t info{};
+        waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT);
+        ++killed;
+    }
+    ASSERT_GT(killed, 0);
+    const TSandboxResult result = Sandboxed(kEcho, "abc");
+    EXPECT_EQ(result.End, TSandboxEnd::Answered);
+    EXPECT_EQ(result.Bytes, "cba");
+}
+
+// A process forked from a program that reads (a library user's fork) shares
+// neither its zygotes nor its children: the zygote's children are the
+// program's, which alone can wait for them.
+TEST(ReaderZygote, AForkedProgramReadsWithoutTheProgramsZygote) {
+    ASSERT_EQ(Sandboxed(kEcho, "warm").End, TSandboxEnd::Answered);
+    const pid_t zygote = ReadersZygotePid();
+    ASSERT_NE(zygote, 0);
+    const pid_t forked = fork();
+    if (forked == 0) {
+        const TSandboxResult result = Sandboxed(kEcho, "abc");
+        // A zygote of its own, or none (a sanitizer's thread can keep the
+        // fork from starting one, and the child is then forked directly).
+        const bool own = ReadersZygotePid() != zygote;
+        _exit(result.End == TSandboxEnd::Answered && result.Bytes == "cba" && own ? 0 : 1);
+    }
+    ASSERT_GT(forked, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(forked, &status, 0), forked);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const TSandboxResult result = Sandboxed(kEcho, "xyz");
+    EXPECT_EQ(result.Bytes, "zyx");
+    EXPECT_EQ(ReadersZygotePid(), zygote);
 }
 
 // The real readers on the documents that used to spin or mislead, through

@@ -78,7 +78,13 @@ void TAnalysis::RunScanBytes(std::string bytes, const std::string& name, const s
 
 void TAnalysis::AnalyseStandardText() {
     Standard.reset();
+    std::optional<TStandardAnalysis> streamed;
+    streamed.swap(streamedStandard_);
     if (!WantStandard) return;
+    if (streamed) {
+        Standard = std::move(streamed);
+        return;
+    }
     // The scan kept the structured text from its reading of the document.
     Standard = AnalyseStandard(Structured ? *Structured : TStructuredText{}, StandardOptions);
     if (!WantStructured) Structured.reset();
@@ -121,6 +127,9 @@ struct TAnalysis::TScanPlan {
     bool BuildLists = false;
     bool Sentences = false;   // the sentence pass runs beside the word lists
     bool Structured = false;  // the structured text is kept
+    // The standard analysis is made as the text is read, from blocks that
+    // are not kept (with TTextSource::PlainInPieces).
+    bool StreamStandard = false;
     TDocumentRoute Route = TDocumentRoute::Plain;
     TTextSource Source = TTextSource::Plain;
 };
@@ -133,10 +142,11 @@ struct TAnalysis::TExtracted {
     TLargeText Pieces;                // the text kept as the pieces came
     std::optional<TWordCount> Words;  // the words counted as the pieces came
     TStatistics Stats;
-    bool Ansi = false;           // Windows-1252 as a reader wrote it
-    bool TooLarge = false;       // longer than kMaxWordListText
-    bool Empty = false;          // no text at all: nothing to count
-    TStructuredText Structured;  // its warnings always, its blocks when the plan keeps them
+    bool Ansi = false;                          // Windows-1252 as a reader wrote it
+    bool TooLarge = false;                      // longer than kMaxWordListText
+    bool Empty = false;                         // no text at all: nothing to count
+    TStructuredText Structured;                 // its warnings always, its blocks when the plan keeps them
+    std::optional<TStandardAnalysis> Standard;  // made as the text was read
 };
 
 void TAnalysis::ScanUnguarded(const std::string& name, const std::string& ext, std::string* bytes, TScratch scratch,
@@ -165,6 +175,7 @@ TAnalysis::TScanPlan TAnalysis::PlanScan(const std::string& name, const std::str
     if (plan.Route == TDocumentRoute::Locked) throw ELockedDocument(name);
     plan.Sentences = WantSentences && buildLists && scratch != TScratch::None;
     plan.Structured = WantStructured || (WantStandard && buildLists);
+    plan.StreamStandard = WantStandard && buildLists && !WantStructured && !StandardKeepsText;
     if (IsReaderRoute(plan.Route)) {
         plan.Source = TTextSource::Reader;
     } else if (plan.Ext == ".rtf") {
@@ -173,10 +184,13 @@ TAnalysis::TScanPlan TAnalysis::PlanScan(const std::string& name, const std::str
         plan.Source = TTextSource::RtfExtension;
     } else if (plan.Route == TDocumentRoute::Html) {
         plan.Source = TTextSource::Html;
-    } else if (file && buildLists && scratch != TScratch::File && !plan.Sentences && !plan.Structured) {
+    } else if (file && buildLists && scratch != TScratch::File && !plan.Sentences &&
+               (!plan.Structured || plan.StreamStandard)) {
         // A plain text file is counted as it is read, and kept, when asked
-        // for, as it comes. When the sentences are wanted the whole text is
-        // read first, so that their pass can run beside the word counting.
+        // for, as it comes; so is its standard analysis made when only its
+        // numbers are wanted. When the sentences are wanted the whole text
+        // is read first, so that their pass can run beside the word
+        // counting.
         plan.Source = TTextSource::PlainInPieces;
     }
     return plan;
@@ -191,13 +205,47 @@ TAnalysis::TExtracted TAnalysis::Extract(const TScanPlan& plan, std::string work
     return ExtractWhole(plan, std::move(workingMemory));
 }
 
+namespace {
+
+// The standard analysis of a plain text as its pieces come: the blocks of
+// its structure go to the analysis as they end.
+struct TPieceAnalysis {
+    TPieceAnalysis(const TStandardOptions& options, bool ansi) : Standard(options), Structure(Blocks, ansi) {
+        Blocks.SetSink([this](TTextBlock&& block) { Standard.Add(std::move(block)); });
+    }
+
+    TStandardStream Standard;
+    TBlockBuilder Blocks;
+    TPlainStructureStream Structure;
+};
+
+}  // namespace
+
 // The pass over a plain text file read in pieces: the same statistics and
 // word counts as the scan of the whole text, and with TScratch::Memory the
 // same text kept, as rawdoc.txt would hold it.
 TAnalysis::TExtracted TAnalysis::ExtractInPieces(const TScanPlan& plan) const {
     TExtracted found;
+    std::optional<TPieceAnalysis> standard;
+    bool utf8 = true;
+    std::function<void(std::string_view)> piece;
+    if (plan.StreamStandard) {
+        standard.emplace(StandardOptions, false);
+        piece = [&](std::string_view text) { utf8 = utf8 && standard->Structure.Add(text); };
+    }
     TPlainPass pass = PassPlainFile(*plan.File, IsLBSentence, kMaxWordListText - kTail.size(), std::max(1u, Threads),
-                                    plan.Scratch == TScratch::Memory ? &found.Pieces : nullptr);
+                                    plan.Scratch == TScratch::Memory ? &found.Pieces : nullptr, piece);
+    if (standard) {
+        if (!(utf8 && standard->Structure.Finish())) {
+            // Not UTF-8: the text is read again, as Windows-1252 from its
+            // first line.
+            standard.reset();
+            standard.emplace(StandardOptions, true);
+            plan.File->ReadPieces(0, UINT64_MAX, [&](std::string_view text) { standard->Structure.Add(text); });
+            standard->Structure.Finish();
+        }
+        found.Standard = standard->Standard.Finish();
+    }
     // The scan's tail and the break of saving.
     if (!found.Pieces.empty()) found.Pieces.append(kTail).append("\r\n");
     found.Empty = pass.TextSize == 0;
@@ -305,6 +353,7 @@ void TAnalysis::Commit(const TScanPlan& plan, TExtracted& found) {
     Structured.reset();
     if (plan.Structured) Structured = std::move(found.Structured);
     Stats = found.Stats;
+    streamedStandard_ = std::move(found.Standard);
     if (found.TooLarge) FileTooLarge = true;
     Sentences.reset();
     KeepText(plan, found);

@@ -82,6 +82,12 @@ class TAnalysis {
     // the document's structured text, with these options.
     bool WantStandard = false;
     TStandardOptions StandardOptions;
+    // Whether that analysis keeps the structured text and its sentences
+    // (the sentences' report, the word study, the window need them). When
+    // it does not, and the structured text is not wanted either, a plain
+    // text file read with TScratch::Memory or TScratch::None is analysed
+    // as it is read (TStandardStream), never held whole.
+    bool StandardKeepsText = true;
     std::optional<TStandardAnalysis> Standard;  // of the last scan that wanted it
 
     std::string DocText;        // working text of the current document; empty after a scan
@@ -170,6 +176,8 @@ class TAnalysis {
     TScratch scratch_ = TScratch::File;  // where the last scan kept its text
     std::string keptText_;               // that text, as rawdoc.txt would hold it, with TScratch::Memory
     TLargeText keptPieces_;              // or that text as a plain text file's pieces gave it
+    // The standard analysis that the last scan made as it read the text.
+    std::optional<TStandardAnalysis> streamedStandard_;
 };
 
 }  // namespace veltrana

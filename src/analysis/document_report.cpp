@@ -33,6 +33,9 @@ uint64_t AppendDocumentReport(std::string& out, TAnalysis& analysis, const TDocu
                                 .WantMarks = options.Sentences,
                                 .WantWordCounts = options.Words,
                                 .Threads = analysis.Threads};
+    // The sentences and the word study read the text again; the scores and
+    // the word list are counted as the text is read.
+    analysis.StandardKeepsText = options.Sentences || studyWords;
     // The text is kept only for the occurrence search, which reads it again.
     const TScratch scratch = options.OccurrenceWord ? TScratch::Memory : TScratch::None;
     uint64_t size = 0;

@@ -93,7 +93,11 @@ void TBlockBuilder::Flush(bool keepEmpty) {
     block.Level = owner != nullptr ? owner->Level : 0;
     block.Text.swap(text_);
     if (block.Kind == TBlockKind::TableCell) cellPending_ = false;
-    out_.Blocks.push_back(std::move(block));
+    if (sink_) {
+        sink_(std::move(block));
+    } else {
+        out_.Blocks.push_back(std::move(block));
+    }
 }
 
 void TBlockBuilder::Put(char32_t cp) {
@@ -198,7 +202,9 @@ void TBlockBuilder::Warn(std::string message) {
 void TBlockBuilder::Append(TStructuredText part) {
     if (enabled_) {
         CloseAll();
-        if (out_.Blocks.empty())
+        if (sink_)
+            for (TTextBlock& block : part.Blocks) sink_(std::move(block));
+        else if (out_.Blocks.empty())
             out_.Blocks = std::move(part.Blocks);
         else
             std::move(part.Blocks.begin(), part.Blocks.end(), std::back_inserter(out_.Blocks));

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <iterator>
+#include <mutex>
 #include <thread>
 #include <unordered_map>
 
@@ -192,48 +196,74 @@ struct TPart {
     std::unordered_map<std::string, TWordFrequency> Counts;
 };
 
+// Measures blocks one after another into a part, with the syllables of
+// the words it has met kept for the next blocks.
+class TBlockMeasurer {
+  public:
+    TBlockMeasurer(TLanguage language, const TStandardOptions& options)
+        : language_(language),
+          options_(options),
+          pass_{.Language = language, .Options = options, .SentenceWords = {}, .Counts = {}, .Syllables = {}} {}
+
+    // The sentences of the block, which has index b, into Part.
+    void Measure(const TTextBlock& block, uint32_t b, bool keepSentences);
+
+    // The part measured so far, with its word counts.
+    TPart Take() {
+        Part.Counts = std::move(pass_.Counts);
+        pass_.Counts.clear();
+        return std::move(Part);
+    }
+
+    TPart Part;
+
+  private:
+    TLanguage language_;
+    const TStandardOptions& options_;
+    TWordSplitter splitter_;
+    std::vector<TWordSpan> words_;
+    TPass pass_;
+};
+
+void TBlockMeasurer::Measure(const TTextBlock& block, uint32_t b, bool keepSentences) {
+    const std::string_view blockText = block.Text;
+    splitter_.Split(blockText, words_);
+    if (!HoldsSentences(block)) {
+        TStandardSentence entry{.Block = b,
+                                .Kind = block.Kind,
+                                .IsSentence = false,
+                                .Begin = 0,
+                                .End = static_cast<uint32_t>(blockText.size())};
+        MeasureWords(blockText, words_, 0, entry.End, pass_, entry);
+        if (entry.Words > 0 && keepSentences) {
+            entry.Grade = GradeOf(language_, entry);
+            Part.Sentences.push_back(std::move(entry));
+        }
+        return;
+    }
+    size_t k = 0;
+    bool counted = false;
+    for (const TTextSpan& span : SplitSentences(blockText, language_)) {
+        TStandardSentence entry{.Block = b, .Kind = block.Kind, .Begin = span.Begin, .End = span.End};
+        k = MeasureWords(blockText, words_, k, span.End, pass_, entry);
+        // A stretch without a word ("...", a dash) is no sentence.
+        if (entry.Words == 0) continue;
+        Part.Totals.Add(entry);
+        counted = true;
+        if (!keepSentences) continue;
+        entry.Grade = GradeOf(language_, entry);
+        entry.Band = BandOf(entry, options_.TargetGrade);
+        Part.Sentences.push_back(std::move(entry));
+    }
+    if (counted) ++Part.Totals.Paragraphs;
+}
+
 // The sentences of the blocks [first, last) and their counts.
 TPart MeasureBlocks(const TStructuredText& text, size_t first, size_t last, TLanguage language,
                     const TStandardOptions& options) {
-    TWordSplitter splitter;
-    std::vector<TWordSpan> words;
-    TPass pass{.Language = language, .Options = options, .SentenceWords = {}, .Counts = {}, .Syllables = {}};
-    TPart part;
-    for (size_t b = first; b < last; ++b) {
-        const TTextBlock& block = text.Blocks[b];
-        const std::string_view blockText = block.Text;
-        splitter.Split(blockText, words);
-        if (!HoldsSentences(block)) {
-            TStandardSentence entry{.Block = static_cast<uint32_t>(b),
-                                    .Kind = block.Kind,
-                                    .IsSentence = false,
-                                    .Begin = 0,
-                                    .End = static_cast<uint32_t>(blockText.size())};
-            MeasureWords(blockText, words, 0, entry.End, pass, entry);
-            if (entry.Words > 0) {
-                entry.Grade = GradeOf(language, entry);
-                part.Sentences.push_back(std::move(entry));
-            }
-            continue;
-        }
-        size_t k = 0;
-        bool counted = false;
-        for (const TTextSpan& span : SplitSentences(blockText, language)) {
-            TStandardSentence entry{
-                .Block = static_cast<uint32_t>(b), .Kind = block.Kind, .Begin = span.Begin, .End = span.End};
-            k = MeasureWords(blockText, words, k, span.End, pass, entry);
-            // A stretch without a word ("...", a dash) is no sentence.
-            if (entry.Words == 0) continue;
-            entry.Grade = GradeOf(language, entry);
-            entry.Band = BandOf(entry, options.TargetGrade);
-            part.Totals.Add(entry);
-            counted = true;
-            part.Sentences.push_back(std::move(entry));
-        }
-        if (counted) ++part.Totals.Paragraphs;
-    }
-    part.Counts = std::move(pass.Counts);
-    return part;
+    TBlockMeasurer measurer(language, options);
+    for (size_t b = first; b < last; ++b) measurer.Measure(text.Blocks[b], static_cast<uint32_t>(b), true);
+    return measurer.Take();
 }
 
 // Where the parts of a pass on threads begin: block indexes, the first 0
@@ -254,6 +284,15 @@ std::vector<size_t> PartBounds(const TStructuredText& text, unsigned threads) {
     // At least one part, if empty.
     if (bounds.size() == 1 || bounds.back() != text.Blocks.size()) bounds.push_back(text.Blocks.size());
     return bounds;
+}
+
+void MergeCounts(std::unordered_map<std::string, TWordFrequency>& into,
+                 const std::unordered_map<std::string, TWordFrequency>& from) {
+    for (const auto& [word, count] : from) {
+        TWordFrequency& sum = into[word];
+        sum.Count += count.Count;
+        sum.Syllables = count.Syllables;
+    }
 }
 
 // The scores of the language from the counts.
@@ -322,14 +361,146 @@ TStandardAnalysis AnalyseStandard(TStructuredText text, const TStandardOptions& 
         } else {
             std::move(parts[k].Sentences.begin(), parts[k].Sentences.end(), std::back_inserter(analysis.Sentences));
         }
-        if (k == 0) continue;
-        for (auto& [word, count] : parts[k].Counts) {
-            TWordFrequency& into = counts[word];
-            into.Count += count.Count;
-            into.Syllables = count.Syllables;
-        }
+        if (k > 0) MergeCounts(counts, parts[k].Counts);
     }
     if (options.WantWordCounts) analysis.WordCounts = SortedCounts(counts);
+    SetScores(analysis, totals);
+    return analysis;
+}
+
+struct TStandardStream::TState {
+    explicit TState(const TStandardOptions& options) : Options(options) {}
+    ~TState() { Stop(); }
+
+    const TStandardOptions Options;
+    std::optional<TLanguage> Language = Options.Language;
+    // Until the language is known: the blocks and the words for its
+    // detection.
+    std::vector<TTextBlock> Waiting;
+    std::vector<std::string> Detection;
+    TWordSplitter Splitter;
+    std::vector<TWordSpan> Spans;
+
+    uint64_t Bytes = 0;                  // of the blocks measured or sent so far
+    std::optional<TBlockMeasurer> Here;  // on this thread
+    std::vector<TTextBlock> Batch;       // for the threads
+    size_t BatchBytes = 0;
+
+    std::mutex Mutex;
+    std::condition_variable Ready;  // for the threads: a batch, or the end
+    std::condition_variable Room;   // for this thread: room in the queue
+    std::deque<std::vector<TTextBlock>> Queue;
+    bool Closed = false;
+    std::vector<TPart> Parts;  // of the threads, each its own
+    std::exception_ptr Error;  // the first a thread met
+    std::vector<std::thread> Threads;
+
+    void Collect(const TTextBlock& block) {
+        if (!HoldsSentences(block) || Detection.size() >= kDetectionWords) return;
+        Splitter.Split(block.Text, Spans);
+        for (const TWordSpan& w : Spans) {
+            if (Detection.size() >= kDetectionWords) break;
+            Detection.push_back(FoldWord(std::string_view(block.Text).substr(w.Begin, w.End - w.Begin)));
+        }
+    }
+
+    void Decide() {
+        Language = DetectLanguage(Detection);
+        std::vector<std::string>().swap(Detection);
+        std::vector<TTextBlock> waiting;
+        waiting.swap(Waiting);
+        for (TTextBlock& block : waiting) Dispatch(std::move(block));
+    }
+
+    void Dispatch(TTextBlock&& block) {
+        Bytes += block.Text.size();
+        if (Options.Threads <= 1 || Bytes <= kSharedPassBytes) {
+            if (!Here) Here.emplace(*Language, Options);
+            Here->Measure(block, 0, false);
+            return;
+        }
+        BatchBytes += block.Text.size();
+        Batch.push_back(std::move(block));
+        if (BatchBytes >= kStreamBatchBytes) Send();
+    }
+
+    void Send() {
+        if (Batch.empty()) return;
+        if (Threads.empty()) Start();
+        std::unique_lock lock(Mutex);
+        Room.wait(lock, [&] { return Queue.size() < 2 * Threads.size(); });
+        Queue.push_back(std::move(Batch));
+        lock.unlock();
+        Ready.notify_one();
+        Batch.clear();
+        BatchBytes = 0;
+    }
+
+    void Start() {
+        // This thread reads the text: the others measure it.
+        const unsigned count = std::max(1u, Options.Threads - 1);
+        Parts.resize(count);
+        for (unsigned k = 0; k < count; ++k) Threads.emplace_back([this, k] { Work(Parts[k]); });
+    }
+
+    void Work(TPart& part) {
+        TBlockMeasurer measurer(*Language, Options);
+        for (;;) {
+            std::unique_lock lock(Mutex);
+            Ready.wait(lock, [&] { return Closed || !Queue.empty(); });
+            if (Queue.empty()) break;
+            std::vector<TTextBlock> batch = std::move(Queue.front());
+            Queue.pop_front();
+            lock.unlock();
+            Room.notify_one();
+            try {
+                for (const TTextBlock& block : batch) measurer.Measure(block, 0, false);
+            } catch (...) {
+                std::lock_guard guard(Mutex);
+                if (!Error) Error = std::current_exception();
+            }
+        }
+        part = measurer.Take();
+    }
+
+    void Stop() {
+        {
+            std::lock_guard lock(Mutex);
+            Closed = true;
+        }
+        Ready.notify_all();
+        for (std::thread& thread : Threads) thread.join();
+        Threads.clear();
+    }
+};
+
+TStandardStream::TStandardStream(const TStandardOptions& options) : state_(std::make_unique<TState>(options)) {}
+
+TStandardStream::~TStandardStream() = default;
+
+void TStandardStream::Add(TTextBlock&& block) {
+    TState& s = *state_;
+    if (s.Language) return s.Dispatch(std::move(block));
+    s.Collect(block);
+    s.Waiting.push_back(std::move(block));
+    if (s.Detection.size() >= kDetectionWords) s.Decide();
+}
+
+TStandardAnalysis TStandardStream::Finish() {
+    TState& s = *state_;
+    if (!s.Language) s.Decide();
+    s.Send();
+    s.Stop();
+    if (s.Error) std::rethrow_exception(s.Error);
+    TPart here = s.Here ? s.Here->Take() : TPart{};
+    TTotals totals = here.Totals;
+    for (const TPart& part : s.Parts) {
+        totals.Add(part.Totals);
+        MergeCounts(here.Counts, part.Counts);
+    }
+    TStandardAnalysis analysis;
+    analysis.Language = *s.Language;
+    if (s.Options.WantWordCounts) analysis.WordCounts = SortedCounts(here.Counts);
     SetScores(analysis, totals);
     return analysis;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -115,5 +116,31 @@ struct TStandardAnalysis {
 };
 
 TStandardAnalysis AnalyseStandard(TStructuredText text, const TStandardOptions& options);
+
+// The standard analysis of a structured text that comes block by block (a
+// plain text file as it is read): the language, counts, scores and word list
+// of AnalyseStandard on the whole text, with neither the text nor its
+// sentences kept (the analysis that Finish gives holds neither). Blocks wait
+// here only until the language is known; with Threads > 1 the blocks of a
+// text longer than kSharedPassBytes are measured on other threads, a few
+// pieces of kStreamBatchBytes at a time, as they come.
+class TStandardStream {
+  public:
+    explicit TStandardStream(const TStandardOptions& options);
+    ~TStandardStream();
+    TStandardStream(const TStandardStream&) = delete;
+    TStandardStream& operator=(const TStandardStream&) = delete;
+
+    void Add(TTextBlock&& block);
+    // The analysis of the blocks added; call it once.
+    TStandardAnalysis Finish();
+
+  private:
+    struct TState;
+    std::unique_ptr<TState> state_;
+};
+
+// The bytes of blocks that a thread of TStandardStream takes at a time.
+inline constexpr size_t kStreamBatchBytes = 64 * 1024;
 
 }  // namespace veltrana

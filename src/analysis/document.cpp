@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <future>
+#include <memory>
 #include <new>
 
 #include "base/errors.h"
@@ -226,11 +227,11 @@ struct TPieceAnalysis {
 // same text kept, as rawdoc.txt would hold it.
 TAnalysis::TExtracted TAnalysis::ExtractInPieces(const TScanPlan& plan) const {
     TExtracted found;
-    std::optional<TPieceAnalysis> standard;
+    std::unique_ptr<TPieceAnalysis> standard;
     bool utf8 = true;
     std::function<void(std::string_view)> piece;
     if (plan.StreamStandard) {
-        standard.emplace(StandardOptions, false);
+        standard = std::make_unique<TPieceAnalysis>(StandardOptions, false);
         piece = [&](std::string_view text) { utf8 = utf8 && standard->Structure.Add(text); };
     }
     TPlainPass pass = PassPlainFile(*plan.File, IsLBSentence, kMaxWordListText - kTail.size(), std::max(1u, Threads),
@@ -240,7 +241,7 @@ TAnalysis::TExtracted TAnalysis::ExtractInPieces(const TScanPlan& plan) const {
             // Not UTF-8: the text is read again, as Windows-1252 from its
             // first line.
             standard.reset();
-            standard.emplace(StandardOptions, true);
+            standard = std::make_unique<TPieceAnalysis>(StandardOptions, true);
             plan.File->ReadPieces(0, UINT64_MAX, [&](std::string_view text) { standard->Structure.Add(text); });
             standard->Structure.Finish();
         }

@@ -368,6 +368,8 @@ TStandardAnalysis AnalyseStandard(TStructuredText text, const TStandardOptions& 
     return analysis;
 }
 
+constexpr unsigned kStreamThreads = 6;
+
 struct TStandardStream::TState {
     explicit TState(const TStandardOptions& options) : Options(options) {}
     ~TState() { Stop(); }
@@ -413,15 +415,15 @@ struct TStandardStream::TState {
     }
 
     void Dispatch(TTextBlock&& block) {
-        Bytes += block.Text.size();
-        if (Options.Threads <= 1 || Bytes <= kSharedPassBytes) {
-            if (!Here) Here.emplace(*Language, Options);
-            Here->Measure(block, 0, false);
-            return;
-        }
+        if (Options.Threads <= 1) return MeasureHere(block);
         BatchBytes += block.Text.size();
         Batch.push_back(std::move(block));
         if (BatchBytes >= kStreamBatchBytes) Send();
+    }
+
+    void MeasureHere(const TTextBlock& block) {
+        if (!Here) Here.emplace(*Language, Options);
+        Here->Measure(block, 0, false);
     }
 
     void Send() {
@@ -437,8 +439,11 @@ struct TStandardStream::TState {
     }
 
     void Start() {
-        // This thread reads the text: the others measure it.
-        const unsigned count = std::max(1u, Options.Threads - 1);
+        // This thread reads the text: the others measure it. More than
+        // kStreamThreads in all gain nothing (the 1.9 MB novel with --scores:
+        // 23.1 ms on six, 23.9 ms on fifteen, each one's tables taking
+        // memory).
+        const unsigned count = std::max(1u, std::min(Options.Threads, kStreamThreads) - 1);
         Parts.resize(count);
         for (unsigned k = 0; k < count; ++k) Threads.emplace_back([this, k] { Work(Parts[k]); });
     }
@@ -489,7 +494,12 @@ void TStandardStream::Add(TTextBlock&& block) {
 TStandardAnalysis TStandardStream::Finish() {
     TState& s = *state_;
     if (!s.Language) s.Decide();
-    s.Send();
+    if (s.Threads.empty()) {
+        // A text shorter than a batch is measured here.
+        for (const TTextBlock& block : s.Batch) s.MeasureHere(block);
+    } else {
+        s.Send();
+    }
     s.Stop();
     if (s.Error) std::rethrow_exception(s.Error);
     TPart here = s.Here ? s.Here->Take() : TPart{};

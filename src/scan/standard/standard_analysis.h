@@ -122,8 +122,8 @@ TStandardAnalysis AnalyseStandard(TStructuredText text, const TStandardOptions& 
 // of AnalyseStandard on the whole text, with neither the text nor its
 // sentences kept (the analysis that Finish gives holds neither). Blocks wait
 // here only until the language is known; with Threads > 1 the blocks of a
-// text longer than kSharedPassBytes are measured on other threads, a few
-// pieces of kStreamBatchBytes at a time, as they come.
+// text longer than kStreamBatchBytes are measured on other threads, in
+// batches of about that many bytes, as they come.
 class TStandardStream {
   public:
     explicit TStandardStream(const TStandardOptions& options);

@@ -93,4 +93,20 @@ class TBlockBuilder {
 // table cells that starts at column 0) on one line, separated by tabs.
 std::string StructuredTextPlain(const TStructuredText& text);
 
+// StructuredTextPlain of blocks that come one at a time, appended to out as
+// they come (a caller may write out away and empty it between blocks).
+class TStructuredTextPrinter {
+  public:
+    explicit TStructuredTextPrinter(std::string& out) : out_(out) {}
+
+    void Add(const TTextBlock& block);
+    // Ends the last table row.
+    void Finish();
+
+  private:
+    std::string& out_;
+    bool any_ = false;    // a block has come
+    bool inRow_ = false;  // the last block was a table cell, whose row may go on
+};
+
 }  // namespace veltrana

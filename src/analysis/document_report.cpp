@@ -24,7 +24,7 @@ TWordStudyOptions WordStudyOptions(const TReportOptions& options) {
 }  // namespace
 
 uint64_t AppendDocumentReport(std::string& out, TAnalysis& analysis, const TDocumentSource& source,
-                              const TReportOptions& options) {
+                              const TReportOptions& options, const TReportDrain& drain) {
     analysis.IsLBSentence = options.IsLBSentence;
     const bool studyWords = options.ConcordanceQuery || options.Phrases;
     analysis.WantStandard = options.Scores || options.Sentences || options.Words || studyWords;
@@ -53,7 +53,7 @@ uint64_t AppendDocumentReport(std::string& out, TAnalysis& analysis, const TDocu
     const TStandardAnalysis* standard = analysis.Standard ? &*analysis.Standard : nullptr;
     std::optional<TWordStudy> study;
     if (studyWords && standard) study = StudyWords(*standard, WordStudyOptions(options));
-    const TFileReport report{source.Name, analysis, options, standard, study ? &*study : nullptr};
+    const TFileReport report{source.Name, analysis, options, standard, study ? &*study : nullptr, &drain};
     switch (options.Format) {
         case TOutputFormat::Text:
             AppendTextReport(out, report);

@@ -11,6 +11,7 @@
 namespace veltrana {
 
 void TJsonWriter::BeforeValue() {
+    if (drain_ && text_.size() >= kDrainBytes) drain_(text_);
     if (needComma_) text_ += ',';
     needComma_ = true;
 }

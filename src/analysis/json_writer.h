@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,12 @@ class TJsonWriter {
 
     const std::string& Text() const { return text_; }
 
+    // Once the text holds at least kDrainBytes, drain is given it before
+    // the next value, to write it away and empty it: a long report then
+    // never waits whole in memory.
+    void SetDrain(std::function<void(std::string&)> drain) { drain_ = std::move(drain); }
+    static constexpr size_t kDrainBytes = 64 * 1024;
+
   private:
     void BeforeValue();
     void Escaped(std::string_view utf8);
@@ -42,6 +49,7 @@ class TJsonWriter {
     std::string own_;
     std::string& text_;
     bool needComma_ = false;
+    std::function<void(std::string&)> drain_;
 };
 
 }  // namespace veltrana

@@ -205,10 +205,12 @@ void AppendJsonReport(std::string& out, const TFileReport& report) {
     // The report is written straight into out, whose room is made once: a
     // list's line takes about as many bytes in JSON as in the list.
     constexpr size_t kFewKeys = 4096;
-    out.reserve(
-        out.size() + kFewKeys + a.WordsAtoZ.size() + a.WordsByFrequency.size() + 2 * a.OccurrenceText.size() +
-        (report.Standard && report.Options.Sentences ? 4 * report.Standard->Sentences.size() * kFewKeys / 64 : 0));
+    if (!report.Drain)
+        out.reserve(
+            out.size() + kFewKeys + a.WordsAtoZ.size() + a.WordsByFrequency.size() + 2 * a.OccurrenceText.size() +
+            (report.Standard && report.Options.Sentences ? 4 * report.Standard->Sentences.size() * kFewKeys / 64 : 0));
     TJsonWriter json(out);
+    if (report.Drain && *report.Drain) json.SetDrain(*report.Drain);
     json.BeginObject();
     json.Key("file");
     json.String(DisplayTextUtf8(report.File));

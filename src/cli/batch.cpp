@@ -238,12 +238,21 @@ class TBatch {
                 return result;
             }
             analysis.Threads = threadsPerFile_;
+            TReportDrain drain;
+            if (direct) {
+                drain = [&](std::string& report) {
+                    if (!result.Streamed) report.insert(0, Header(k));
+                    result.Streamed = true;
+                    if (io_.Out) Emit(report, "");
+                    report.clear();
+                };
+            }
             if (file == "-") {
                 std::string bytes = ReadStandardInput(file);
                 result.Bytes =
-                    AppendDocumentReport(result.Report, analysis, {file, &bytes, options_.StdinExt}, options_);
+                    AppendDocumentReport(result.Report, analysis, {file, &bytes, options_.StdinExt}, options_, drain);
             } else {
-                result.Bytes = AppendDocumentReport(result.Report, analysis, {file}, options_);
+                result.Bytes = AppendDocumentReport(result.Report, analysis, {file}, options_, drain);
             }
             result.Warnings = WarningLines(file, analysis.Warnings);
         } catch (...) {

@@ -148,6 +148,7 @@ struct TAnalysis::TExtracted {
     bool Empty = false;                         // no text at all: nothing to count
     TStructuredText Structured;                 // its warnings always, its blocks when the plan keeps them
     std::optional<TStandardAnalysis> Standard;  // made as the text was read
+    bool StandardAnsi = false;                  // from its text read as Windows-1252
 };
 
 void TAnalysis::ScanUnguarded(const std::string& name, const std::string& ext, std::string* bytes, TScratch scratch,
@@ -244,6 +245,7 @@ TAnalysis::TExtracted TAnalysis::ExtractInPieces(const TScanPlan& plan) const {
             standard = std::make_unique<TPieceAnalysis>(StandardOptions, true);
             plan.File->ReadPieces(0, UINT64_MAX, [&](std::string_view text) { standard->Structure.Add(text); });
             standard->Structure.Finish();
+            found.StandardAnsi = true;
         }
         found.Standard = standard->Standard.Finish();
     }
@@ -355,6 +357,7 @@ void TAnalysis::Commit(const TScanPlan& plan, TExtracted& found) {
     if (plan.Structured) Structured = std::move(found.Structured);
     Stats = found.Stats;
     streamedStandard_ = std::move(found.Standard);
+    streamedAnsi_ = found.StandardAnsi;
     if (found.TooLarge) FileTooLarge = true;
     Sentences.reset();
     KeepText(plan, found);
@@ -415,6 +418,24 @@ void TAnalysis::BuildWordLists() {
     WordsByFrequency = std::move(lists.WordsByFrequency);
     text.clear();
     if (DocText.empty()) DocText.swap(text);
+}
+
+void TAnalysis::ForEachStandardSentence(
+    const std::function<void(const TTextBlock&, const TStandardSentence&)>& each) const {
+    if (!Standard) return;
+    if (Standard->HasText) {
+        for (const TStandardSentence& s : Standard->Sentences) each(Standard->Text.Blocks[s.Block], s);
+        return;
+    }
+    // The same pieces, blocks and sentences as the scan's.
+    TReadFile file(DocPath);
+    TSentenceStream sentences(Standard->Language, StandardOptions, each);
+    TBlockBuilder blocks;
+    blocks.SetSink([&](TTextBlock&& block) { sentences.Add(std::move(block)); });
+    TPlainStructureStream structure(blocks, streamedAnsi_);
+    file.ReadPieces(0, UINT64_MAX, [&](std::string_view piece) { structure.Add(piece); });
+    structure.Finish();
+    sentences.Finish();
 }
 
 bool TAnalysis::FindOccurrences(const std::string& word, int64_t limit, const std::function<bool()>& keepGoing) {

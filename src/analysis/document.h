@@ -105,6 +105,13 @@ class TAnalysis {
     int64_t OccurrenceCount = 0;  // its count in the word list, the limit of the view
     std::string OccurrenceText;   // the occurrence blocks of the last search
 
+    // Each sentence of Standard (with WantMarks, its marks too) and its
+    // block, in text order. When the scan made Standard as it read a plain
+    // text file (Standard->HasText is false: it keeps no sentences), the
+    // file is read again, in pieces, and its sentences measured as they
+    // come. Throws what reading the file throws.
+    void ForEachStandardSentence(const std::function<void(const TTextBlock&, const TStandardSentence&)>& each) const;
+
     // AppDir + "rawdoc.txt".
     std::string RawDocPath() const;
 
@@ -178,6 +185,7 @@ class TAnalysis {
     TLargeText keptPieces_;              // or that text as a plain text file's pieces gave it
     // The standard analysis that the last scan made as it read the text.
     std::optional<TStandardAnalysis> streamedStandard_;
+    bool streamedAnsi_ = false;  // its text was read as Windows-1252
 };
 
 }  // namespace veltrana

@@ -267,7 +267,15 @@ void AppendJsonReport(std::string& out, const TFileReport& report) {
     if (report.Standard) {
         const TReportOptions& o = report.Options;
         if (o.Scores) WriteScoresJson(json, *report.Standard);
-        if (o.Sentences) WriteSentencesJson(json, *report.Standard);
+        if (o.Sentences) {
+            // As WriteSentencesJson writes them, the file read again when
+            // the sentences were not kept.
+            json.Key("sentences");
+            json.BeginArray();
+            a.ForEachStandardSentence(
+                [&](const TTextBlock& block, const TStandardSentence& s) { WriteSentenceJson(json, block.Text, s); });
+            json.EndArray();
+        }
         if (o.Words) WriteWordsJson(json, *report.Standard, o.WithoutStopWords);
     }
     if (report.Study && report.Options.ConcordanceQuery) WriteConcordanceJson(json, *report.Study);

@@ -113,8 +113,13 @@ std::string ScoresText(const TStandardAnalysis& analysis) {
 void WriteSentencesJson(TJsonWriter& json, const TStandardAnalysis& analysis) {
     json.Key("sentences");
     json.BeginArray();
-    for (const TStandardSentence& s : analysis.Sentences) {
-        const std::string_view block = analysis.Text.Blocks[s.Block].Text;
+    for (const TStandardSentence& s : analysis.Sentences)
+        WriteSentenceJson(json, analysis.Text.Blocks[s.Block].Text, s);
+    json.EndArray();
+}
+
+void WriteSentenceJson(TJsonWriter& json, std::string_view block, const TStandardSentence& s) {
+    {
         json.BeginObject();
         json.Key("block");
         json.Integer(s.Block);
@@ -123,7 +128,7 @@ void WriteSentencesJson(TJsonWriter& json, const TStandardAnalysis& analysis) {
         json.Key("isSentence");
         json.Bool(s.IsSentence);
         json.Key("text");
-        json.String(analysis.SentenceText(s));
+        json.String(block.substr(s.Begin, s.End - s.Begin));
         const std::pair<const char*, int64_t> counts[] = {
             {"words", s.Words}, {"syllables", s.Syllables}, {"polysyllables", s.Polysyllables}};
         for (const auto& [key, value] : counts) {
@@ -154,7 +159,6 @@ void WriteSentencesJson(TJsonWriter& json, const TStandardAnalysis& analysis) {
         json.EndArray();
         json.EndObject();
     }
-    json.EndArray();
 }
 
 std::string SentencesAboveText(const TStandardAnalysis& analysis, double target) {

@@ -49,6 +49,9 @@ std::string ScoresText(const TStandardAnalysis& analysis);
 // and marks (kind, begin, end: code-point offsets in the text).
 void WriteSentencesJson(TJsonWriter& json, const TStandardAnalysis& analysis);
 
+// One entry of that array: the sentence s of the block whose text is block.
+void WriteSentenceJson(TJsonWriter& json, std::string_view block, const TStandardSentence& s);
+
 // "Sentences above grade N", then the sentences whose grade is above target,
 // hardest first (equal grades in text order), one a line: grade, block
 // number (from 1) and the text on one line; "(none)" when there are none.

@@ -266,6 +266,11 @@ TPart MeasureBlocks(const TStructuredText& text, size_t first, size_t last, TLan
     return measurer.Take();
 }
 
+// More threads than this in all gain nothing in a stream (the 1.9 MB novel
+// with --scores: 23.1 ms on six, 23.9 ms on fifteen, each one's tables
+// taking memory).
+constexpr unsigned kStreamThreads = 6;
+
 // Where the parts of a pass on threads begin: block indexes, the first 0
 // and the last the number of blocks, so that each part holds about as many
 // bytes. One part for a text too short to share out.
@@ -368,10 +373,14 @@ TStandardAnalysis AnalyseStandard(TStructuredText text, const TStandardOptions& 
     return analysis;
 }
 
-constexpr unsigned kStreamThreads = 6;
+// The options of a stream, which keeps no sentences and so needs no marks.
+TStandardOptions WithoutMarks(TStandardOptions options) {
+    options.WantMarks = false;
+    return options;
+}
 
 struct TStandardStream::TState {
-    explicit TState(const TStandardOptions& options) : Options(options) {}
+    explicit TState(const TStandardOptions& options) : Options(WithoutMarks(options)) {}
     ~TState() { Stop(); }
 
     const TStandardOptions Options;
@@ -439,10 +448,7 @@ struct TStandardStream::TState {
     }
 
     void Start() {
-        // This thread reads the text: the others measure it. More than
-        // kStreamThreads in all gain nothing (the 1.9 MB novel with --scores:
-        // 23.1 ms on six, 23.9 ms on fifteen, each one's tables taking
-        // memory).
+        // This thread reads the text: the others measure it.
         const unsigned count = std::max(1u, std::min(Options.Threads, kStreamThreads) - 1);
         Parts.resize(count);
         for (unsigned k = 0; k < count; ++k) Threads.emplace_back([this, k] { Work(Parts[k]); });
@@ -509,10 +515,177 @@ TStandardAnalysis TStandardStream::Finish() {
         MergeCounts(here.Counts, part.Counts);
     }
     TStandardAnalysis analysis;
+    analysis.HasText = false;
     analysis.Language = *s.Language;
     if (s.Options.WantWordCounts) analysis.WordCounts = SortedCounts(here.Counts);
     SetScores(analysis, totals);
     return analysis;
+}
+
+struct TSentenceMeasurer::TState {
+    TState(TLanguage language, const TStandardOptions& options) : Options(options), Measurer(language, Options) {
+        Options.WantWordCounts = false;
+    }
+
+    TStandardOptions Options;
+    TBlockMeasurer Measurer;
+};
+
+TSentenceMeasurer::TSentenceMeasurer(TLanguage language, const TStandardOptions& options)
+    : state_(std::make_unique<TState>(language, options)) {}
+
+TSentenceMeasurer::~TSentenceMeasurer() = default;
+
+const std::vector<TStandardSentence>& TSentenceMeasurer::Measure(const TTextBlock& block, uint32_t index) {
+    state_->Measurer.Part.Sentences.clear();
+    state_->Measurer.Measure(block, index, true);
+    return state_->Measurer.Part.Sentences;
+}
+
+struct TSentenceStream::TState {
+    // A batch of blocks and, once measured, their sentences.
+    struct TJob {
+        std::vector<TTextBlock> Blocks;
+        uint32_t First = 0;  // the index of its first block
+        std::vector<TStandardSentence> Sentences;
+        bool Done = false;
+        std::exception_ptr Error;
+    };
+
+    TState(TLanguage language, const TStandardOptions& options, TEach each)
+        : Language(language), Options(options), Each(std::move(each)) {
+        Options.WantWordCounts = false;
+    }
+    ~TState() { Stop(); }
+
+    const TLanguage Language;
+    TStandardOptions Options;
+    const TEach Each;
+    uint32_t Index = 0;                  // of the next block
+    std::optional<TBlockMeasurer> Here;  // on this thread, without threads
+    std::unique_ptr<TJob> Batch;
+    size_t BatchBytes = 0;
+
+    std::mutex Mutex;
+    std::condition_variable Ready;              // for the threads: a job, or the end
+    std::condition_variable Finished;           // for this thread: a job done
+    std::deque<std::unique_ptr<TJob>> InOrder;  // sent, oldest first; touched by this thread only
+    std::deque<TJob*> Todo;
+    bool Closed = false;
+    std::vector<std::thread> Threads;
+
+    void Add(TTextBlock&& block) {
+        const uint32_t index = Index++;
+        if (Options.Threads <= 1) {
+            if (!Here) Here.emplace(Language, Options);
+            Here->Part.Sentences.clear();
+            Here->Measure(block, index, true);
+            for (const TStandardSentence& s : Here->Part.Sentences) Each(block, s);
+            return;
+        }
+        if (!Batch) {
+            Batch = std::make_unique<TJob>();
+            Batch->First = index;
+        }
+        BatchBytes += block.Text.size();
+        Batch->Blocks.push_back(std::move(block));
+        if (BatchBytes >= kStreamBatchBytes) Send();
+        GiveDone(false);
+    }
+
+    void Send() {
+        if (!Batch) return;
+        if (Threads.empty()) Start();
+        TJob* job = Batch.get();
+        InOrder.push_back(std::move(Batch));
+        BatchBytes = 0;
+        {
+            std::lock_guard lock(Mutex);
+            Todo.push_back(job);
+        }
+        Ready.notify_one();
+    }
+
+    // Gives the sentences of the oldest jobs that are done; with all, of
+    // every job, waiting for them; else waits only while too many are sent.
+    void GiveDone(bool all) {
+        while (!InOrder.empty()) {
+            TJob& job = *InOrder.front();
+            {
+                std::unique_lock lock(Mutex);
+                const bool wait = all || InOrder.size() > 2 * Threads.size();
+                if (wait) Finished.wait(lock, [&] { return job.Done; });
+                if (!job.Done) return;
+            }
+            if (job.Error) std::rethrow_exception(job.Error);
+            for (const TStandardSentence& s : job.Sentences) Each(job.Blocks[s.Block - job.First], s);
+            InOrder.pop_front();
+        }
+    }
+
+    void Start() {
+        const unsigned count = std::max(1u, std::min(Options.Threads, kStreamThreads) - 1);
+        for (unsigned k = 0; k < count; ++k) Threads.emplace_back([this] { Work(); });
+    }
+
+    void Work() {
+        TBlockMeasurer measurer(Language, Options);
+        for (;;) {
+            std::unique_lock lock(Mutex);
+            Ready.wait(lock, [&] { return Closed || !Todo.empty(); });
+            if (Todo.empty()) return;
+            TJob* job = Todo.front();
+            Todo.pop_front();
+            lock.unlock();
+            std::exception_ptr error;
+            try {
+                measurer.Part.Sentences.clear();
+                for (size_t k = 0; k < job->Blocks.size(); ++k)
+                    measurer.Measure(job->Blocks[k], job->First + static_cast<uint32_t>(k), true);
+                job->Sentences = std::move(measurer.Part.Sentences);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            lock.lock();
+            job->Error = error;
+            job->Done = true;
+            lock.unlock();
+            Finished.notify_all();
+        }
+    }
+
+    void Stop() {
+        {
+            std::lock_guard lock(Mutex);
+            Closed = true;
+        }
+        Ready.notify_all();
+        for (std::thread& thread : Threads) thread.join();
+        Threads.clear();
+    }
+};
+
+TSentenceStream::TSentenceStream(TLanguage language, const TStandardOptions& options, TEach each)
+    : state_(std::make_unique<TState>(language, options, std::move(each))) {}
+
+TSentenceStream::~TSentenceStream() = default;
+
+void TSentenceStream::Add(TTextBlock&& block) {
+    state_->Add(std::move(block));
+}
+
+void TSentenceStream::Finish() {
+    TState& s = *state_;
+    if (s.Threads.empty() && s.Batch) {
+        // Too few blocks for the threads: they are measured here.
+        std::unique_ptr<TState::TJob> batch = std::move(s.Batch);
+        s.Options.Threads = 1;
+        s.Index = batch->First;
+        for (TTextBlock& block : batch->Blocks) s.Add(std::move(block));
+        return;
+    }
+    s.Send();
+    s.GiveDone(true);
 }
 
 }  // namespace veltrana

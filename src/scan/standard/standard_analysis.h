@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -108,6 +109,9 @@ struct TStandardAnalysis {
     // count (most first), then by word.
     std::vector<TWordFrequency> WordCounts;
     double ReadingTimeMinutes = 0;
+    // False for the analysis of a TStandardStream, which keeps neither the
+    // text nor its sentences.
+    bool HasText = true;
 
     // The UTF-8 text of a sentence.
     std::string_view SentenceText(const TStandardSentence& sentence) const {
@@ -134,6 +138,48 @@ class TStandardStream {
     void Add(TTextBlock&& block);
     // The analysis of the blocks added; call it once.
     TStandardAnalysis Finish();
+
+  private:
+    struct TState;
+    std::unique_ptr<TState> state_;
+};
+
+// The sentences of blocks that come one at a time, as AnalyseStandard finds
+// them in the whole text (their marks too, with WantMarks), for a caller
+// that writes them away block by block.
+class TSentenceMeasurer {
+  public:
+    TSentenceMeasurer(TLanguage language, const TStandardOptions& options);
+    ~TSentenceMeasurer();
+    TSentenceMeasurer(const TSentenceMeasurer&) = delete;
+    TSentenceMeasurer& operator=(const TSentenceMeasurer&) = delete;
+
+    // The sentences of the block, the index-th of the text, and the entry of
+    // a block that holds none; valid until the next call.
+    const std::vector<TStandardSentence>& Measure(const TTextBlock& block, uint32_t index);
+
+  private:
+    struct TState;
+    std::unique_ptr<TState> state_;
+};
+
+// The sentences of blocks that come one at a time, as TSentenceMeasurer
+// measures them, given to each in text order with their blocks; with
+// Threads > 1 they are measured on other threads, in batches of about
+// kStreamBatchBytes, a few batches ahead of the one given to each. each is
+// called on the thread that adds the blocks.
+class TSentenceStream {
+  public:
+    using TEach = std::function<void(const TTextBlock& block, const TStandardSentence& sentence)>;
+
+    TSentenceStream(TLanguage language, const TStandardOptions& options, TEach each);
+    ~TSentenceStream();
+    TSentenceStream(const TSentenceStream&) = delete;
+    TSentenceStream& operator=(const TSentenceStream&) = delete;
+
+    void Add(TTextBlock&& block);
+    // Gives the sentences of the blocks still waiting.
+    void Finish();
 
   private:
     struct TState;

@@ -33,10 +33,10 @@ uint64_t AppendDocumentReport(std::string& out, TAnalysis& analysis, const TDocu
                                 .WantMarks = options.Sentences,
                                 .WantWordCounts = options.Words,
                                 .Threads = analysis.Threads};
-    // The scores and the word list are counted as the text is read; the
-    // word study and the text report's sentences (hardest first) need the
-    // whole text, the JSON sentences read it again.
-    analysis.StandardKeepsText = studyWords || (options.Sentences && options.Format == TOutputFormat::Text);
+    // The scores and the word list are counted as the text is read, and
+    // the sentences measured as it is read again; the word study needs the
+    // whole text.
+    analysis.StandardKeepsText = studyWords;
     // The text is kept only for the occurrence search, which reads it again.
     const TScratch scratch = options.OccurrenceWord ? TScratch::Memory : TScratch::None;
     uint64_t size = 0;

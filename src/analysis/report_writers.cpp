@@ -167,6 +167,9 @@ int64_t OccurrenceLimit(const std::string& wordsAtoZ, const std::string& word) {
 
 void AppendTextReport(std::string& out, const TFileReport& report) {
     const TAnalysis& a = report.Analysis;
+    auto drain = [&] {
+        if (report.Drain && *report.Drain) (*report.Drain)(out);
+    };
     AppendForTerminal(out, StatisticsText(a.Stats));
     out += "\n\n";
     AppendForTerminal(out, ReadabilityText(a.Stats));
@@ -190,8 +193,17 @@ void AppendTextReport(std::string& out, const TFileReport& report) {
     }
     if (report.Standard) {
         const TReportOptions& o = report.Options;
+        drain();
         if (o.Scores) out += "\n" + ScoresText(*report.Standard);
-        if (o.Sentences) out += "\n" + SentencesAboveText(*report.Standard, o.Target);
+        if (o.Sentences) {
+            // The file is read again when the sentences were not kept.
+            TSentencesAbove above(o.Target);
+            a.ForEachStandardSentence(
+                [&](const TTextBlock& block, const TStandardSentence& s) { above.Add(block.Text, s); });
+            out += "\n";
+            above.AppendTo(out, report.Drain);
+            drain();
+        }
         if (o.Words) out += "\n" + WordsText(*report.Standard, o.WithoutStopWords);
     }
     if (report.Study && report.Options.ConcordanceQuery)

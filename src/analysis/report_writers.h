@@ -23,8 +23,7 @@ struct TFileReport {
     const TStandardAnalysis* Standard = nullptr;
     // With --concordance or --phrases: what they found.
     const TWordStudy* Study = nullptr;
-    // Given the report so far, now and then, to write it away and empty it
-    // (the JSON report only).
+    // Given the report so far, now and then, to write it away and empty it.
     const TReportDrain* Drain = nullptr;
 };
 

@@ -37,15 +37,23 @@ bool HoldsSentences(const TTextBlock& block) {
     return false;
 }
 
+// A word met by a pass.
+struct TKnownWord {
+    int Syllables = 0;
+    int64_t Count = 0;  // with WantWordCounts
+};
+
+using TWordTable = std::unordered_map<std::string, TKnownWord>;
+
 // What a pass over the blocks keeps besides the sentences.
 struct TPass {
     TLanguage Language = TLanguage::English;
     const TStandardOptions& Options;
     std::vector<TMarkWord> SentenceWords;  // of the sentence being measured, for its marks
-    std::unordered_map<std::string, TWordFrequency> Counts;
-    // The syllables of each word met so far: a text repeats its words, and
-    // counting them is most of the pass.
-    std::unordered_map<std::string, int> Syllables;
+    // Each word met so far, folded: its syllables (a text repeats its
+    // words, and counting them is most of the pass) and, with
+    // WantWordCounts, its count.
+    TWordTable Words;
 };
 
 // Adds the words of text before end to sentence, words being the words of
@@ -57,14 +65,10 @@ size_t MeasureWords(std::string_view text, const std::vector<TWordSpan>& words, 
     for (; k < words.size() && words[k].Begin < end; ++k) {
         const std::string_view word = text.substr(words[k].Begin, words[k].End - words[k].Begin);
         std::string folded = FoldWord(word);
-        const auto [known, fresh] = pass.Syllables.try_emplace(folded, 0);
-        if (fresh) known->second = WordSyllables(folded, pass.Language);
-        const int syllables = known->second;
-        if (pass.Options.WantWordCounts) {
-            TWordFrequency& count = pass.Counts[folded];
-            ++count.Count;
-            count.Syllables = syllables;
-        }
+        const auto [known, fresh] = pass.Words.try_emplace(folded);
+        if (fresh) known->second.Syllables = WordSyllables(folded, pass.Language);
+        const int syllables = known->second.Syllables;
+        if (pass.Options.WantWordCounts) ++known->second.Count;
         if (marks) pass.SentenceWords.push_back({words[k].Begin, words[k].End, std::move(folded), syllables});
         ++sentence.Words;
         sentence.Syllables += syllables;
@@ -84,13 +88,11 @@ TBand BandOf(const TStandardSentence& s, double target) {
 }
 
 // The word list from the counts, by count then word.
-std::vector<TWordFrequency> SortedCounts(std::unordered_map<std::string, TWordFrequency>& counts) {
+std::vector<TWordFrequency> SortedCounts(TWordTable& counts) {
     std::vector<TWordFrequency> list;
     list.reserve(counts.size());
-    for (auto& [word, count] : counts) {
-        count.Word = word;
-        list.push_back(std::move(count));
-    }
+    for (auto& [word, known] : counts)
+        if (known.Count > 0) list.push_back({word, known.Count, known.Syllables});
     std::sort(list.begin(), list.end(), [](const TWordFrequency& a, const TWordFrequency& b) {
         return a.Count != b.Count ? a.Count > b.Count : a.Word < b.Word;
     });
@@ -193,7 +195,7 @@ struct TTotals {
 struct TPart {
     std::vector<TStandardSentence> Sentences;
     TTotals Totals;
-    std::unordered_map<std::string, TWordFrequency> Counts;
+    TWordTable Counts;
 };
 
 // Measures blocks one after another into a part, with the syllables of
@@ -203,15 +205,15 @@ class TBlockMeasurer {
     TBlockMeasurer(TLanguage language, const TStandardOptions& options)
         : language_(language),
           options_(options),
-          pass_{.Language = language, .Options = options, .SentenceWords = {}, .Counts = {}, .Syllables = {}} {}
+          pass_{.Language = language, .Options = options, .SentenceWords = {}, .Words = {}} {}
 
     // The sentences of the block, which has index b, into Part.
     void Measure(const TTextBlock& block, uint32_t b, bool keepSentences);
 
     // The part measured so far, with its word counts.
     TPart Take() {
-        Part.Counts = std::move(pass_.Counts);
-        pass_.Counts.clear();
+        Part.Counts = std::move(pass_.Words);
+        pass_.Words.clear();
         return std::move(Part);
     }
 
@@ -291,12 +293,12 @@ std::vector<size_t> PartBounds(const TStructuredText& text, unsigned threads) {
     return bounds;
 }
 
-void MergeCounts(std::unordered_map<std::string, TWordFrequency>& into,
-                 const std::unordered_map<std::string, TWordFrequency>& from) {
-    for (const auto& [word, count] : from) {
-        TWordFrequency& sum = into[word];
-        sum.Count += count.Count;
-        sum.Syllables = count.Syllables;
+void MergeCounts(TWordTable& into, const TWordTable& from) {
+    for (const auto& [word, known] : from) {
+        if (known.Count == 0) continue;
+        TKnownWord& sum = into[word];
+        sum.Count += known.Count;
+        sum.Syllables = known.Syllables;
     }
 }
 
@@ -358,7 +360,7 @@ TStandardAnalysis AnalyseStandard(TStructuredText text, const TStandardOptions& 
         parts[0] = MeasureBlocks(analysis.Text, bounds[0], bounds[1], analysis.Language, options);
     }
     TTotals totals;
-    std::unordered_map<std::string, TWordFrequency> counts = std::move(parts[0].Counts);
+    TWordTable counts = std::move(parts[0].Counts);
     for (size_t k = 0; k < parts.size(); ++k) {
         totals.Add(parts[k].Totals);
         if (analysis.Sentences.empty()) {

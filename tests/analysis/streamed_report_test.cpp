@@ -88,10 +88,8 @@ std::vector<TMode> Modes() {
                                                  o.WithoutStopWords = true;
                                              })},
         {"--words", with(TOutputFormat::Text, [](TReportOptions& o) { o.Words = true; })},
-        {"--json --scores --sentences --words", with(TOutputFormat::Json,
-                                                     [](TReportOptions& o) {
-                                                         o.Scores = o.Sentences = o.Words = true;
-                                                     })},
+        {"--json --scores --sentences --words",
+         with(TOutputFormat::Json, [](TReportOptions& o) { o.Scores = o.Sentences = o.Words = true; })},
         {"--json --sentences --language de", with(TOutputFormat::Json,
                                                   [](TReportOptions& o) {
                                                       o.Sentences = true;

@@ -14,8 +14,8 @@ TEST(Utf8Check, PiecesCutAnywhereJudgedAsTheWholeText) {
     const std::string texts[] = {
         "plain ASCII",
         "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",  // two, three and four bytes
-        "caf\xE9 au lait",                                   // Windows-1252
-        "cut short \xE2\x82",                                // a character without its end
+        "caf\xE9 au lait",                                  // Windows-1252
+        "cut short \xE2\x82",                               // a character without its end
         "\x80 a lone continuation byte",
         "\xF0\x9F\x98\x80\x80 one continuation byte too many",
         "\xC0\xAF overlong",

@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "base/encoding.h"
 #include "base/errors.h"
 #include "base/file_io.h"
 #include "base/paths.h"
@@ -131,6 +132,7 @@ struct TAnalysis::TScanPlan {
     // The standard analysis is made as the text is read, from blocks that
     // are not kept (with TTextSource::PlainInPieces).
     bool StreamStandard = false;
+    bool OccurrencesInFile = false;  // the occurrence search reads the file again
     TDocumentRoute Route = TDocumentRoute::Plain;
     TTextSource Source = TTextSource::Plain;
 };
@@ -178,6 +180,8 @@ TAnalysis::TScanPlan TAnalysis::PlanScan(const std::string& name, const std::str
     plan.Sentences = WantSentences && buildLists && scratch != TScratch::None;
     plan.Structured = WantStructured || (WantStandard && buildLists);
     plan.StreamStandard = WantStandard && buildLists && !WantStructured && !StandardKeepsText;
+    const bool fileAgain = scratch == TScratch::FileAgain;
+    if (fileAgain) plan.Scratch = TScratch::Memory;
     if (IsReaderRoute(plan.Route)) {
         plan.Source = TTextSource::Reader;
     } else if (plan.Ext == ".rtf") {
@@ -194,6 +198,10 @@ TAnalysis::TScanPlan TAnalysis::PlanScan(const std::string& name, const std::str
         // is read first, so that their pass can run beside the word
         // counting.
         plan.Source = TTextSource::PlainInPieces;
+        if (fileAgain) {
+            plan.Scratch = TScratch::None;
+            plan.OccurrencesInFile = true;
+        }
     }
     return plan;
 }
@@ -369,6 +377,7 @@ void TAnalysis::Commit(const TScanPlan& plan, TExtracted& found) {
 // of the next scan.
 void TAnalysis::KeepText(const TScanPlan& plan, TExtracted& found) {
     scratch_ = plan.Scratch;
+    occurrencesInFile_ = plan.OccurrencesInFile;
     keptPieces_.swap(found.Pieces);
     TLargeText().swap(found.Pieces);
     if (plan.Source == TTextSource::PlainInPieces) {
@@ -420,6 +429,24 @@ void TAnalysis::BuildWordLists() {
     if (DocText.empty()) DocText.swap(text);
 }
 
+void TAnalysis::ForEachOccurrence(const std::function<void(std::string_view blocks)>& each) const {
+    if (!occurrencesInFile_) {
+        if (!OccurrenceText.empty()) each(OccurrenceText);
+        return;
+    }
+    // The lines as the scan read them, which TScratch::Memory would have kept.
+    TOccurrenceStream search(occurrenceWord_, occurrenceLimit_, each);
+    TReadFile(DocPath).ReadPieces(0, UINT64_MAX, [&](std::string_view lines) { search.AddLines(lines); });
+}
+
+bool TAnalysis::OccurrencesAreUtf8() const {
+    if (DocIsAnsi) return false;
+    if (!occurrencesInFile_) return IsValidUtf8(OccurrenceText);
+    bool utf8 = true;
+    ForEachOccurrence([&](std::string_view blocks) { utf8 = utf8 && IsValidUtf8(blocks); });
+    return utf8;
+}
+
 void TAnalysis::ForEachStandardSentence(
     const std::function<void(const TTextBlock&, const TStandardSentence&)>& each) const {
     if (!Standard) return;
@@ -440,6 +467,12 @@ void TAnalysis::ForEachStandardSentence(
 
 bool TAnalysis::FindOccurrences(const std::string& word, int64_t limit, const std::function<bool()>& keepGoing) {
     OccurrenceText.clear();
+    if (occurrencesInFile_) {
+        // Found as they are written (ForEachOccurrence).
+        occurrenceWord_ = word;
+        occurrenceLimit_ = limit;
+        return true;
+    }
     if (scratch_ == TScratch::None) return true;
     if (scratch_ == TScratch::Memory) {
         bool cancelled = false;

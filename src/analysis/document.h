@@ -52,6 +52,11 @@ enum class TScratch {
     // then read in pieces and never held in memory as a whole. (With
     // TScratch::Memory it is read in pieces too, and kept as they come.)
     None,
+    // For the occurrence search of the command line: a plain text file read
+    // in pieces is kept nowhere, as with None, and the search reads the
+    // file again (see ForEachOccurrence); any other document's text is kept
+    // in memory, as with Memory.
+    FileAgain,
 };
 
 class TAnalysis {
@@ -111,6 +116,15 @@ class TAnalysis {
     // file is read again, in pieces, and its sentences measured as they
     // come. Throws what reading the file throws.
     void ForEachStandardSentence(const std::function<void(const TTextBlock&, const TStandardSentence&)>& each) const;
+
+    // The occurrence blocks of the last FindOccurrences in pieces of whole
+    // blocks: OccurrenceText, or, after a scan with TScratch::FileAgain that
+    // kept no text, the blocks found again in the file as they come (then
+    // OccurrenceText stays empty). Throws what reading the file throws.
+    void ForEachOccurrence(const std::function<void(std::string_view blocks)>& each) const;
+    // Whether those blocks are valid UTF-8 as a whole, read so unless the
+    // document's text is Windows-1252 (DocIsAnsi).
+    bool OccurrencesAreUtf8() const;
 
     // AppDir + "rawdoc.txt".
     std::string RawDocPath() const;
@@ -186,6 +200,11 @@ class TAnalysis {
     // The standard analysis that the last scan made as it read the text.
     std::optional<TStandardAnalysis> streamedStandard_;
     bool streamedAnsi_ = false;  // its text was read as Windows-1252
+    // The last scan read a plain text file in pieces for TScratch::FileAgain:
+    // the occurrence search reads it again, for this word and limit.
+    bool occurrencesInFile_ = false;
+    std::string occurrenceWord_;
+    int64_t occurrenceLimit_ = 0;
 };
 
 }  // namespace veltrana

@@ -37,8 +37,11 @@ uint64_t AppendDocumentReport(std::string& out, TAnalysis& analysis, const TDocu
     // the sentences measured as it is read again; the word study needs the
     // whole text.
     analysis.StandardKeepsText = studyWords;
-    // The text is kept only for the occurrence search, which reads it again.
-    const TScratch scratch = options.OccurrenceWord ? TScratch::Memory : TScratch::None;
+    // The text is kept only for the occurrence search, which reads it again
+    // (a plain text file is read again rather than kept).
+    const TScratch scratch = !options.OccurrenceWord ? TScratch::None
+                             : source.Bytes          ? TScratch::Memory
+                                                     : TScratch::FileAgain;
     uint64_t size = 0;
     if (source.Bytes) {
         size = source.Bytes->size();

@@ -26,6 +26,10 @@ class TJsonWriter {
     // The key of the next value in the current object.
     void Key(std::string_view key);
     void String(std::string_view utf8);
+    // A string written in pieces, each of whole characters.
+    void BeginString();
+    void StringPiece(std::string_view utf8);
+    void EndString();
     // An array of the lines of text as strings; a line ends at CR LF, a
     // lone CR or a lone LF, and a last line needs no break.
     void LinesArray(std::string_view utf8);
@@ -44,6 +48,7 @@ class TJsonWriter {
   private:
     void BeforeValue();
     void Escaped(std::string_view utf8);
+    void EscapedRun(std::string_view utf8);
     void AppendEscape(char c);
 
     std::string own_;

@@ -62,14 +62,12 @@ void ForEachListedWord(std::string_view list, F f) {
 
 // The key "occurrenceLines": each block of the occurrence text ("Line N:",
 // the rest of the line from the occurrence, a blank line) as its line number
-// and text, decoded as the "occurrences" text is.
-void WriteOccurrenceLines(TJsonWriter& json, std::string_view blocks, bool isAnsi) {
+// and text, decoded as the "occurrences" text is (as UTF-8 or not).
+// The entries of "occurrenceLines" for some whole blocks.
+void WriteOccurrenceBlocks(TJsonWriter& json, std::string_view blocks, bool utf8) {
     constexpr std::string_view kLinePrefix = "Line ";
     constexpr std::string_view kNumberEnd = ":\r\n";
     constexpr std::string_view kBlockEnd = "\r\n\r\n";
-    const bool utf8 = !isAnsi && IsValidUtf8(blocks);
-    json.Key("occurrenceLines");
-    json.BeginArray();
     size_t at = 0;
     while (blocks.substr(at).starts_with(kLinePrefix)) {
         const size_t numberEnd = blocks.find(kNumberEnd, at);
@@ -88,6 +86,12 @@ void WriteOccurrenceLines(TJsonWriter& json, std::string_view blocks, bool isAns
         json.EndObject();
         at = textEnd + kBlockEnd.size();
     }
+}
+
+void WriteOccurrenceLines(TJsonWriter& json, const TAnalysis& analysis, bool utf8) {
+    json.Key("occurrenceLines");
+    json.BeginArray();
+    analysis.ForEachOccurrence([&](std::string_view blocks) { WriteOccurrenceBlocks(json, blocks, utf8); });
     json.EndArray();
 }
 
@@ -189,7 +193,14 @@ void AppendTextReport(std::string& out, const TFileReport& report) {
         out += "\nOccurrences of \"";
         AppendForTerminal(out, *report.Options.OccurrenceWord);
         out += "\"\n";
-        AppendForTerminal(out, a.OccurrenceText, a.DocIsAnsi);
+        drain();
+        // The blocks may be found again as they are written: each piece is
+        // decoded as the whole text would be.
+        const bool ansi = !a.OccurrencesAreUtf8();
+        a.ForEachOccurrence([&](std::string_view blocks) {
+            AppendForTerminal(out, blocks, ansi);
+            if (out.size() >= TJsonWriter::kDrainBytes) drain();
+        });
     }
     if (report.Standard) {
         const TReportOptions& o = report.Options;
@@ -272,9 +283,15 @@ void AppendJsonReport(std::string& out, const TFileReport& report) {
     }
     json.EndArray();
     if (report.Options.OccurrenceWord) {
+        // The blocks may be found again as they are written, twice: each
+        // piece is decoded as the whole text would be.
+        const bool utf8 = a.OccurrencesAreUtf8();
         json.Key("occurrences");
-        json.String(DisplayTextUtf8(a.OccurrenceText, a.DocIsAnsi));
-        WriteOccurrenceLines(json, a.OccurrenceText, a.DocIsAnsi);
+        json.BeginString();
+        a.ForEachOccurrence(
+            [&](std::string_view blocks) { json.StringPiece(utf8 ? std::string(blocks) : Cp1252ToUtf8(blocks)); });
+        json.EndString();
+        WriteOccurrenceLines(json, a, utf8);
     }
     if (report.Standard) {
         const TReportOptions& o = report.Options;

@@ -1,6 +1,7 @@
 // A plain text file read in pieces (its standard analysis counted, its
-// sentences measured and its structured text written as they come) gives
-// byte for byte the reports of the same text read whole, in every mode.
+// sentences measured, its occurrences found and its structured text written
+// as they come) gives byte for byte the reports of the same text read
+// whole, in every mode.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -55,7 +56,7 @@ std::string AwkwardText(bool ansi) {
     text += "He met Mr. Smith at noon.\r\n";  // a sentence cut at its abbreviation
     fillTo(4 * kPiece - 2);
     text += ".\r\n\r\n\r\nLast words\r\n";  // a blank line cut
-    if (ansi) text += "na\xEFve.\r\n";
+    if (ansi) text += "So the na\xEFve one went.\r\n";
     for (int tail = 0; tail < 20; ++tail) paragraph(k++);
     return text;
 }
@@ -90,6 +91,12 @@ std::vector<TMode> Modes() {
         {"--words", with(TOutputFormat::Text, [](TReportOptions& o) { o.Words = true; })},
         {"--json --scores --sentences --words",
          with(TOutputFormat::Json, [](TReportOptions& o) { o.Scores = o.Sentences = o.Words = true; })},
+        {"--json --occurrences the", with(TOutputFormat::Json, [](TReportOptions& o) { o.OccurrenceWord = "the"; })},
+        {"--occurrences caf\xC3\xA9 --scores", with(TOutputFormat::Text,
+                                                    [](TReportOptions& o) {
+                                                        o.OccurrenceWord = "caf\xC3\xA9";
+                                                        o.Scores = true;
+                                                    })},
         {"--json --sentences --language de", with(TOutputFormat::Json,
                                                   [](TReportOptions& o) {
                                                       o.Sentences = true;
@@ -122,8 +129,13 @@ TEST(StreamedReport, EqualsTheReportOfTheWholeText) {
                     report.clear();
                 });
                 EXPECT_EQ(drained + rest, expected);
-                ASSERT_TRUE(streamed.Standard);
-                EXPECT_FALSE(streamed.Standard->HasText) << "the file was not read in pieces";
+                if (mode.Options.OccurrenceWord) {
+                    EXPECT_EQ(streamed.OccurrenceText, "") << "the text was kept for the search";
+                    EXPECT_NE(expected.find("Line "), std::string::npos);
+                } else {
+                    ASSERT_TRUE(streamed.Standard);
+                    EXPECT_FALSE(streamed.Standard->HasText) << "the file was not read in pieces";
+                }
             }
         }
     }

@@ -149,8 +149,9 @@ TEST(Program, ModesThatStreamWorkOnATextLargerThanTheirMemory) {
     text.clear();
     text.shrink_to_fit();
     const std::vector<std::vector<std::string>> modes = {
-        {"--json", "--scores"}, {"--scores"}, {"--json", "--sentences"}, {"--sentences", "--target", "30"},
-        {"--json", "--words"},  {"--text"},   {"--text", "--json"},
+        {"--json", "--scores"},   {"--scores"}, {"--json", "--sentences"}, {"--sentences", "--target", "30"},
+        {"--json", "--words"},    {"--text"},   {"--text", "--json"},      {"--json", "--occurrences", "Smith"},
+        {"--occurrences", "the"},
     };
     for (const std::vector<std::string>& mode : modes) {
         std::string name;

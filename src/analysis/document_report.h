@@ -50,7 +50,9 @@ struct TDocumentSource {
 // header); gives the document's size in bytes. Only a regular file is
 // opened: a missing file, a folder, a FIFO or a device gives EFOpenError
 // without blocking. Throws the errors of TAnalysis::RunScan; out is then
-// unchanged. drain, when given, is given the report (JSON, or text) in
+// unchanged. A plain text file is read again for the sentences and the
+// occurrences while the report is written: what that throws leaves part of
+// the report in out (and in drain). drain, when given, is given the report (JSON, or text) in
 // pieces as it is written (the rest stays in out), so that it need not be
 // held whole.
 uint64_t AppendDocumentReport(std::string& out, TAnalysis& analysis, const TDocumentSource& source,

@@ -141,13 +141,21 @@ bool TPlainStructureStream::Add(std::string_view piece) {
     if (skipLineFeed_ && !piece.empty() && piece.front() == '\n') piece.remove_prefix(1);
     if (!piece.empty()) skipLineFeed_ = false;
     while (!piece.empty()) {
-        const size_t end = piece.find_first_of("\r\n");
-        if (end == std::string_view::npos) {
+        // (find_first_of looks each byte up in its set, a call a byte.)
+        size_t end = 0;
+        while (end < piece.size() && piece[end] != '\r' && piece[end] != '\n') ++end;
+        if (end == piece.size()) {
             line_.append(piece);
             return true;
         }
-        line_.append(piece.substr(0, end));
-        if (!EndLine()) return false;
+        // A line within the piece needs no copy of its own.
+        if (line_.empty()) {
+            if (!EndLine(piece.substr(0, end))) return false;
+        } else {
+            line_.append(piece.substr(0, end));
+            if (!EndLine(line_)) return false;
+        }
+        line_.clear();
         size_t next = end + 1;
         if (piece[end] == '\r') {
             if (next == piece.size()) {
@@ -163,14 +171,14 @@ bool TPlainStructureStream::Add(std::string_view piece) {
 
 bool TPlainStructureStream::Finish() {
     if (failed_) return false;
-    if (!line_.empty() && !EndLine()) return false;
+    if (!line_.empty() && !EndLine(line_)) return false;
+    line_.clear();
     EndParagraph(false);
     return true;
 }
 
 // The line read ends: a blank one ends the paragraph, any other goes into it.
-bool TPlainStructureStream::EndLine() {
-    std::string_view line = line_;
+bool TPlainStructureStream::EndLine(std::string_view line) {
     std::string decoded;
     if (ansi_) {
         decoded = Cp1252ToUtf8(line);
@@ -187,7 +195,6 @@ bool TPlainStructureStream::EndLine() {
         lines_.emplace_back(paragraph_.size(), line.size());
         paragraph_.append(line);
     }
-    line_.clear();
     return true;
 }
 

@@ -37,7 +37,7 @@ class TPlainStructureStream {
     bool Finish();
 
   private:
-    bool EndLine();
+    bool EndLine(std::string_view line);
     void EndParagraph(bool blankAfter);
 
     TBlockBuilder& blocks_;

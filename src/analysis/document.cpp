@@ -84,7 +84,9 @@ void TAnalysis::AnalyseStandardText() {
     streamed.swap(streamedStandard_);
     if (!WantStandard) return;
     if (streamed) {
+        // Made as the text was read: no structured text was kept.
         Standard = std::move(streamed);
+        Structured.reset();
         return;
     }
     // The scan kept the structured text from its reading of the document.

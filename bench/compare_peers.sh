@@ -3,7 +3,8 @@
 # and prints the ratios: `wc -w`, GNU `style` (Debian's diction package) and
 # the word-count pipeline `tr | sort | uniq -c | sort -rn`; veltrana-cli's
 # peak memory against the document's size; the same for the standard
-# analysis (--json --scores); a batch of 1,000 small documents through -r
+# analysis (--json --scores) and of every other mode, on the novel and on a
+# 200 MB text; a batch of 1,000 small documents through -r
 # against `wc -w` over the same files, and -j 2 against -j 1; 1,000 small
 # .docx documents against the same texts as .txt; the default
 # thread count against -j 1 (and `wc -w`) on texts of 1, 3, 4.2, 8, 20 and
@@ -32,9 +33,11 @@
 #
 # Uses build-release/bin/veltrana-cli (built here in Release mode when
 # missing) unless VELTRANA_CLI names another one. BATCH=0 skips the batch,
-# SIZES=0 the texts of many sizes (SIZES="1 20" chooses them, in MB), and
+# SIZES=0 the texts of many sizes (SIZES="1 20" chooses them, in MB),
 # DOCX=0 the batch of 1,000 small .docx documents (read in the readers'
-# sandbox; VELTRANA_CLI_BASE names another build to compare), and
+# sandbox; VELTRANA_CLI_BASE names another build to compare),
+# MODES_MB=0 the peak memory of every mode (on the novel and a text of
+# MODES_MB MB, 200 unless given), and
 # WINDOW=0 the window start, which runs bench/window_start.py on an X
 # server of its own (tools/on_x11.sh) with build/bin/veltrana or
 # VELTRANA_WINDOW; SENTENCES=0 the sentences view, which runs
@@ -53,14 +56,16 @@ novel=${VELTRANA_NOVEL:-../shared/corpus/text/big_1.9MB.txt}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-python3 - "$cli" "$novel" "$work" "${RUNS:-11}" "${BATCH:-1}" "${SIZES:-1 3 4.2 8 20 200}" "${CALLGRIND:-0}" "${DOCX:-1}" "$@" <<'PY'
+python3 - "$cli" "$novel" "$work" "${RUNS:-11}" "${BATCH:-1}" "${SIZES:-1 3 4.2 8 20 200}" "${CALLGRIND:-0}" \
+    "${DOCX:-1}" "${MODES_MB:-200}" "$@" <<'PY'
 import os, shutil, statistics, subprocess, sys, time
 
 cli, novel, work, runs, batch = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5] != "0"
 sizes = [] if sys.argv[6] == "0" else sys.argv[6].split()
 callgrind = sys.argv[7] == "1"
 docx_batch = sys.argv[8] != "0"
-files = sys.argv[9:]
+modes_mb = None if sys.argv[9] == "0" else sys.argv[9]
+files = sys.argv[10:]
 cli = os.path.abspath(cli)
 env = dict(os.environ, LC_ALL="C")
 
@@ -216,6 +221,39 @@ for path in files:
             (os.path.basename(path)[:21] + " " + label), median["scores"] * 1e3, paired["scores"] / paired["wc"],
             ", peak %s x the size" % ratio(scores_peak, size_kib) if label == "wall" and scores_peak else ""))
 
+if modes_mb:
+    # Every mode's peak memory against the document's size, on the novel and
+    # on a text of MODES_MB MB made from it; "over" leaves out what the
+    # program takes for a document of one line (its code, tables and
+    # threads), which the novel is not much larger than.
+    tiny = os.path.join(work, "tiny.txt")
+    with open(tiny, "w") as out:
+        out.write("One short line.\n")
+    big = os.path.join(work, "text_%sMB.txt" % modes_mb)
+    text = open(novel, "rb").read()
+    with open(big, "wb") as out:
+        left = int(float(modes_mb) * 1e6)
+        while left > 0:
+            out.write(text[:left])
+            left -= len(text)
+    modes = [["--json"], ["--json", "--scores"], ["--scores"], ["--csv", "--scores"], ["--json", "--sentences"],
+             ["--sentences"], ["--json", "--words"], ["--words"], ["--json", "--occurrences", "the"],
+             ["--occurrences", "the"], ["--text"], ["--text", "--json"]]
+    docs = [novel, big]
+    print("peak memory of every mode (MB; x the document's size; over: x the size, less the peak for one line):")
+    print("  %-28s" % "mode" + "".join("  %-30s" % os.path.basename(d)[:30] for d in docs))
+    for mode in modes:
+        base = peak_rss_kib([cli] + mode + [tiny])
+        cells = []
+        for doc in docs:
+            peak = peak_rss_kib([cli] + mode + [doc])
+            size_kib = os.path.getsize(doc) / 1024
+            cells.append("%7.1f MB %6sx over %6sx" % (peak / 1024, ratio(peak, size_kib),
+                                                       ratio(max(peak - base, 0), size_kib)))
+        print("  %-28s" % " ".join(mode) + "".join("  %-30s" % c for c in cells))
+    os.remove(big)
+
+
 def instructions(argv):
     """The instructions that argv runs, as callgrind counts them."""
     out = os.path.join(work, "callgrind.out")
@@ -331,6 +369,7 @@ if sizes:
 
 print("Ratios are medians over the rounds of the two programs' times in the same round.")
 print("Targets: vel/wc at most 1.2 for one file and 1.0 for the batch, style/vel at least 15, peak/size under 4,")
+print("--scores at most 2.5 x wc -w, every mode's peak under 3 x the document and under 100 MB for 200 MB,")
 print("batch -j2/-j1 at least 1.7 (on an idle machine), def/j1 at most 1.0 at every size.")
 PY
 

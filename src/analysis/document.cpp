@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <future>
+#include <memory>
 #include <new>
 
+#include "base/encoding.h"
 #include "base/errors.h"
 #include "base/file_io.h"
 #include "base/paths.h"
@@ -78,7 +80,15 @@ void TAnalysis::RunScanBytes(std::string bytes, const std::string& name, const s
 
 void TAnalysis::AnalyseStandardText() {
     Standard.reset();
+    std::optional<TStandardAnalysis> streamed;
+    streamed.swap(streamedStandard_);
     if (!WantStandard) return;
+    if (streamed) {
+        // Made as the text was read: no structured text was kept.
+        Standard = std::move(streamed);
+        Structured.reset();
+        return;
+    }
     // The scan kept the structured text from its reading of the document.
     Standard = AnalyseStandard(Structured ? *Structured : TStructuredText{}, StandardOptions);
     if (!WantStructured) Structured.reset();
@@ -121,6 +131,10 @@ struct TAnalysis::TScanPlan {
     bool BuildLists = false;
     bool Sentences = false;   // the sentence pass runs beside the word lists
     bool Structured = false;  // the structured text is kept
+    // The standard analysis is made as the text is read, from blocks that
+    // are not kept (with TTextSource::PlainInPieces).
+    bool StreamStandard = false;
+    bool OccurrencesInFile = false;  // the occurrence search reads the file again
     TDocumentRoute Route = TDocumentRoute::Plain;
     TTextSource Source = TTextSource::Plain;
 };
@@ -133,10 +147,12 @@ struct TAnalysis::TExtracted {
     TLargeText Pieces;                // the text kept as the pieces came
     std::optional<TWordCount> Words;  // the words counted as the pieces came
     TStatistics Stats;
-    bool Ansi = false;           // Windows-1252 as a reader wrote it
-    bool TooLarge = false;       // longer than kMaxWordListText
-    bool Empty = false;          // no text at all: nothing to count
-    TStructuredText Structured;  // its warnings always, its blocks when the plan keeps them
+    bool Ansi = false;                          // Windows-1252 as a reader wrote it
+    bool TooLarge = false;                      // longer than kMaxWordListText
+    bool Empty = false;                         // no text at all: nothing to count
+    TStructuredText Structured;                 // its warnings always, its blocks when the plan keeps them
+    std::optional<TStandardAnalysis> Standard;  // made as the text was read
+    bool StandardAnsi = false;                  // from its text read as Windows-1252
 };
 
 void TAnalysis::ScanUnguarded(const std::string& name, const std::string& ext, std::string* bytes, TScratch scratch,
@@ -165,6 +181,9 @@ TAnalysis::TScanPlan TAnalysis::PlanScan(const std::string& name, const std::str
     if (plan.Route == TDocumentRoute::Locked) throw ELockedDocument(name);
     plan.Sentences = WantSentences && buildLists && scratch != TScratch::None;
     plan.Structured = WantStructured || (WantStandard && buildLists);
+    plan.StreamStandard = WantStandard && buildLists && !WantStructured && !StandardKeepsText;
+    const bool fileAgain = scratch == TScratch::FileAgain;
+    if (fileAgain) plan.Scratch = TScratch::Memory;
     if (IsReaderRoute(plan.Route)) {
         plan.Source = TTextSource::Reader;
     } else if (plan.Ext == ".rtf") {
@@ -173,11 +192,18 @@ TAnalysis::TScanPlan TAnalysis::PlanScan(const std::string& name, const std::str
         plan.Source = TTextSource::RtfExtension;
     } else if (plan.Route == TDocumentRoute::Html) {
         plan.Source = TTextSource::Html;
-    } else if (file && buildLists && scratch != TScratch::File && !plan.Sentences && !plan.Structured) {
+    } else if (file && buildLists && scratch != TScratch::File && !plan.Sentences &&
+               (!plan.Structured || plan.StreamStandard)) {
         // A plain text file is counted as it is read, and kept, when asked
-        // for, as it comes. When the sentences are wanted the whole text is
-        // read first, so that their pass can run beside the word counting.
+        // for, as it comes; so is its standard analysis made when only its
+        // numbers are wanted. When the sentences are wanted the whole text
+        // is read first, so that their pass can run beside the word
+        // counting.
         plan.Source = TTextSource::PlainInPieces;
+        if (fileAgain) {
+            plan.Scratch = TScratch::None;
+            plan.OccurrencesInFile = true;
+        }
     }
     return plan;
 }
@@ -191,13 +217,48 @@ TAnalysis::TExtracted TAnalysis::Extract(const TScanPlan& plan, std::string work
     return ExtractWhole(plan, std::move(workingMemory));
 }
 
+namespace {
+
+// The standard analysis of a plain text as its pieces come: the blocks of
+// its structure go to the analysis as they end.
+struct TPieceAnalysis {
+    TPieceAnalysis(const TStandardOptions& options, bool ansi) : Standard(options), Structure(Blocks, ansi) {
+        Blocks.SetSink([this](TTextBlock&& block) { Standard.Add(std::move(block)); });
+    }
+
+    TStandardStream Standard;
+    TBlockBuilder Blocks;
+    TPlainStructureStream Structure;
+};
+
+}  // namespace
+
 // The pass over a plain text file read in pieces: the same statistics and
 // word counts as the scan of the whole text, and with TScratch::Memory the
 // same text kept, as rawdoc.txt would hold it.
 TAnalysis::TExtracted TAnalysis::ExtractInPieces(const TScanPlan& plan) const {
     TExtracted found;
+    std::unique_ptr<TPieceAnalysis> standard;
+    bool utf8 = true;
+    std::function<void(std::string_view)> piece;
+    if (plan.StreamStandard) {
+        standard = std::make_unique<TPieceAnalysis>(StandardOptions, false);
+        piece = [&](std::string_view text) { utf8 = utf8 && standard->Structure.Add(text); };
+    }
     TPlainPass pass = PassPlainFile(*plan.File, IsLBSentence, kMaxWordListText - kTail.size(), std::max(1u, Threads),
-                                    plan.Scratch == TScratch::Memory ? &found.Pieces : nullptr);
+                                    plan.Scratch == TScratch::Memory ? &found.Pieces : nullptr, piece);
+    if (standard) {
+        if (!(utf8 && standard->Structure.Finish())) {
+            // Not UTF-8: the text is read again, as Windows-1252 from its
+            // first line.
+            standard.reset();
+            standard = std::make_unique<TPieceAnalysis>(StandardOptions, true);
+            plan.File->ReadPieces(0, UINT64_MAX, [&](std::string_view text) { standard->Structure.Add(text); });
+            standard->Structure.Finish();
+            found.StandardAnsi = true;
+        }
+        found.Standard = standard->Standard.Finish();
+    }
     // The scan's tail and the break of saving.
     if (!found.Pieces.empty()) found.Pieces.append(kTail).append("\r\n");
     found.Empty = pass.TextSize == 0;
@@ -305,6 +366,8 @@ void TAnalysis::Commit(const TScanPlan& plan, TExtracted& found) {
     Structured.reset();
     if (plan.Structured) Structured = std::move(found.Structured);
     Stats = found.Stats;
+    streamedStandard_ = std::move(found.Standard);
+    streamedAnsi_ = found.StandardAnsi;
     if (found.TooLarge) FileTooLarge = true;
     Sentences.reset();
     KeepText(plan, found);
@@ -316,6 +379,7 @@ void TAnalysis::Commit(const TScanPlan& plan, TExtracted& found) {
 // of the next scan.
 void TAnalysis::KeepText(const TScanPlan& plan, TExtracted& found) {
     scratch_ = plan.Scratch;
+    occurrencesInFile_ = plan.OccurrencesInFile;
     keptPieces_.swap(found.Pieces);
     TLargeText().swap(found.Pieces);
     if (plan.Source == TTextSource::PlainInPieces) {
@@ -367,8 +431,50 @@ void TAnalysis::BuildWordLists() {
     if (DocText.empty()) DocText.swap(text);
 }
 
+void TAnalysis::ForEachOccurrence(const std::function<void(std::string_view blocks)>& each) const {
+    if (!occurrencesInFile_) {
+        if (!OccurrenceText.empty()) each(OccurrenceText);
+        return;
+    }
+    // The lines as the scan read them, which TScratch::Memory would have kept.
+    TOccurrenceStream search(occurrenceWord_, occurrenceLimit_, each);
+    TReadFile(DocPath).ReadPieces(0, UINT64_MAX, [&](std::string_view lines) { search.AddLines(lines); });
+}
+
+bool TAnalysis::OccurrencesAreUtf8() const {
+    if (DocIsAnsi) return false;
+    if (!occurrencesInFile_) return IsValidUtf8(OccurrenceText);
+    bool utf8 = true;
+    ForEachOccurrence([&](std::string_view blocks) { utf8 = utf8 && IsValidUtf8(blocks); });
+    return utf8;
+}
+
+void TAnalysis::ForEachStandardSentence(
+    const std::function<void(const TTextBlock&, const TStandardSentence&)>& each) const {
+    if (!Standard) return;
+    if (Standard->HasText) {
+        for (const TStandardSentence& s : Standard->Sentences) each(Standard->Text.Blocks[s.Block], s);
+        return;
+    }
+    // The same pieces, blocks and sentences as the scan's.
+    TReadFile file(DocPath);
+    TSentenceStream sentences(Standard->Language, StandardOptions, each);
+    TBlockBuilder blocks;
+    blocks.SetSink([&](TTextBlock&& block) { sentences.Add(std::move(block)); });
+    TPlainStructureStream structure(blocks, streamedAnsi_);
+    file.ReadPieces(0, UINT64_MAX, [&](std::string_view piece) { structure.Add(piece); });
+    structure.Finish();
+    sentences.Finish();
+}
+
 bool TAnalysis::FindOccurrences(const std::string& word, int64_t limit, const std::function<bool()>& keepGoing) {
     OccurrenceText.clear();
+    if (occurrencesInFile_) {
+        // Found as they are written (ForEachOccurrence).
+        occurrenceWord_ = word;
+        occurrenceLimit_ = limit;
+        return true;
+    }
     if (scratch_ == TScratch::None) return true;
     if (scratch_ == TScratch::Memory) {
         bool cancelled = false;

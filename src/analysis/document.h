@@ -52,6 +52,11 @@ enum class TScratch {
     // then read in pieces and never held in memory as a whole. (With
     // TScratch::Memory it is read in pieces too, and kept as they come.)
     None,
+    // For the occurrence search of the command line: a plain text file read
+    // in pieces is kept nowhere, as with None, and the search reads the
+    // file again (see ForEachOccurrence); any other document's text is kept
+    // in memory, as with Memory.
+    FileAgain,
 };
 
 class TAnalysis {
@@ -82,6 +87,12 @@ class TAnalysis {
     // the document's structured text, with these options.
     bool WantStandard = false;
     TStandardOptions StandardOptions;
+    // Whether that analysis keeps the structured text and its sentences
+    // (the sentences' report, the word study, the window need them). When
+    // it does not, and the structured text is not wanted either, a plain
+    // text file read with TScratch::Memory or TScratch::None is analysed
+    // as it is read (TStandardStream), never held whole.
+    bool StandardKeepsText = true;
     std::optional<TStandardAnalysis> Standard;  // of the last scan that wanted it
 
     std::string DocText;        // working text of the current document; empty after a scan
@@ -98,6 +109,22 @@ class TAnalysis {
     std::string OccurrenceWord;   // the word chosen for the occurrence view
     int64_t OccurrenceCount = 0;  // its count in the word list, the limit of the view
     std::string OccurrenceText;   // the occurrence blocks of the last search
+
+    // Each sentence of Standard (with WantMarks, its marks too) and its
+    // block, in text order. When the scan made Standard as it read a plain
+    // text file (Standard->HasText is false: it keeps no sentences), the
+    // file is read again, in pieces, and its sentences measured as they
+    // come. Throws what reading the file throws.
+    void ForEachStandardSentence(const std::function<void(const TTextBlock&, const TStandardSentence&)>& each) const;
+
+    // The occurrence blocks of the last FindOccurrences in pieces of whole
+    // blocks: OccurrenceText, or, after a scan with TScratch::FileAgain that
+    // kept no text, the blocks found again in the file as they come (then
+    // OccurrenceText stays empty). Throws what reading the file throws.
+    void ForEachOccurrence(const std::function<void(std::string_view blocks)>& each) const;
+    // Whether those blocks are valid UTF-8 as a whole, read so unless the
+    // document's text is Windows-1252 (DocIsAnsi).
+    bool OccurrencesAreUtf8() const;
 
     // AppDir + "rawdoc.txt".
     std::string RawDocPath() const;
@@ -170,6 +197,14 @@ class TAnalysis {
     TScratch scratch_ = TScratch::File;  // where the last scan kept its text
     std::string keptText_;               // that text, as rawdoc.txt would hold it, with TScratch::Memory
     TLargeText keptPieces_;              // or that text as a plain text file's pieces gave it
+    // The standard analysis that the last scan made as it read the text.
+    std::optional<TStandardAnalysis> streamedStandard_;
+    bool streamedAnsi_ = false;  // its text was read as Windows-1252
+    // The last scan read a plain text file in pieces for TScratch::FileAgain:
+    // the occurrence search reads it again, for this word and limit.
+    bool occurrencesInFile_ = false;
+    std::string occurrenceWord_;
+    int64_t occurrenceLimit_ = 0;
 };
 
 }  // namespace veltrana

@@ -24,7 +24,7 @@ TWordStudyOptions WordStudyOptions(const TReportOptions& options) {
 }  // namespace
 
 uint64_t AppendDocumentReport(std::string& out, TAnalysis& analysis, const TDocumentSource& source,
-                              const TReportOptions& options) {
+                              const TReportOptions& options, const TReportDrain& drain) {
     analysis.IsLBSentence = options.IsLBSentence;
     const bool studyWords = options.ConcordanceQuery || options.Phrases;
     analysis.WantStandard = options.Scores || options.Sentences || options.Words || studyWords;
@@ -33,8 +33,15 @@ uint64_t AppendDocumentReport(std::string& out, TAnalysis& analysis, const TDocu
                                 .WantMarks = options.Sentences,
                                 .WantWordCounts = options.Words,
                                 .Threads = analysis.Threads};
-    // The text is kept only for the occurrence search, which reads it again.
-    const TScratch scratch = options.OccurrenceWord ? TScratch::Memory : TScratch::None;
+    // The scores and the word list are counted as the text is read, and
+    // the sentences measured as it is read again; the word study needs the
+    // whole text.
+    analysis.StandardKeepsText = studyWords;
+    // The text is kept only for the occurrence search, which reads it again
+    // (a plain text file is read again rather than kept).
+    const TScratch scratch = !options.OccurrenceWord ? TScratch::None
+                             : source.Bytes          ? TScratch::Memory
+                                                     : TScratch::FileAgain;
     uint64_t size = 0;
     if (source.Bytes) {
         size = source.Bytes->size();
@@ -50,7 +57,7 @@ uint64_t AppendDocumentReport(std::string& out, TAnalysis& analysis, const TDocu
     const TStandardAnalysis* standard = analysis.Standard ? &*analysis.Standard : nullptr;
     std::optional<TWordStudy> study;
     if (studyWords && standard) study = StudyWords(*standard, WordStudyOptions(options));
-    const TFileReport report{source.Name, analysis, options, standard, study ? &*study : nullptr};
+    const TFileReport report{source.Name, analysis, options, standard, study ? &*study : nullptr, &drain};
     switch (options.Format) {
         case TOutputFormat::Text:
             AppendTextReport(out, report);

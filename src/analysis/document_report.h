@@ -4,6 +4,7 @@
 // this one function, so they give the same results for the same options.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,9 @@ struct TReportOptions {
     int64_t MinPhraseCount = kDefaultMinPhraseCount;
 };
 
+// Given a report being made, now and then, to write it away and empty it.
+using TReportDrain = std::function<void(std::string& report)>;
+
 // The document of a report: a file, or bytes held in memory.
 struct TDocumentSource {
     const std::string& Name;       // the path, or what messages call the bytes ("-")
@@ -46,9 +50,13 @@ struct TDocumentSource {
 // header); gives the document's size in bytes. Only a regular file is
 // opened: a missing file, a folder, a FIFO or a device gives EFOpenError
 // without blocking. Throws the errors of TAnalysis::RunScan; out is then
-// unchanged.
+// unchanged. A plain text file is read again for the sentences and the
+// occurrences while the report is written: what that throws leaves part of
+// the report in out (and in drain). drain, when given, is given the report (JSON, or text) in
+// pieces as it is written (the rest stays in out), so that it need not be
+// held whole.
 uint64_t AppendDocumentReport(std::string& out, TAnalysis& analysis, const TDocumentSource& source,
-                              const TReportOptions& options);
+                              const TReportOptions& options, const TReportDrain& drain = {});
 
 // The message of the exception being handled while analysing the document
 // called name, as veltrana-cli prints it after "veltrana-cli: " (UTF-8, no

@@ -11,6 +11,7 @@
 namespace veltrana {
 
 void TJsonWriter::BeforeValue() {
+    if (drain_ && text_.size() >= kDrainBytes) drain_(text_);
     if (needComma_) text_ += ',';
     needComma_ = true;
 }
@@ -124,8 +125,27 @@ void TJsonWriter::AppendEscape(char c) {
     }
 }
 
+void TJsonWriter::BeginString() {
+    BeforeValue();
+    text_ += '"';
+}
+
+void TJsonWriter::StringPiece(std::string_view utf8) {
+    if (drain_ && text_.size() >= kDrainBytes) drain_(text_);
+    EscapedRun(utf8);
+}
+
+void TJsonWriter::EndString() {
+    text_ += '"';
+}
+
 void TJsonWriter::Escaped(std::string_view utf8) {
     text_ += '"';
+    EscapedRun(utf8);
+    text_ += '"';
+}
+
+void TJsonWriter::EscapedRun(std::string_view utf8) {
     const char* p = utf8.data();
     const char* const end = p + utf8.size();
     for (;;) {
@@ -135,7 +155,6 @@ void TJsonWriter::Escaped(std::string_view utf8) {
         AppendEscape(*run);
         p = run + 1;
     }
-    text_ += '"';
 }
 
 void TJsonWriter::LinesArray(std::string_view utf8) {

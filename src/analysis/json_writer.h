@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,10 @@ class TJsonWriter {
     // The key of the next value in the current object.
     void Key(std::string_view key);
     void String(std::string_view utf8);
+    // A string written in pieces, each of whole characters.
+    void BeginString();
+    void StringPiece(std::string_view utf8);
+    void EndString();
     // An array of the lines of text as strings; a line ends at CR LF, a
     // lone CR or a lone LF, and a last line needs no break.
     void LinesArray(std::string_view utf8);
@@ -34,14 +39,22 @@ class TJsonWriter {
 
     const std::string& Text() const { return text_; }
 
+    // Once the text holds at least kDrainBytes, drain is given it before
+    // the next value, to write it away and empty it: a long report then
+    // never waits whole in memory.
+    void SetDrain(std::function<void(std::string&)> drain) { drain_ = std::move(drain); }
+    static constexpr size_t kDrainBytes = 64 * 1024;
+
   private:
     void BeforeValue();
     void Escaped(std::string_view utf8);
+    void EscapedRun(std::string_view utf8);
     void AppendEscape(char c);
 
     std::string own_;
     std::string& text_;
     bool needComma_ = false;
+    std::function<void(std::string&)> drain_;
 };
 
 }  // namespace veltrana

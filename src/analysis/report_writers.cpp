@@ -62,14 +62,12 @@ void ForEachListedWord(std::string_view list, F f) {
 
 // The key "occurrenceLines": each block of the occurrence text ("Line N:",
 // the rest of the line from the occurrence, a blank line) as its line number
-// and text, decoded as the "occurrences" text is.
-void WriteOccurrenceLines(TJsonWriter& json, std::string_view blocks, bool isAnsi) {
+// and text, decoded as the "occurrences" text is (as UTF-8 or not).
+// The entries of "occurrenceLines" for some whole blocks.
+void WriteOccurrenceBlocks(TJsonWriter& json, std::string_view blocks, bool utf8) {
     constexpr std::string_view kLinePrefix = "Line ";
     constexpr std::string_view kNumberEnd = ":\r\n";
     constexpr std::string_view kBlockEnd = "\r\n\r\n";
-    const bool utf8 = !isAnsi && IsValidUtf8(blocks);
-    json.Key("occurrenceLines");
-    json.BeginArray();
     size_t at = 0;
     while (blocks.substr(at).starts_with(kLinePrefix)) {
         const size_t numberEnd = blocks.find(kNumberEnd, at);
@@ -88,6 +86,12 @@ void WriteOccurrenceLines(TJsonWriter& json, std::string_view blocks, bool isAns
         json.EndObject();
         at = textEnd + kBlockEnd.size();
     }
+}
+
+void WriteOccurrenceLines(TJsonWriter& json, const TAnalysis& analysis, bool utf8) {
+    json.Key("occurrenceLines");
+    json.BeginArray();
+    analysis.ForEachOccurrence([&](std::string_view blocks) { WriteOccurrenceBlocks(json, blocks, utf8); });
     json.EndArray();
 }
 
@@ -167,6 +171,9 @@ int64_t OccurrenceLimit(const std::string& wordsAtoZ, const std::string& word) {
 
 void AppendTextReport(std::string& out, const TFileReport& report) {
     const TAnalysis& a = report.Analysis;
+    auto drain = [&] {
+        if (report.Drain && *report.Drain) (*report.Drain)(out);
+    };
     AppendForTerminal(out, StatisticsText(a.Stats));
     out += "\n\n";
     AppendForTerminal(out, ReadabilityText(a.Stats));
@@ -186,12 +193,28 @@ void AppendTextReport(std::string& out, const TFileReport& report) {
         out += "\nOccurrences of \"";
         AppendForTerminal(out, *report.Options.OccurrenceWord);
         out += "\"\n";
-        AppendForTerminal(out, a.OccurrenceText, a.DocIsAnsi);
+        drain();
+        // The blocks may be found again as they are written: each piece is
+        // decoded as the whole text would be.
+        const bool ansi = !a.OccurrencesAreUtf8();
+        a.ForEachOccurrence([&](std::string_view blocks) {
+            AppendForTerminal(out, blocks, ansi);
+            if (out.size() >= TJsonWriter::kDrainBytes) drain();
+        });
     }
     if (report.Standard) {
         const TReportOptions& o = report.Options;
+        drain();
         if (o.Scores) out += "\n" + ScoresText(*report.Standard);
-        if (o.Sentences) out += "\n" + SentencesAboveText(*report.Standard, o.Target);
+        if (o.Sentences) {
+            // The file is read again when the sentences were not kept.
+            TSentencesAbove above(o.Target);
+            a.ForEachStandardSentence(
+                [&](const TTextBlock& block, const TStandardSentence& s) { above.Add(block.Text, s); });
+            out += "\n";
+            above.AppendTo(out, report.Drain);
+            drain();
+        }
         if (o.Words) out += "\n" + WordsText(*report.Standard, o.WithoutStopWords);
     }
     if (report.Study && report.Options.ConcordanceQuery)
@@ -205,10 +228,12 @@ void AppendJsonReport(std::string& out, const TFileReport& report) {
     // The report is written straight into out, whose room is made once: a
     // list's line takes about as many bytes in JSON as in the list.
     constexpr size_t kFewKeys = 4096;
-    out.reserve(
-        out.size() + kFewKeys + a.WordsAtoZ.size() + a.WordsByFrequency.size() + 2 * a.OccurrenceText.size() +
-        (report.Standard && report.Options.Sentences ? 4 * report.Standard->Sentences.size() * kFewKeys / 64 : 0));
+    if (!report.Drain)
+        out.reserve(
+            out.size() + kFewKeys + a.WordsAtoZ.size() + a.WordsByFrequency.size() + 2 * a.OccurrenceText.size() +
+            (report.Standard && report.Options.Sentences ? 4 * report.Standard->Sentences.size() * kFewKeys / 64 : 0));
     TJsonWriter json(out);
+    if (report.Drain && *report.Drain) json.SetDrain(*report.Drain);
     json.BeginObject();
     json.Key("file");
     json.String(DisplayTextUtf8(report.File));
@@ -258,14 +283,28 @@ void AppendJsonReport(std::string& out, const TFileReport& report) {
     }
     json.EndArray();
     if (report.Options.OccurrenceWord) {
+        // The blocks may be found again as they are written, twice: each
+        // piece is decoded as the whole text would be.
+        const bool utf8 = a.OccurrencesAreUtf8();
         json.Key("occurrences");
-        json.String(DisplayTextUtf8(a.OccurrenceText, a.DocIsAnsi));
-        WriteOccurrenceLines(json, a.OccurrenceText, a.DocIsAnsi);
+        json.BeginString();
+        a.ForEachOccurrence(
+            [&](std::string_view blocks) { json.StringPiece(utf8 ? std::string(blocks) : Cp1252ToUtf8(blocks)); });
+        json.EndString();
+        WriteOccurrenceLines(json, a, utf8);
     }
     if (report.Standard) {
         const TReportOptions& o = report.Options;
         if (o.Scores) WriteScoresJson(json, *report.Standard);
-        if (o.Sentences) WriteSentencesJson(json, *report.Standard);
+        if (o.Sentences) {
+            // As WriteSentencesJson writes them, the file read again when
+            // the sentences were not kept.
+            json.Key("sentences");
+            json.BeginArray();
+            a.ForEachStandardSentence(
+                [&](const TTextBlock& block, const TStandardSentence& s) { WriteSentenceJson(json, block.Text, s); });
+            json.EndArray();
+        }
         if (o.Words) WriteWordsJson(json, *report.Standard, o.WithoutStopWords);
     }
     if (report.Study && report.Options.ConcordanceQuery) WriteConcordanceJson(json, *report.Study);

@@ -23,6 +23,8 @@ struct TFileReport {
     const TStandardAnalysis* Standard = nullptr;
     // With --concordance or --phrases: what they found.
     const TWordStudy* Study = nullptr;
+    // Given the report so far, now and then, to write it away and empty it.
+    const TReportDrain* Drain = nullptr;
 };
 
 // The text report: the statistics, the rating, the two word lists and, with

@@ -113,8 +113,13 @@ std::string ScoresText(const TStandardAnalysis& analysis) {
 void WriteSentencesJson(TJsonWriter& json, const TStandardAnalysis& analysis) {
     json.Key("sentences");
     json.BeginArray();
-    for (const TStandardSentence& s : analysis.Sentences) {
-        const std::string_view block = analysis.Text.Blocks[s.Block].Text;
+    for (const TStandardSentence& s : analysis.Sentences)
+        WriteSentenceJson(json, analysis.Text.Blocks[s.Block].Text, s);
+    json.EndArray();
+}
+
+void WriteSentenceJson(TJsonWriter& json, std::string_view block, const TStandardSentence& s) {
+    {
         json.BeginObject();
         json.Key("block");
         json.Integer(s.Block);
@@ -123,7 +128,7 @@ void WriteSentencesJson(TJsonWriter& json, const TStandardAnalysis& analysis) {
         json.Key("isSentence");
         json.Bool(s.IsSentence);
         json.Key("text");
-        json.String(analysis.SentenceText(s));
+        json.String(block.substr(s.Begin, s.End - s.Begin));
         const std::pair<const char*, int64_t> counts[] = {
             {"words", s.Words}, {"syllables", s.Syllables}, {"polysyllables", s.Polysyllables}};
         for (const auto& [key, value] : counts) {
@@ -154,23 +159,37 @@ void WriteSentencesJson(TJsonWriter& json, const TStandardAnalysis& analysis) {
         json.EndArray();
         json.EndObject();
     }
-    json.EndArray();
 }
 
 std::string SentencesAboveText(const TStandardAnalysis& analysis, double target) {
-    std::vector<const TStandardSentence*> above;
-    for (const TStandardSentence& s : analysis.Sentences) {
-        if (s.IsSentence && s.Grade > target) above.push_back(&s);
-    }
-    std::stable_sort(above.begin(), above.end(),
-                     [](const TStandardSentence* a, const TStandardSentence* b) { return a->Grade > b->Grade; });
-    std::string text = "Sentences above grade " + FormatTarget(target) + "\n";
-    if (above.empty()) text += "(none)\n";
-    for (const TStandardSentence* s : above) {
-        text += FormatNumber2(s->Grade) + "  block " + std::to_string(s->Block + 1) + ": " +
-                OneLine(analysis.SentenceText(*s)) + "\n";
-    }
+    TSentencesAbove above(target);
+    for (const TStandardSentence& s : analysis.Sentences) above.Add(analysis.Text.Blocks[s.Block].Text, s);
+    return above.Text();
+}
+
+void TSentencesAbove::Add(std::string_view block, const TStandardSentence& s) {
+    if (s.IsSentence && s.Grade > target_)
+        above_.push_back({s.Grade, s.Block, OneLine(block.substr(s.Begin, s.End - s.Begin))});
+}
+
+std::string TSentencesAbove::Text() {
+    std::string text;
+    AppendTo(text);
     return text;
+}
+
+void TSentencesAbove::AppendTo(std::string& out, const std::function<void(std::string&)>* drain) {
+    constexpr size_t kDrainBytes = 64 * 1024;
+    std::stable_sort(above_.begin(), above_.end(), [](const TEntry& a, const TEntry& b) { return a.Grade > b.Grade; });
+    out += "Sentences above grade " + FormatTarget(target_) + "\n";
+    if (above_.empty()) out += "(none)\n";
+    for (TEntry& e : above_) {
+        out.append(FormatNumber2(e.Grade)).append("  block ").append(std::to_string(e.Block + 1)).append(": ");
+        out.append(e.Line).append("\n");
+        std::string().swap(e.Line);
+        if (drain && *drain && out.size() >= kDrainBytes) (*drain)(out);
+    }
+    above_.clear();
 }
 
 void WriteWordsJson(TJsonWriter& json, const TStandardAnalysis& analysis, bool withoutStopWords) {

@@ -4,6 +4,8 @@
 // columns are made from.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,10 +51,36 @@ std::string ScoresText(const TStandardAnalysis& analysis);
 // and marks (kind, begin, end: code-point offsets in the text).
 void WriteSentencesJson(TJsonWriter& json, const TStandardAnalysis& analysis);
 
+// One entry of that array: the sentence s of the block whose text is block.
+void WriteSentenceJson(TJsonWriter& json, std::string_view block, const TStandardSentence& s);
+
 // "Sentences above grade N", then the sentences whose grade is above target,
 // hardest first (equal grades in text order), one a line: grade, block
 // number (from 1) and the text on one line; "(none)" when there are none.
 std::string SentencesAboveText(const TStandardAnalysis& analysis, double target);
+
+// The same for sentences that come one at a time, keeping only those above
+// the target.
+class TSentencesAbove {
+  public:
+    explicit TSentencesAbove(double target) : target_(target) {}
+
+    void Add(std::string_view block, const TStandardSentence& s);
+    std::string Text();
+    // Appends Text() to out, giving up the sentences as it goes; drain,
+    // when given, is given out now and then to write it away and empty it.
+    void AppendTo(std::string& out, const std::function<void(std::string&)>* drain = nullptr);
+
+  private:
+    struct TEntry {
+        double Grade;
+        uint32_t Block;
+        std::string Line;
+    };
+
+    double target_;
+    std::vector<TEntry> above_;
+};
 
 // The key "words" and its array of the analysis' word list: word, count
 // and syllables; without the language's stop words when withoutStopWords.

@@ -1,7 +1,10 @@
 #include "analysis/structured_text.h"
 
 #include <new>
+#include <optional>
 
+#include "base/block_builder.h"
+#include "base/encoding.h"
 #include "base/errors.h"
 #include "base/file_io.h"
 #include "base/paths.h"
@@ -36,6 +39,32 @@ TStructuredText ReadStructuredText(const std::string& path) {
         std::string().swap(bytes);
         throw EReadError::OutOfMemory(path);
     }
+}
+
+std::vector<std::string> ReadStructuredBlocks(const std::string& path, const std::function<void()>& opened,
+                                              const std::function<void(TTextBlock&&)>& block) {
+    std::optional<TReadFile> file;
+    try {
+        file.emplace(path);
+        const std::string ext = AsciiLowerCase(ExtractFileExt(path));
+        if (ChooseRoute(*file, ext) == TDocumentRoute::Plain && ext != ".rtf") {
+            TUtf8Check utf8;
+            file->ReadBytePieces([&](std::string_view piece) { utf8.Add(piece); });
+            opened();
+            TBlockBuilder blocks;
+            blocks.SetSink(block);
+            TPlainStructureStream structure(blocks, !utf8.Valid());
+            file->ReadBytePieces([&](std::string_view piece) { structure.Add(piece); });
+            structure.Finish();
+            return blocks.Take().Warnings;
+        }
+    } catch (const std::bad_alloc&) {
+        throw EReadError::OutOfMemory(path);
+    }
+    TStructuredText text = ReadStructuredText(path);
+    opened();
+    for (TTextBlock& b : text.Blocks) block(std::move(b));
+    return std::move(text.Warnings);
 }
 
 }  // namespace veltrana

@@ -93,7 +93,11 @@ void TBlockBuilder::Flush(bool keepEmpty) {
     block.Level = owner != nullptr ? owner->Level : 0;
     block.Text.swap(text_);
     if (block.Kind == TBlockKind::TableCell) cellPending_ = false;
-    out_.Blocks.push_back(std::move(block));
+    if (sink_) {
+        sink_(std::move(block));
+    } else {
+        out_.Blocks.push_back(std::move(block));
+    }
 }
 
 void TBlockBuilder::Put(char32_t cp) {
@@ -198,7 +202,9 @@ void TBlockBuilder::Warn(std::string message) {
 void TBlockBuilder::Append(TStructuredText part) {
     if (enabled_) {
         CloseAll();
-        if (out_.Blocks.empty())
+        if (sink_)
+            for (TTextBlock& block : part.Blocks) sink_(std::move(block));
+        else if (out_.Blocks.empty())
             out_.Blocks = std::move(part.Blocks);
         else
             std::move(part.Blocks.begin(), part.Blocks.end(), std::back_inserter(out_.Blocks));
@@ -213,28 +219,35 @@ TStructuredText TBlockBuilder::Take() {
 
 std::string StructuredTextPlain(const TStructuredText& text) {
     std::string out;
-    const auto& blocks = text.Blocks;
-    for (size_t i = 0; i < blocks.size(); ++i) {
-        if (!out.empty()) out += '\n';
-        if (blocks[i].Kind != TBlockKind::TableCell) {
-            out += blocks[i].Text;
-            out += '\n';
-            continue;
-        }
-        // A row: this cell and the cells after it up to the next first cell.
-        for (size_t j = i;; ++j) {
-            for (char c : blocks[j].Text) out += c == '\n' ? ' ' : c;
-            const bool more =
-                j + 1 < blocks.size() && blocks[j + 1].Kind == TBlockKind::TableCell && blocks[j + 1].Level > 0;
-            if (!more) {
-                i = j;
-                break;
-            }
-            out += '\t';
-        }
-        out += '\n';
-    }
+    TStructuredTextPrinter printer(out);
+    for (const TTextBlock& block : text.Blocks) printer.Add(block);
+    printer.Finish();
     return out;
+}
+
+void TStructuredTextPrinter::Add(const TTextBlock& block) {
+    const bool cell = block.Kind == TBlockKind::TableCell;
+    if (cell && block.Level > 0 && inRow_) {
+        // A row: its cells up to the next first cell, separated by tabs.
+        out_ += '\t';
+    } else {
+        if (inRow_) out_ += '\n';
+        inRow_ = false;
+        if (any_) out_ += '\n';
+        any_ = true;
+    }
+    if (!cell) {
+        out_ += block.Text;
+        out_ += '\n';
+        return;
+    }
+    for (char c : block.Text) out_ += c == '\n' ? ' ' : c;
+    inRow_ = true;
+}
+
+void TStructuredTextPrinter::Finish() {
+    if (inRow_) out_ += '\n';
+    inRow_ = false;
 }
 
 }  // namespace veltrana

@@ -8,6 +8,7 @@
 // so far, which goes on in a block of its own after it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,11 @@ class TBlockBuilder {
     explicit TBlockBuilder(bool enabled = true) : enabled_(enabled) {}
 
     bool Enabled() const { return enabled_; }
+
+    // Hands each finished block to sink, in text order, instead of keeping
+    // it: a reader fed in pieces then never holds the whole structured text
+    // (Take then gives the warnings only).
+    void SetSink(std::function<void(TTextBlock&&)> sink) { sink_ = std::move(sink); }
 
     // Text from here to the matching Close goes into a block of this kind.
     void Open(TBlockKind kind, int level = 0);
@@ -79,11 +85,28 @@ class TBlockBuilder {
     int listDepth_ = 0;
     std::vector<int> rows_;  // per open table row: the column of its next cell
     TStructuredText out_;
+    std::function<void(TTextBlock&&)> sink_;
 };
 
 // The UTF-8 text of a structured text as `veltrana-cli --text` prints it:
 // blocks separated by one blank line, the cells of a table row (a run of
 // table cells that starts at column 0) on one line, separated by tabs.
 std::string StructuredTextPlain(const TStructuredText& text);
+
+// StructuredTextPlain of blocks that come one at a time, appended to out as
+// they come (a caller may write out away and empty it between blocks).
+class TStructuredTextPrinter {
+  public:
+    explicit TStructuredTextPrinter(std::string& out) : out_(out) {}
+
+    void Add(const TTextBlock& block);
+    // Ends the last table row.
+    void Finish();
+
+  private:
+    std::string& out_;
+    bool any_ = false;    // a block has come
+    bool inRow_ = false;  // the last block was a table cell, whose row may go on
+};
 
 }  // namespace veltrana

@@ -94,6 +94,24 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
     return out;
 }
 
+void TUtf8Check::Add(std::string_view piece) {
+    if (!valid_ || piece.empty()) return;
+    std::string joined = std::move(carry_);
+    joined.append(piece);
+    // A valid text cut before a byte that starts a character is valid on
+    // both sides; an invalid one is invalid on one of them.
+    constexpr size_t kLongestCharacter = 4;
+    size_t cut = joined.size();
+    for (size_t back = 1; back <= kLongestCharacter && back <= joined.size(); ++back) {
+        if ((static_cast<unsigned char>(joined[joined.size() - back]) & 0xC0) != 0x80) {
+            cut = joined.size() - back;
+            break;
+        }
+    }
+    valid_ = IsValidUtf8(std::string_view(joined).substr(0, cut));
+    carry_ = joined.substr(cut);
+}
+
 std::string DisplayTextUtf8(std::string_view bytes, bool isAnsi) {
     if (!isAnsi && IsValidUtf8(bytes)) return std::string(bytes);
     return Cp1252ToUtf8(bytes);

@@ -11,6 +11,18 @@ namespace veltrana {
 
 bool IsValidUtf8(std::string_view bytes);
 
+// IsValidUtf8 of a text that comes in pieces cut anywhere, a character too.
+class TUtf8Check {
+  public:
+    void Add(std::string_view piece);
+    // Whether the text so far is valid UTF-8.
+    bool Valid() const { return valid_ && IsValidUtf8(carry_); }
+
+  private:
+    bool valid_ = true;  // of the text before carry_
+    std::string carry_;  // the last character, which may go on in the next piece
+};
+
 // Decodes the UTF-8 character of two to four bytes that starts at p (before
 // end) into cp and gives its length; 0 when p starts no valid, shortest-form
 // character (an ASCII byte included).

@@ -172,6 +172,16 @@ bool TReadFile::ReadPiecesTo(uint64_t from, uint64_t to, void (*call)(void*, std
     return ended;
 }
 
+void TReadFile::ReadBytesTo(void (*call)(void*, std::string_view), void* fn) const {
+    std::unique_ptr<char[]> buffer(new char[kPassPiece]);
+    for (uint64_t at = 0;;) {
+        const size_t got = ReadAt(buffer.get(), kPassPiece, at);
+        if (got == 0) return;
+        at += got;
+        call(fn, std::string_view(buffer.get(), got));
+    }
+}
+
 uint64_t CheckReadableFile(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) throw EFOpenError(path, ErrnoText(errno));

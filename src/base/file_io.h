@@ -73,7 +73,15 @@ class TReadFile {
             from, to, [](void* fn, std::string_view text) { (*static_cast<Fn*>(fn))(text); }, &piece);
     }
 
+    // The file's bytes as they are, to piece in runs of at most 64 KiB, cut
+    // anywhere (inside a line, a character or a CR LF).
+    template <typename Fn>
+    void ReadBytePieces(Fn&& piece) const {
+        ReadBytesTo([](void* fn, std::string_view bytes) { (*static_cast<Fn*>(fn))(bytes); }, &piece);
+    }
+
   private:
+    void ReadBytesTo(void (*call)(void*, std::string_view), void* fn) const;
     // pread() that retries after a signal; 0 at the end of the file.
     size_t ReadAt(char* buffer, size_t size, uint64_t offset) const;
     // Makes room for bytes bytes of the file in text; a file larger than

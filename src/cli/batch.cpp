@@ -36,7 +36,11 @@ struct TResult {
     std::string Error;     // without the program's name; empty when the file was read
     std::string Warnings;  // of a file that was read: what its reader left out, one line each
     uint64_t Bytes = 0;
+    bool Streamed = false;  // the report's start (its header too) is written already
 };
+
+// The output of a report written as it is made goes in pieces of this size.
+constexpr size_t kOutputPiece = 64 * 1024;
 
 // The warnings' lines on the error stream.
 std::string WarningLines(const std::string& file, const std::vector<std::string>& warnings) {
@@ -74,7 +78,8 @@ class TBatch {
         if (jobs <= 1) {
             // One document at a time in this thread: nothing to share.
             TAnalysis analysis("");
-            for (size_t k = 0; k < files_.size() && io_.Out; ++k) Write(k, Analyse(analysis, files_[k]));
+            // Each report is next in order, so it is written as it is made.
+            for (size_t k = 0; k < files_.size() && io_.Out; ++k) Write(k, Analyse(analysis, k, true));
         } else {
             RunParallel(jobs);
         }
@@ -128,7 +133,7 @@ class TBatch {
                 if (stop || next >= files_.size()) return;
                 const size_t k = next++;
                 lock.unlock();
-                TResult result = Analyse(analysis, files_[k]);
+                TResult result = Analyse(analysis, k, false);
                 lock.lock();
                 done[k] = std::move(result);
                 if (k == written) writeReady(lock);
@@ -167,8 +172,9 @@ class TBatch {
         return ReadDocumentStream(io_.In, file, options_.StdinExt);
     }
 
-    // The structured text of the document (--text), in the output's form.
-    void ReadStructured(const std::string& file, TResult& result) {
+    // The structured text of the document (--text), in the output's form;
+    // with direct, written to the output as it comes.
+    void ReadStructured(size_t k, const std::string& file, TResult& result, bool direct) {
         TStructuredText text;
         if (file == "-") {
             const std::string bytes = ReadStandardInput(file);
@@ -176,6 +182,7 @@ class TBatch {
             text = StructuredTextOfBytes(bytes, options_.StdinExt, file);
         } else {
             result.Bytes = CheckReadableFile(file);
+            if (direct) return StreamStructured(k, file, result);
             text = ReadStructuredText(file);
         }
         if (options_.Format == TOutputFormat::Json)
@@ -185,25 +192,71 @@ class TBatch {
         result.Warnings = WarningLines(file, text.Warnings);
     }
 
-    TResult Analyse(TAnalysis& analysis, const TInput& input) {
+    // The structured text of the file written as its blocks come, in
+    // pieces of about kOutputPiece bytes; the last piece is left in the
+    // report.
+    void StreamStructured(size_t k, const std::string& file, TResult& result) {
+        std::string& out = result.Report;
+        std::optional<TStructuredJsonPrinter> json;
+        std::optional<TStructuredTextPrinter> plain;
+        auto opened = [&] {
+            out = Header(k);
+            result.Streamed = true;
+            if (options_.Format == TOutputFormat::Json) {
+                json.emplace(out, file);
+            } else {
+                plain.emplace(out);
+            }
+        };
+        auto block = [&](TTextBlock&& b) {
+            if (json) {
+                json->Add(b);
+            } else {
+                plain->Add(b);
+            }
+            if (out.size() >= kOutputPiece) {
+                if (io_.Out) Emit(out, "");
+                out.clear();
+            }
+        };
+        const std::vector<std::string> warnings = ReadStructuredBlocks(file, opened, block);
+        if (json) json->Finish();
+        if (plain) plain->Finish();
+        result.Warnings = WarningLines(file, warnings);
+    }
+
+    // The report of the file at index k; with direct, the report may be
+    // written as it is made (the writer comes to it next).
+    TResult Analyse(TAnalysis& analysis, size_t k, bool direct) {
         TResult result;
+        const TInput& input = files_[k];
         const std::string& file = input.Path;
         try {
             if (!input.Error.empty()) throw EVeltranaError(input.Error);
             if (options_.StructuredText) {
-                ReadStructured(file, result);
+                ReadStructured(k, file, result, direct);
                 return result;
             }
             analysis.Threads = threadsPerFile_;
+            TReportDrain drain;
+            if (direct) {
+                drain = [&](std::string& report) {
+                    if (!result.Streamed) report.insert(0, Header(k));
+                    result.Streamed = true;
+                    if (io_.Out) Emit(report, "");
+                    report.clear();
+                };
+            }
             if (file == "-") {
                 std::string bytes = ReadStandardInput(file);
                 result.Bytes =
-                    AppendDocumentReport(result.Report, analysis, {file, &bytes, options_.StdinExt}, options_);
+                    AppendDocumentReport(result.Report, analysis, {file, &bytes, options_.StdinExt}, options_, drain);
             } else {
-                result.Bytes = AppendDocumentReport(result.Report, analysis, {file}, options_);
+                result.Bytes = AppendDocumentReport(result.Report, analysis, {file}, options_, drain);
             }
             result.Warnings = WarningLines(file, analysis.Warnings);
         } catch (...) {
+            // What was written already stays.
             result.Report.clear();
             result.Error = CurrentDocumentError(file);
         }
@@ -222,14 +275,18 @@ class TBatch {
             allRead_ = false;
             Emit("", result.Error);
         } else {
-            if (options_.Format == TOutputFormat::Text && files_.size() > 1) {
-                result.Report.insert(0, (firstReport_ ? "==> " : "\n==> ") +
-                                            EscapeControlCharacters(DisplayTextUtf8(files_[k].Path)) + " <==\n");
-            }
-            firstReport_ = false;
+            if (!result.Streamed) result.Report.insert(0, Header(k));
             Emit(result.Report, result.Warnings);
         }
         ShowProgress();
+    }
+
+    // The "==> FILE <==" line before each of several text reports.
+    std::string Header(size_t k) {
+        const bool first = firstReport_;
+        firstReport_ = false;
+        if (options_.Format != TOutputFormat::Text || files_.size() <= 1) return "";
+        return (first ? "==> " : "\n==> ") + EscapeControlCharacters(DisplayTextUtf8(files_[k].Path)) + " <==\n";
     }
 
     void Emit(const std::string& report, const std::string& error) {

@@ -129,21 +129,83 @@ void AddParagraph(const std::vector<std::string_view>& lines, bool blankAfter, T
 }  // namespace
 
 TStructuredText PlainTextStructure(std::string_view text) {
-    const std::string utf8 = DisplayTextUtf8(text);
-    std::string_view rest(utf8);
-    if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);
     TBlockBuilder blocks;
-    std::vector<std::string_view> paragraph;
-    for (std::string_view line : SplitLines(rest)) {
-        if (IsBlank(line)) {
-            if (!paragraph.empty()) AddParagraph(paragraph, true, blocks);
-            paragraph.clear();
-        } else {
-            paragraph.push_back(line);
-        }
-    }
-    if (!paragraph.empty()) AddParagraph(paragraph, false, blocks);
+    TPlainStructureStream stream(blocks, !IsValidUtf8(text));
+    stream.Add(text);
+    stream.Finish();
     return blocks.Take();
+}
+
+bool TPlainStructureStream::Add(std::string_view piece) {
+    if (failed_) return false;
+    if (skipLineFeed_ && !piece.empty() && piece.front() == '\n') piece.remove_prefix(1);
+    if (!piece.empty()) skipLineFeed_ = false;
+    while (!piece.empty()) {
+        // (find_first_of looks each byte up in its set, a call a byte.)
+        size_t end = 0;
+        while (end < piece.size() && piece[end] != '\r' && piece[end] != '\n') ++end;
+        if (end == piece.size()) {
+            line_.append(piece);
+            return true;
+        }
+        // A line within the piece needs no copy of its own.
+        if (line_.empty()) {
+            if (!EndLine(piece.substr(0, end))) return false;
+        } else {
+            line_.append(piece.substr(0, end));
+            if (!EndLine(line_)) return false;
+        }
+        line_.clear();
+        size_t next = end + 1;
+        if (piece[end] == '\r') {
+            if (next == piece.size()) {
+                skipLineFeed_ = true;
+            } else if (piece[next] == '\n') {
+                ++next;
+            }
+        }
+        piece.remove_prefix(next);
+    }
+    return true;
+}
+
+bool TPlainStructureStream::Finish() {
+    if (failed_) return false;
+    if (!line_.empty() && !EndLine(line_)) return false;
+    line_.clear();
+    EndParagraph(false);
+    return true;
+}
+
+// The line read ends: a blank one ends the paragraph, any other goes into it.
+bool TPlainStructureStream::EndLine(std::string_view line) {
+    std::string decoded;
+    if (ansi_) {
+        decoded = Cp1252ToUtf8(line);
+        line = decoded;
+    } else if (!IsValidUtf8(line)) {
+        failed_ = true;
+        return false;
+    }
+    if (!started_ && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+    started_ = true;
+    if (IsBlank(line)) {
+        EndParagraph(true);
+    } else {
+        lines_.emplace_back(paragraph_.size(), line.size());
+        paragraph_.append(line);
+    }
+    return true;
+}
+
+void TPlainStructureStream::EndParagraph(bool blankAfter) {
+    if (lines_.empty()) return;
+    std::vector<std::string_view> lines;
+    lines.reserve(lines_.size());
+    for (const auto& [at, length] : lines_) lines.push_back(std::string_view(paragraph_).substr(at, length));
+    AddParagraph(lines, blankAfter, blocks_);
+    lines_.clear();
+    paragraph_.clear();
 }
 
 // A bullet that a word processor writes as text before a list item's tab,

@@ -79,9 +79,16 @@ class TOccurrenceSearch {
         if (accepted_ <= limit_) {
             text_.append("Line ").append(std::to_string(index + 1)).append(":\r\n");
             text_.append(s_, p).append("\r\n\r\n");
+            if (found_) {
+                found_(text_);
+                text_.clear();
+            }
         }
         return true;
     }
+
+    // Each block goes to found instead of into the text.
+    void SetFound(std::function<void(std::string_view)> found) { found_ = std::move(found); }
 
     std::string Take() { return std::move(text_); }
 
@@ -116,6 +123,7 @@ class TOccurrenceSearch {
     size_t searched_ = 0;
     std::string s_;
     std::string text_;
+    std::function<void(std::string_view)> found_;
 };
 
 // Runs the search over the lines that forEach hands over.
@@ -151,6 +159,30 @@ std::string FindOccurrencesInText(std::string_view text, std::string_view word, 
         size_t index = 0;
         ForEachLine(text, [&](std::string_view line) { addLine(index++, line); });
     });
+}
+
+struct TOccurrenceStream::TState {
+    TState(std::string_view word, int64_t limit) : Search(word, limit, NoQuestions) {}
+
+    const TKeepGoing NoQuestions;
+    TOccurrenceSearch Search;
+    size_t Index = 0;
+    bool Off = false;  // no word: nothing is found
+};
+
+TOccurrenceStream::TOccurrenceStream(std::string_view word, int64_t limit,
+                                     std::function<void(std::string_view block)> found)
+    : state_(std::make_unique<TState>(word, limit)) {
+    state_->Off = word.empty();
+    state_->Search.SetFound(std::move(found));
+}
+
+TOccurrenceStream::~TOccurrenceStream() = default;
+
+void TOccurrenceStream::AddLines(std::string_view lines) {
+    TState& s = *state_;
+    if (s.Off) return;
+    ForEachLine(lines, [&](std::string_view line) { s.Search.AddLine(s.Index++, line); });
 }
 
 }  // namespace veltrana

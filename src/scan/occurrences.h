@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -31,5 +32,23 @@ std::string FindOccurrencesInText(std::string_view text, std::string_view word, 
 
 // The same for the lines of text, split as SplitLines splits them.
 std::string FindOccurrencesInText(std::string_view text, std::string_view word, int64_t limit);
+
+// The same search over lines that come one at a time (numbered from 1 as
+// they come): each block goes to found as the line is searched.
+class TOccurrenceStream {
+  public:
+    TOccurrenceStream(std::string_view word, int64_t limit, std::function<void(std::string_view block)> found);
+    ~TOccurrenceStream();
+    TOccurrenceStream(const TOccurrenceStream&) = delete;
+    TOccurrenceStream& operator=(const TOccurrenceStream&) = delete;
+
+    // Lines ended by CR LF, a lone CR or a lone LF, the last one too (as
+    // TReadFile::ReadPieces gives them).
+    void AddLines(std::string_view lines);
+
+  private:
+    struct TState;
+    std::unique_ptr<TState> state_;
+};
 
 }  // namespace veltrana

@@ -47,7 +47,7 @@ TScanCounts LineFeedBefore(char next, bool isLBSentence) {
 // Counts the part; its words only while its text is at most wordLimit bytes
 // long, and none when countWords is false.
 void PassPart(const TReadFile& file, TPart& part, bool isLBSentence, uint64_t wordLimit, bool countWords,
-              TLargeText* keep) {
+              TLargeText* keep, const std::function<void(std::string_view)>* observer) {
     try {
         if (countWords) part.Words = TWordCount(std::min(std::min(part.To, file.Size()) - part.From, wordLimit));
         bool lineFeedWaits = false;  // the line feed that ended the last piece
@@ -63,6 +63,7 @@ void PassPart(const TReadFile& file, TPart& part, bool isLBSentence, uint64_t wo
             part.TextSize += piece.size();
             if (countWords && part.TextSize <= wordLimit) part.Words.Add(piece);
             if (keep) keep->append(piece);
+            if (observer) (*observer)(piece);
         });
     } catch (...) {
         part.Error = std::current_exception();
@@ -80,8 +81,9 @@ TWordCount CountWordsUpToNul(const TReadFile& file, uint64_t textSize) {
 }  // namespace
 
 TPlainPass PassPlainFile(const TReadFile& file, bool isLBSentence, uint64_t wordLimit, unsigned threads,
-                         TLargeText* keep) {
+                         TLargeText* keep, const std::function<void(std::string_view)>& piece) {
     file.CheckFitsInMemory();
+    if (piece) threads = 1;
     if (keep) {
         // Room for the text with its breaks as CR LF; more only when lone
         // breaks are many.
@@ -118,7 +120,8 @@ TPlainPass PassPlainFile(const TReadFile& file, bool isLBSentence, uint64_t word
     std::atomic<size_t> next{0};
     auto passParts = [&] {
         for (size_t k; (k = next.fetch_add(1)) < parts.size();) {
-            PassPart(file, parts[k], isLBSentence, wordLimit, countWords, k == 0 ? keep : nullptr);
+            PassPart(file, parts[k], isLBSentence, wordLimit, countWords, k == 0 ? keep : nullptr,
+                     k == 0 && piece ? &piece : nullptr);
         }
     };
     std::vector<std::thread> helpers;

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "base/file_io.h"
 #include "base/huge_pages.h"
@@ -33,11 +35,12 @@ inline constexpr uint64_t kParallelPassSize = 6 * 1024 * 1024;
 
 // The pass over the plain text of the file opened. Words are counted only
 // while the text is at most wordLimit bytes long. keep, when given, gets the
-// text (and the pass then runs on one thread). Throws EReadError for a file
+// text (and the pass then runs on one thread); so does piece, which is
+// given the text in its pieces, in order. Throws EReadError for a file
 // larger than the machine's memory, EFOpenError when it cannot be read, and
 // std::bad_alloc when the text cannot be kept.
 TPlainPass PassPlainFile(const TReadFile& file, bool isLBSentence, uint64_t wordLimit, unsigned threads,
-                         TLargeText* keep = nullptr);
+                         TLargeText* keep = nullptr, const std::function<void(std::string_view)>& piece = {});
 
 // The same for the file at path, opened as TReadFile opens it.
 TPlainPass PassPlainFile(const std::string& path, bool isLBSentence, uint64_t wordLimit, unsigned threads,

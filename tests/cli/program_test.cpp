@@ -108,7 +108,8 @@ TEST(Program, FileBeyondMemoryIsReportedAndTheOthersGoOn) {
     text.shrink_to_fit();
 
     // A plain text counted without keeping its text needs no memory of its
-    // size; the standard scores read the text again, so it is kept.
+    // size; its standard scores need its paragraphs, and this text is one
+    // paragraph.
     for (const bool kept : {false, true}) {
         for (const char* jobs : {"-j1", "-j2"}) {
             SCOPED_TRACE(std::string(jobs) + (kept ? " --scores" : ""));
@@ -129,6 +130,42 @@ TEST(Program, FileBeyondMemoryIsReportedAndTheOthersGoOn) {
             EXPECT_NE(run.out.find("\"epsilon - 2\""), std::string::npos);
             EXPECT_EQ(run.out.find("{\"file\":\"" + large + "\"") != std::string::npos, !kept);
         }
+    }
+}
+
+// A plain text in paragraphs is read in pieces in every mode: each works on
+// a text larger than its memory.
+TEST(Program, ModesThatStreamWorkOnATextLargerThanTheirMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer cannot map its shadow memory under a memory limit";
+#endif
+    TTempDir docs;
+    std::string paragraph;
+    for (int k = 0; k < 40; ++k) paragraph += "The word" + std::to_string(k) + " of Mr. Smith was heard.\n";
+    paragraph += "\n";
+    std::string text = "Heading\n\n";
+    while (text.size() < (80u << 20)) text += paragraph;
+    const std::string large = docs.Write("large.txt", text);
+    text.clear();
+    text.shrink_to_fit();
+    const std::vector<std::vector<std::string>> modes = {
+        {"--json", "--scores"},   {"--scores"}, {"--json", "--sentences"}, {"--sentences", "--target", "30"},
+        {"--json", "--words"},    {"--text"},   {"--text", "--json"},      {"--json", "--occurrences", "Smith"},
+        {"--occurrences", "the"},
+    };
+    for (const std::vector<std::string>& mode : modes) {
+        std::string name;
+        for (const std::string& arg : mode) name += arg + " ";
+        SCOPED_TRACE(name);
+        TLaunch launch(mode);
+        launch.args.push_back("-j1");
+        launch.args.push_back(large);
+        launch.memoryLimit = 64ull << 20;
+        launch.stdoutFile = "/dev/null";
+        const TProgramRun run = Launch(launch);
+        ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status) << "\n" << run.err;
+        EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.err;
+        EXPECT_EQ(run.err, "");
     }
 }
 

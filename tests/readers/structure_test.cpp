@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 
 #include "analysis/structured_text.h"
 #include "base/errors.h"
@@ -20,8 +22,8 @@ struct TRow {
     std::string blocks;
 };
 
-TEST(PlainTextStructure, Rules) {
-    const TRow rows[] = {
+const std::vector<TRow>& PlainRows() {
+    static const std::vector<TRow> rows = {
         {"paragraphs by blank lines, wrapped lines kept as line breaks",
          "One line\nwrapped here.\n\n  \t\nNext paragraph.\r\nStill it.",
          "p:One line/wrapped here. | p:Next paragraph./Still it."},
@@ -41,10 +43,53 @@ TEST(PlainTextStructure, Rules) {
         {"Windows-1252 is decoded, a byte order mark dropped", "\xEF\xBB\xBFok.\n\n", "p:ok."},
         {"Windows-1252 text", "caf\xE9 \x93quoted\x94.", "p:caf\xC3\xA9 \xE2\x80\x9Cquoted\xE2\x80\x9D."},
         {"nothing", "\n \n", ""},
+        {"lone CR, CR LF and LF breaks, a blank line of CRs", "One\rtwo\r\nthree\n\r\rNext one.",
+         "p:One/two/three | p:Next one."},
+        {"UTF-8 of two, three and four bytes", "Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC \xF0\x9F\x98\x80 ok.\n\nEnd.",
+         "p:Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC \xF0\x9F\x98\x80 ok. | p:End."},
+        {"UTF-8 but for a byte of the last line", "caf\xC3\xA9\n\nna\xEFve.",
+         "h1:caf\xC3\x83\xC2\xA9 | p:na\xC3\xAFve."},
     };
-    for (const TRow& row : rows) {
+    return rows;
+}
+
+TEST(PlainTextStructure, Rules) {
+    for (const TRow& row : PlainRows()) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(RenderBlocks(PlainTextStructure(row.input)), row.blocks);
+    }
+}
+
+// The stream as a scan feeds it: in UTF-8 until a line turns out not to be,
+// then again from the start as Windows-1252.
+TStructuredText StreamInPieces(std::string_view text, const std::vector<size_t>& cuts) {
+    for (const bool ansi : {false, true}) {
+        TBlockBuilder blocks;
+        TPlainStructureStream stream(blocks, ansi);
+        bool utf8 = true;
+        size_t at = 0;
+        for (const size_t cut : cuts) {
+            utf8 = utf8 && stream.Add(text.substr(at, cut - at));
+            at = cut;
+        }
+        utf8 = utf8 && stream.Add(text.substr(at)) && stream.Finish();
+        if (utf8) return blocks.Take();
+        EXPECT_FALSE(ansi) << "a stream in Windows-1252 never stops";
+    }
+    return {};
+}
+
+TEST(PlainStructureStream, PiecesCutAnywhereGiveTheBlocksOfTheWholeText) {
+    for (const TRow& row : PlainRows()) {
+        SCOPED_TRACE(row.name);
+        const std::string whole = RenderBlocks(PlainTextStructure(row.input));
+        // Every cut in two (inside a CR LF, a character, a line), and pieces
+        // of one byte each.
+        for (size_t cut = 0; cut <= row.input.size(); ++cut)
+            EXPECT_EQ(RenderBlocks(StreamInPieces(row.input, {cut})), whole) << "cut at " << cut;
+        std::vector<size_t> bytes;
+        for (size_t k = 1; k < row.input.size(); ++k) bytes.push_back(k);
+        EXPECT_EQ(RenderBlocks(StreamInPieces(row.input, bytes)), whole);
     }
 }
 

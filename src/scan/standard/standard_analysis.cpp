@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <iterator>
+#include <mutex>
 #include <thread>
 #include <unordered_map>
 
@@ -34,15 +38,23 @@ bool HoldsSentences(const TTextBlock& block) {
     return false;
 }
 
+// A word met by a pass.
+struct TKnownWord {
+    int Syllables = 0;
+    int64_t Count = 0;  // with WantWordCounts
+};
+
+using TWordTable = std::unordered_map<std::string, TKnownWord>;
+
 // What a pass over the blocks keeps besides the sentences.
 struct TPass {
     TLanguage Language = TLanguage::English;
     const TStandardOptions& Options;
     std::vector<TMarkWord> SentenceWords;  // of the sentence being measured, for its marks
-    std::unordered_map<std::string, TWordFrequency> Counts;
-    // The syllables of each word met so far: a text repeats its words, and
-    // counting them is most of the pass.
-    std::unordered_map<std::string, int> Syllables;
+    // Each word met so far, folded: its syllables (a text repeats its
+    // words, and counting them is most of the pass) and, with
+    // WantWordCounts, its count.
+    TWordTable Words;
 };
 
 // Adds the words of text before end to sentence, words being the words of
@@ -54,14 +66,10 @@ size_t MeasureWords(std::string_view text, const std::vector<TWordSpan>& words, 
     for (; k < words.size() && words[k].Begin < end; ++k) {
         const std::string_view word = text.substr(words[k].Begin, words[k].End - words[k].Begin);
         std::string folded = FoldWord(word);
-        const auto [known, fresh] = pass.Syllables.try_emplace(folded, 0);
-        if (fresh) known->second = WordSyllables(folded, pass.Language);
-        const int syllables = known->second;
-        if (pass.Options.WantWordCounts) {
-            TWordFrequency& count = pass.Counts[folded];
-            ++count.Count;
-            count.Syllables = syllables;
-        }
+        const auto [known, fresh] = pass.Words.try_emplace(folded);
+        if (fresh) known->second.Syllables = WordSyllables(folded, pass.Language);
+        const int syllables = known->second.Syllables;
+        if (pass.Options.WantWordCounts) ++known->second.Count;
         if (marks) pass.SentenceWords.push_back({words[k].Begin, words[k].End, std::move(folded), syllables});
         ++sentence.Words;
         sentence.Syllables += syllables;
@@ -85,13 +93,11 @@ TBand BandOf(const TStandardSentence& s, double target) {
 namespace {
 
 // The word list from the counts, by count then word.
-std::vector<TWordFrequency> SortedCounts(std::unordered_map<std::string, TWordFrequency>& counts) {
+std::vector<TWordFrequency> SortedCounts(TWordTable& counts) {
     std::vector<TWordFrequency> list;
     list.reserve(counts.size());
-    for (auto& [word, count] : counts) {
-        count.Word = word;
-        list.push_back(std::move(count));
-    }
+    for (auto& [word, known] : counts)
+        if (known.Count > 0) list.push_back({word, known.Count, known.Syllables});
     std::sort(list.begin(), list.end(), [](const TWordFrequency& a, const TWordFrequency& b) {
         return a.Count != b.Count ? a.Count > b.Count : a.Word < b.Word;
     });
@@ -194,52 +200,83 @@ struct TTotals {
 struct TPart {
     std::vector<TStandardSentence> Sentences;
     TTotals Totals;
-    std::unordered_map<std::string, TWordFrequency> Counts;
+    TWordTable Counts;
 };
+
+// Measures blocks one after another into a part, with the syllables of
+// the words it has met kept for the next blocks.
+class TBlockMeasurer {
+  public:
+    TBlockMeasurer(TLanguage language, const TStandardOptions& options)
+        : language_(language),
+          options_(options),
+          pass_{.Language = language, .Options = options, .SentenceWords = {}, .Words = {}} {}
+
+    // The sentences of the block, which has index b, into Part.
+    void Measure(const TTextBlock& block, uint32_t b, bool keepSentences);
+
+    // The part measured so far, with its word counts.
+    TPart Take() {
+        Part.Counts = std::move(pass_.Words);
+        pass_.Words.clear();
+        return std::move(Part);
+    }
+
+    TPart Part;
+
+  private:
+    TLanguage language_;
+    const TStandardOptions& options_;
+    TWordSplitter splitter_;
+    std::vector<TWordSpan> words_;
+    TPass pass_;
+};
+
+void TBlockMeasurer::Measure(const TTextBlock& block, uint32_t b, bool keepSentences) {
+    const std::string_view blockText = block.Text;
+    splitter_.Split(blockText, words_);
+    if (!HoldsSentences(block)) {
+        TStandardSentence entry{.Block = b,
+                                .Kind = block.Kind,
+                                .IsSentence = false,
+                                .Begin = 0,
+                                .End = static_cast<uint32_t>(blockText.size())};
+        MeasureWords(blockText, words_, 0, entry.End, pass_, entry);
+        if (entry.Words > 0 && keepSentences) {
+            entry.Grade = GradeOf(language_, entry);
+            Part.Sentences.push_back(std::move(entry));
+        }
+        return;
+    }
+    size_t k = 0;
+    bool counted = false;
+    for (const TTextSpan& span : SplitSentences(blockText, language_)) {
+        TStandardSentence entry{.Block = b, .Kind = block.Kind, .Begin = span.Begin, .End = span.End};
+        k = MeasureWords(blockText, words_, k, span.End, pass_, entry);
+        // A stretch without a word ("...", a dash) is no sentence.
+        if (entry.Words == 0) continue;
+        Part.Totals.Add(entry);
+        counted = true;
+        if (!keepSentences) continue;
+        entry.Grade = GradeOf(language_, entry);
+        entry.Band = BandOf(entry, options_.TargetGrade);
+        Part.Sentences.push_back(std::move(entry));
+    }
+    if (counted) ++Part.Totals.Paragraphs;
+}
 
 // The sentences of the blocks [first, last) and their counts.
 TPart MeasureBlocks(const TStructuredText& text, size_t first, size_t last, TLanguage language,
                     const TStandardOptions& options) {
-    TWordSplitter splitter;
-    std::vector<TWordSpan> words;
-    TPass pass{.Language = language, .Options = options, .SentenceWords = {}, .Counts = {}, .Syllables = {}};
-    TPart part;
-    for (size_t b = first; b < last; ++b) {
-        const TTextBlock& block = text.Blocks[b];
-        const std::string_view blockText = block.Text;
-        splitter.Split(blockText, words);
-        if (!HoldsSentences(block)) {
-            TStandardSentence entry{.Block = static_cast<uint32_t>(b),
-                                    .Kind = block.Kind,
-                                    .IsSentence = false,
-                                    .Begin = 0,
-                                    .End = static_cast<uint32_t>(blockText.size())};
-            MeasureWords(blockText, words, 0, entry.End, pass, entry);
-            if (entry.Words > 0) {
-                entry.Grade = GradeOf(language, entry);
-                part.Sentences.push_back(std::move(entry));
-            }
-            continue;
-        }
-        size_t k = 0;
-        bool counted = false;
-        for (const TTextSpan& span : SplitSentences(blockText, language)) {
-            TStandardSentence entry{
-                .Block = static_cast<uint32_t>(b), .Kind = block.Kind, .Begin = span.Begin, .End = span.End};
-            k = MeasureWords(blockText, words, k, span.End, pass, entry);
-            // A stretch without a word ("...", a dash) is no sentence.
-            if (entry.Words == 0) continue;
-            entry.Grade = GradeOf(language, entry);
-            entry.Band = BandOf(entry, options.TargetGrade);
-            part.Totals.Add(entry);
-            counted = true;
-            part.Sentences.push_back(std::move(entry));
-        }
-        if (counted) ++part.Totals.Paragraphs;
-    }
-    part.Counts = std::move(pass.Counts);
-    return part;
+    TBlockMeasurer measurer(language, options);
+    for (size_t b = first; b < last; ++b) measurer.Measure(text.Blocks[b], static_cast<uint32_t>(b), true);
+    return measurer.Take();
 }
+
+// More threads than this in all gain nothing in a stream (the 1.9 MB novel
+// with --scores: 23.1 ms on six, 23.9 ms on fifteen, each one's tables
+// taking memory).
+constexpr unsigned kStreamThreads = 6;
 
 // Where the parts of a pass on threads begin: block indexes, the first 0
 // and the last the number of blocks, so that each part holds about as many
@@ -259,6 +296,15 @@ std::vector<size_t> PartBounds(const TStructuredText& text, unsigned threads) {
     // At least one part, if empty.
     if (bounds.size() == 1 || bounds.back() != text.Blocks.size()) bounds.push_back(text.Blocks.size());
     return bounds;
+}
+
+void MergeCounts(TWordTable& into, const TWordTable& from) {
+    for (const auto& [word, known] : from) {
+        if (known.Count == 0) continue;
+        TKnownWord& sum = into[word];
+        sum.Count += known.Count;
+        sum.Syllables = known.Syllables;
+    }
 }
 
 // The scores of the language from the counts.
@@ -324,7 +370,7 @@ TStandardAnalysis AnalyseStandard(TStructuredText text, const TStandardOptions& 
         parts[0] = MeasureBlocks(analysis.Text, bounds[0], bounds[1], analysis.Language, options);
     }
     TTotals totals;
-    std::unordered_map<std::string, TWordFrequency> counts = std::move(parts[0].Counts);
+    TWordTable counts = std::move(parts[0].Counts);
     for (size_t k = 0; k < parts.size(); ++k) {
         totals.Add(parts[k].Totals);
         if (analysis.Sentences.empty()) {
@@ -332,16 +378,326 @@ TStandardAnalysis AnalyseStandard(TStructuredText text, const TStandardOptions& 
         } else {
             std::move(parts[k].Sentences.begin(), parts[k].Sentences.end(), std::back_inserter(analysis.Sentences));
         }
-        if (k == 0) continue;
-        for (auto& [word, count] : parts[k].Counts) {
-            TWordFrequency& into = counts[word];
-            into.Count += count.Count;
-            into.Syllables = count.Syllables;
-        }
+        if (k > 0) MergeCounts(counts, parts[k].Counts);
     }
     if (options.WantWordCounts) analysis.WordCounts = SortedCounts(counts);
     SetScores(analysis, totals);
     return analysis;
+}
+
+// The options of a stream, which keeps no sentences and so needs no marks.
+TStandardOptions WithoutMarks(TStandardOptions options) {
+    options.WantMarks = false;
+    return options;
+}
+
+struct TStandardStream::TState {
+    explicit TState(const TStandardOptions& options) : Options(WithoutMarks(options)) {}
+    ~TState() { Stop(); }
+
+    const TStandardOptions Options;
+    std::optional<TLanguage> Language = Options.Language;
+    // Until the language is known: the blocks and the words for its
+    // detection.
+    std::vector<TTextBlock> Waiting;
+    std::vector<std::string> Detection;
+    TWordSplitter Splitter;
+    std::vector<TWordSpan> Spans;
+
+    uint64_t Bytes = 0;                  // of the blocks measured or sent so far
+    std::optional<TBlockMeasurer> Here;  // on this thread
+    std::vector<TTextBlock> Batch;       // for the threads
+    size_t BatchBytes = 0;
+
+    std::mutex Mutex;
+    std::condition_variable Ready;  // for the threads: a batch, or the end
+    std::condition_variable Room;   // for this thread: room in the queue
+    std::deque<std::vector<TTextBlock>> Queue;
+    bool Closed = false;
+    std::vector<TPart> Parts;  // of the threads, each its own
+    std::exception_ptr Error;  // the first a thread met
+    std::vector<std::thread> Threads;
+
+    void Collect(const TTextBlock& block) {
+        if (!HoldsSentences(block) || Detection.size() >= kDetectionWords) return;
+        Splitter.Split(block.Text, Spans);
+        for (const TWordSpan& w : Spans) {
+            if (Detection.size() >= kDetectionWords) break;
+            Detection.push_back(FoldWord(std::string_view(block.Text).substr(w.Begin, w.End - w.Begin)));
+        }
+    }
+
+    void Decide() {
+        Language = DetectLanguage(Detection);
+        std::vector<std::string>().swap(Detection);
+        std::vector<TTextBlock> waiting;
+        waiting.swap(Waiting);
+        for (TTextBlock& block : waiting) Dispatch(std::move(block));
+    }
+
+    void Dispatch(TTextBlock&& block) {
+        if (Options.Threads <= 1) return MeasureHere(block);
+        BatchBytes += block.Text.size();
+        Batch.push_back(std::move(block));
+        if (BatchBytes >= kStreamBatchBytes) Send();
+    }
+
+    void MeasureHere(const TTextBlock& block) {
+        if (!Here) Here.emplace(*Language, Options);
+        Here->Measure(block, 0, false);
+    }
+
+    void Send() {
+        if (Batch.empty()) return;
+        if (Threads.empty()) Start();
+        std::unique_lock lock(Mutex);
+        Room.wait(lock, [&] { return Queue.size() < 2 * Threads.size(); });
+        Queue.push_back(std::move(Batch));
+        lock.unlock();
+        Ready.notify_one();
+        Batch.clear();
+        BatchBytes = 0;
+    }
+
+    void Start() {
+        // This thread reads the text: the others measure it.
+        const unsigned count = std::max(1u, std::min(Options.Threads, kStreamThreads) - 1);
+        Parts.resize(count);
+        for (unsigned k = 0; k < count; ++k) Threads.emplace_back([this, k] { Work(Parts[k]); });
+    }
+
+    void Work(TPart& part) {
+        TBlockMeasurer measurer(*Language, Options);
+        for (;;) {
+            std::unique_lock lock(Mutex);
+            Ready.wait(lock, [&] { return Closed || !Queue.empty(); });
+            if (Queue.empty()) break;
+            std::vector<TTextBlock> batch = std::move(Queue.front());
+            Queue.pop_front();
+            lock.unlock();
+            Room.notify_one();
+            try {
+                for (const TTextBlock& block : batch) measurer.Measure(block, 0, false);
+            } catch (...) {
+                std::lock_guard guard(Mutex);
+                if (!Error) Error = std::current_exception();
+            }
+        }
+        part = measurer.Take();
+    }
+
+    void Stop() {
+        {
+            std::lock_guard lock(Mutex);
+            Closed = true;
+        }
+        Ready.notify_all();
+        for (std::thread& thread : Threads) thread.join();
+        Threads.clear();
+    }
+};
+
+TStandardStream::TStandardStream(const TStandardOptions& options) : state_(std::make_unique<TState>(options)) {}
+
+TStandardStream::~TStandardStream() = default;
+
+void TStandardStream::Add(TTextBlock&& block) {
+    TState& s = *state_;
+    if (s.Language) return s.Dispatch(std::move(block));
+    s.Collect(block);
+    s.Waiting.push_back(std::move(block));
+    if (s.Detection.size() >= kDetectionWords) s.Decide();
+}
+
+TStandardAnalysis TStandardStream::Finish() {
+    TState& s = *state_;
+    if (!s.Language) s.Decide();
+    if (s.Threads.empty()) {
+        // A text shorter than a batch is measured here.
+        for (const TTextBlock& block : s.Batch) s.MeasureHere(block);
+    } else {
+        s.Send();
+    }
+    s.Stop();
+    if (s.Error) std::rethrow_exception(s.Error);
+    TPart here = s.Here ? s.Here->Take() : TPart{};
+    TTotals totals = here.Totals;
+    for (const TPart& part : s.Parts) {
+        totals.Add(part.Totals);
+        MergeCounts(here.Counts, part.Counts);
+    }
+    TStandardAnalysis analysis;
+    analysis.HasText = false;
+    analysis.Language = *s.Language;
+    if (s.Options.WantWordCounts) analysis.WordCounts = SortedCounts(here.Counts);
+    SetScores(analysis, totals);
+    return analysis;
+}
+
+struct TSentenceMeasurer::TState {
+    TState(TLanguage language, const TStandardOptions& options) : Options(options), Measurer(language, Options) {
+        Options.WantWordCounts = false;
+    }
+
+    TStandardOptions Options;
+    TBlockMeasurer Measurer;
+};
+
+TSentenceMeasurer::TSentenceMeasurer(TLanguage language, const TStandardOptions& options)
+    : state_(std::make_unique<TState>(language, options)) {}
+
+TSentenceMeasurer::~TSentenceMeasurer() = default;
+
+const std::vector<TStandardSentence>& TSentenceMeasurer::Measure(const TTextBlock& block, uint32_t index) {
+    state_->Measurer.Part.Sentences.clear();
+    state_->Measurer.Measure(block, index, true);
+    return state_->Measurer.Part.Sentences;
+}
+
+struct TSentenceStream::TState {
+    // A batch of blocks and, once measured, their sentences.
+    struct TJob {
+        std::vector<TTextBlock> Blocks;
+        uint32_t First = 0;  // the index of its first block
+        std::vector<TStandardSentence> Sentences;
+        bool Done = false;
+        std::exception_ptr Error;
+    };
+
+    TState(TLanguage language, const TStandardOptions& options, TEach each)
+        : Language(language), Options(options), Each(std::move(each)) {
+        Options.WantWordCounts = false;
+    }
+    ~TState() { Stop(); }
+
+    const TLanguage Language;
+    TStandardOptions Options;
+    const TEach Each;
+    uint32_t Index = 0;                  // of the next block
+    std::optional<TBlockMeasurer> Here;  // on this thread, without threads
+    std::unique_ptr<TJob> Batch;
+    size_t BatchBytes = 0;
+
+    std::mutex Mutex;
+    std::condition_variable Ready;              // for the threads: a job, or the end
+    std::condition_variable Finished;           // for this thread: a job done
+    std::deque<std::unique_ptr<TJob>> InOrder;  // sent, oldest first; touched by this thread only
+    std::deque<TJob*> Todo;
+    bool Closed = false;
+    std::vector<std::thread> Threads;
+
+    void Add(TTextBlock&& block) {
+        const uint32_t index = Index++;
+        if (Options.Threads <= 1) {
+            if (!Here) Here.emplace(Language, Options);
+            Here->Part.Sentences.clear();
+            Here->Measure(block, index, true);
+            for (const TStandardSentence& s : Here->Part.Sentences) Each(block, s);
+            return;
+        }
+        if (!Batch) {
+            Batch = std::make_unique<TJob>();
+            Batch->First = index;
+        }
+        BatchBytes += block.Text.size();
+        Batch->Blocks.push_back(std::move(block));
+        if (BatchBytes >= kStreamBatchBytes) Send();
+        GiveDone(false);
+    }
+
+    void Send() {
+        if (!Batch) return;
+        if (Threads.empty()) Start();
+        TJob* job = Batch.get();
+        InOrder.push_back(std::move(Batch));
+        BatchBytes = 0;
+        {
+            std::lock_guard lock(Mutex);
+            Todo.push_back(job);
+        }
+        Ready.notify_one();
+    }
+
+    // Gives the sentences of the oldest jobs that are done; with all, of
+    // every job, waiting for them; else waits only while too many are sent.
+    void GiveDone(bool all) {
+        while (!InOrder.empty()) {
+            TJob& job = *InOrder.front();
+            {
+                std::unique_lock lock(Mutex);
+                const bool wait = all || InOrder.size() > 2 * Threads.size();
+                if (wait) Finished.wait(lock, [&] { return job.Done; });
+                if (!job.Done) return;
+            }
+            if (job.Error) std::rethrow_exception(job.Error);
+            for (const TStandardSentence& s : job.Sentences) Each(job.Blocks[s.Block - job.First], s);
+            InOrder.pop_front();
+        }
+    }
+
+    void Start() {
+        const unsigned count = std::max(1u, std::min(Options.Threads, kStreamThreads) - 1);
+        for (unsigned k = 0; k < count; ++k) Threads.emplace_back([this] { Work(); });
+    }
+
+    void Work() {
+        TBlockMeasurer measurer(Language, Options);
+        for (;;) {
+            std::unique_lock lock(Mutex);
+            Ready.wait(lock, [&] { return Closed || !Todo.empty(); });
+            if (Todo.empty()) return;
+            TJob* job = Todo.front();
+            Todo.pop_front();
+            lock.unlock();
+            std::exception_ptr error;
+            try {
+                measurer.Part.Sentences.clear();
+                for (size_t k = 0; k < job->Blocks.size(); ++k)
+                    measurer.Measure(job->Blocks[k], job->First + static_cast<uint32_t>(k), true);
+                job->Sentences = std::move(measurer.Part.Sentences);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            lock.lock();
+            job->Error = error;
+            job->Done = true;
+            lock.unlock();
+            Finished.notify_all();
+        }
+    }
+
+    void Stop() {
+        {
+            std::lock_guard lock(Mutex);
+            Closed = true;
+        }
+        Ready.notify_all();
+        for (std::thread& thread : Threads) thread.join();
+        Threads.clear();
+    }
+};
+
+TSentenceStream::TSentenceStream(TLanguage language, const TStandardOptions& options, TEach each)
+    : state_(std::make_unique<TState>(language, options, std::move(each))) {}
+
+TSentenceStream::~TSentenceStream() = default;
+
+void TSentenceStream::Add(TTextBlock&& block) {
+    state_->Add(std::move(block));
+}
+
+void TSentenceStream::Finish() {
+    TState& s = *state_;
+    if (s.Threads.empty() && s.Batch) {
+        // Too few blocks for the threads: they are measured here.
+        std::unique_ptr<TState::TJob> batch = std::move(s.Batch);
+        s.Options.Threads = 1;
+        s.Index = batch->First;
+        for (TTextBlock& block : batch->Blocks) s.Add(std::move(block));
+        return;
+    }
+    s.Send();
+    s.GiveDone(true);
 }
 
 }  // namespace veltrana

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -112,6 +114,9 @@ struct TStandardAnalysis {
     // count (most first), then by word.
     std::vector<TWordFrequency> WordCounts;
     double ReadingTimeMinutes = 0;
+    // False for the analysis of a TStandardStream, which keeps neither the
+    // text nor its sentences.
+    bool HasText = true;
 
     // The UTF-8 text of a sentence.
     std::string_view SentenceText(const TStandardSentence& sentence) const {
@@ -124,5 +129,73 @@ struct TStandardAnalysis {
 TBand BandOf(const TStandardSentence& s, double target);
 
 TStandardAnalysis AnalyseStandard(TStructuredText text, const TStandardOptions& options);
+
+// The standard analysis of a structured text that comes block by block (a
+// plain text file as it is read): the language, counts, scores and word list
+// of AnalyseStandard on the whole text, with neither the text nor its
+// sentences kept (the analysis that Finish gives holds neither). Blocks wait
+// here only until the language is known; with Threads > 1 the blocks of a
+// text longer than kStreamBatchBytes are measured on other threads, in
+// batches of about that many bytes, as they come.
+class TStandardStream {
+  public:
+    explicit TStandardStream(const TStandardOptions& options);
+    ~TStandardStream();
+    TStandardStream(const TStandardStream&) = delete;
+    TStandardStream& operator=(const TStandardStream&) = delete;
+
+    void Add(TTextBlock&& block);
+    // The analysis of the blocks added; call it once.
+    TStandardAnalysis Finish();
+
+  private:
+    struct TState;
+    std::unique_ptr<TState> state_;
+};
+
+// The sentences of blocks that come one at a time, as AnalyseStandard finds
+// them in the whole text (their marks too, with WantMarks), for a caller
+// that writes them away block by block.
+class TSentenceMeasurer {
+  public:
+    TSentenceMeasurer(TLanguage language, const TStandardOptions& options);
+    ~TSentenceMeasurer();
+    TSentenceMeasurer(const TSentenceMeasurer&) = delete;
+    TSentenceMeasurer& operator=(const TSentenceMeasurer&) = delete;
+
+    // The sentences of the block, the index-th of the text, and the entry of
+    // a block that holds none; valid until the next call.
+    const std::vector<TStandardSentence>& Measure(const TTextBlock& block, uint32_t index);
+
+  private:
+    struct TState;
+    std::unique_ptr<TState> state_;
+};
+
+// The sentences of blocks that come one at a time, as TSentenceMeasurer
+// measures them, given to each in text order with their blocks; with
+// Threads > 1 they are measured on other threads, in batches of about
+// kStreamBatchBytes, a few batches ahead of the one given to each. each is
+// called on the thread that adds the blocks.
+class TSentenceStream {
+  public:
+    using TEach = std::function<void(const TTextBlock& block, const TStandardSentence& sentence)>;
+
+    TSentenceStream(TLanguage language, const TStandardOptions& options, TEach each);
+    ~TSentenceStream();
+    TSentenceStream(const TSentenceStream&) = delete;
+    TSentenceStream& operator=(const TSentenceStream&) = delete;
+
+    void Add(TTextBlock&& block);
+    // Gives the sentences of the blocks still waiting.
+    void Finish();
+
+  private:
+    struct TState;
+    std::unique_ptr<TState> state_;
+};
+
+// The bytes of blocks that a thread of TStandardStream takes at a time.
+inline constexpr size_t kStreamBatchBytes = 64 * 1024;
 
 }  // namespace veltrana

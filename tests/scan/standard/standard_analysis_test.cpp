@@ -186,18 +186,24 @@ TEST(StandardAnalysis, WienerSachtextformelFromItsCounts) {
     EXPECT_NEAR(a.Sentences[0].Grade, *a.WienerSachtextformel, 1e-9);
 }
 
-// A long text shared out to threads gives what one thread gives.
-TEST(StandardAnalysis, ThreadsGiveTheSameResults) {
+// A long text of English and German paragraphs and headings.
+TStructuredText LongMixedText(size_t blocks) {
     TStructuredText text;
     const char* paragraphs[] = {
         "The letters were written quickly, in order to catch the post. Mr. Bennet read them twice.",
         "Nobody agreed. \"Why?\" she asked, and the extraordinarily complicated answer came later...",
         "Die Stadt hat eine neue Universität.",
     };
-    for (int k = 0; text.Blocks.size() < 12'000; ++k) {
+    for (int k = 0; text.Blocks.size() < blocks; ++k) {
         text.Blocks.push_back({k % 7 == 0 ? TBlockKind::Heading : TBlockKind::Paragraph, 0,
                                std::string(paragraphs[k % 3]) + " Word" + std::to_string(k) + " ends here."});
     }
+    return text;
+}
+
+// A long text shared out to threads gives what one thread gives.
+TEST(StandardAnalysis, ThreadsGiveTheSameResults) {
+    const TStructuredText text = LongMixedText(12'000);
     // Detected (English, with marks), and German, whose patterns the threads
     // share.
     for (const std::optional<TLanguage> language : {std::optional<TLanguage>(), std::optional(TLanguage::German)}) {
@@ -225,6 +231,52 @@ TEST(StandardAnalysis, ThreadsGiveTheSameResults) {
     size_t bytes = 0;
     for (const TTextBlock& block : text.Blocks) bytes += block.Text.size();
     EXPECT_GT(bytes, 4 * kSharedPassBytes);
+}
+
+// Blocks analysed as they come, and their sentences measured as they come,
+// give what the analysis of the whole text gives, on one thread or on
+// several, for a text shorter than a batch too.
+TEST(StandardStream, GivesTheWholeTextsAnalysis) {
+    for (const size_t blocks : {size_t{3}, size_t{12'000}}) {
+        const TStructuredText text = LongMixedText(blocks);
+        for (const std::optional<TLanguage> language : {std::optional<TLanguage>(), std::optional(TLanguage::German)}) {
+            for (const unsigned threads : {1u, 4u}) {
+                SCOPED_TRACE(std::to_string(blocks) + " blocks, " + (language ? "German" : "detected") + ", " +
+                             std::to_string(threads) + " threads");
+                const TStandardOptions options{
+                    .Language = language, .WantMarks = true, .WantWordCounts = true, .Threads = threads};
+                const TStandardAnalysis whole = AnalyseStandard(text, options);
+
+                TStandardStream stream(options);
+                for (TTextBlock block : text.Blocks) stream.Add(std::move(block));
+                const TStandardAnalysis counted = stream.Finish();
+                EXPECT_FALSE(counted.HasText);
+                EXPECT_EQ(counted.Language, whole.Language);
+                EXPECT_EQ(counted.Scores, whole.Scores);
+                EXPECT_EQ(counted.WienerSachtextformel, whole.WienerSachtextformel);
+                EXPECT_EQ(counted.Paragraphs, whole.Paragraphs);
+                EXPECT_EQ(counted.ReadingTimeMinutes, whole.ReadingTimeMinutes);
+                EXPECT_EQ(counted.WordCounts, whole.WordCounts);
+
+                size_t k = 0;
+                TSentenceStream sentences(whole.Language, options,
+                                          [&](const TTextBlock& block, const TStandardSentence& y) {
+                                              ASSERT_LT(k, whole.Sentences.size());
+                                              const TStandardSentence& x = whole.Sentences[k++];
+                                              EXPECT_EQ(block, text.Blocks[y.Block]);
+                                              ASSERT_EQ(std::tie(x.Block, x.Kind, x.IsSentence, x.Begin, x.End, x.Words,
+                                                                 x.Syllables, x.Grade, x.Band),
+                                                        std::tie(y.Block, y.Kind, y.IsSentence, y.Begin, y.End, y.Words,
+                                                                 y.Syllables, y.Grade, y.Band))
+                                                  << k;
+                                              EXPECT_EQ(x.Marks, y.Marks) << k;
+                                          });
+                for (TTextBlock block : text.Blocks) sentences.Add(std::move(block));
+                sentences.Finish();
+                EXPECT_EQ(k, whole.Sentences.size());
+            }
+        }
+    }
 }
 
 // A careful count of the hard-wrapped novel puts it near grade 9; the

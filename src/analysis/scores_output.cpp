@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
 #include <vector>
 
 #include "analysis/number_format.h"
@@ -169,7 +170,7 @@ std::string SentencesAboveText(const TStandardAnalysis& analysis, double target)
 
 void TSentencesAbove::Add(std::string_view block, const TStandardSentence& s) {
     if (s.IsSentence && s.Grade > target_)
-        above_.push_back({s.Grade, s.Block, OneLine(block.substr(s.Begin, s.End - s.Begin))});
+        above_.push_back({s.Grade, s.Block, lines_.Keep(OneLine(block.substr(s.Begin, s.End - s.Begin)))});
 }
 
 std::string TSentencesAbove::Text() {
@@ -180,16 +181,25 @@ std::string TSentencesAbove::Text() {
 
 void TSentencesAbove::AppendTo(std::string& out, const std::function<void(std::string&)>* drain) {
     constexpr size_t kDrainBytes = 64 * 1024;
-    std::stable_sort(above_.begin(), above_.end(), [](const TEntry& a, const TEntry& b) { return a.Grade > b.Grade; });
+    // The order is sorted rather than the entries, which a long document has
+    // many of: no second copy of them, hardest first and equal grades in
+    // text order.
+    std::vector<size_t> order(above_.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+        return above_[a].Grade != above_[b].Grade ? above_[a].Grade > above_[b].Grade : a < b;
+    });
     out += "Sentences above grade " + FormatTarget(target_) + "\n";
     if (above_.empty()) out += "(none)\n";
-    for (TEntry& e : above_) {
+    std::string scratch;
+    for (const size_t k : order) {
+        const TEntry& e = above_[k];
         out.append(FormatNumber2(e.Grade)).append("  block ").append(std::to_string(e.Block + 1)).append(": ");
-        out.append(e.Line).append("\n");
-        std::string().swap(e.Line);
+        out.append(lines_.Text(e.Line, scratch)).append("\n");
         if (drain && *drain && out.size() >= kDrainBytes) (*drain)(out);
     }
     above_.clear();
+    lines_.Clear();
 }
 
 void WriteWordsJson(TJsonWriter& json, const TStandardAnalysis& analysis, bool withoutStopWords) {

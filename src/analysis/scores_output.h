@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "analysis/json_writer.h"
+#include "base/spill_store.h"
 #include "scan/sentences.h"
 #include "scan/standard/standard_analysis.h"
 
@@ -60,7 +62,9 @@ void WriteSentenceJson(TJsonWriter& json, std::string_view block, const TStandar
 std::string SentencesAboveText(const TStandardAnalysis& analysis, double target);
 
 // The same for sentences that come one at a time, keeping only those above
-// the target.
+// the target: their texts in a TSpillStore, so that a long document's hard
+// sentences wait in a temporary file rather than in memory until they can
+// be sorted.
 class TSentencesAbove {
   public:
     explicit TSentencesAbove(double target) : target_(target) {}
@@ -75,11 +79,13 @@ class TSentencesAbove {
     struct TEntry {
         double Grade;
         uint32_t Block;
-        std::string Line;
+        TSpillStore::TPlace Line;
     };
 
     double target_;
-    std::vector<TEntry> above_;
+    // A deque, which grows without moving what it holds.
+    std::deque<TEntry> above_;
+    TSpillStore lines_;
 };
 
 // The key "words" and its array of the analysis' word list: word, count

@@ -169,6 +169,46 @@ TEST(Program, ModesThatStreamWorkOnATextLargerThanTheirMemory) {
     }
 }
 
+// The text report lists the sentences above the target hardest first, so it
+// keeps them all until the end: in a text of hard sentences only, they wait
+// in a temporary file rather than in memory.
+TEST(Program, SentencesAboveTheTargetOfATextLargerThanTheMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer cannot map its shadow memory under a memory limit";
+#endif
+    TTempDir docs;
+    std::string paragraph;
+    for (int k = 0; k < 12; ++k)
+        paragraph += "Considerable institutional responsibilities necessitate extraordinary administrative ";
+    paragraph += "deliberation.\n\n";
+    std::string text;
+    for (int k = 0; text.size() < (80u << 20); ++k) text += std::to_string(k) + " " + paragraph;
+    const std::string hard = docs.Write("hard.txt", text);
+    text.clear();
+    text.shrink_to_fit();
+    TLaunch launch({"-j1", "--sentences", hard});
+    launch.memoryLimit = 64ull << 20;
+    launch.stdoutFile = docs.Write("report.txt", "");
+    TTempDir spill;
+    launch.tmpDir = spill.Path();
+    const TProgramRun run = Launch(launch);
+    ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status) << "\n" << run.err;
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    // Every paragraph's sentence is listed, each with its own words.
+    const std::string report = ReadFileBytes(launch.stdoutFile);
+    const size_t first = report.find("\nSentences above grade 8\n");
+    ASSERT_NE(first, std::string::npos);
+    for (const char* line :
+         {"  block 1: 0 Considerable", "  block 2: 1 Considerable", "  block 70001: 70000 Considerable"})
+        EXPECT_NE(report.find(line, first), std::string::npos) << line;
+    const size_t listed =
+        static_cast<size_t>(std::count(report.begin() + static_cast<std::ptrdiff_t>(first), report.end(), '\n')) - 2;
+    EXPECT_GT(listed, 70'000u);
+    // The temporary file had no name, and is gone.
+    EXPECT_TRUE(std::filesystem::is_empty(spill.Path()));
+}
+
 TEST(Program, ReaderThatGoesAwayEndsTheRunQuietly) {
     TTempDir docs;
     std::string text;

@@ -264,6 +264,22 @@ TEST_F(CliTest, ReadersChildForkedBesideJobsThatConvertCodePages) {
     EXPECT_NE(ReadersZygotePid(), 0);
 }
 
+// The zygote costs two processes and the readers' module: a run of text
+// documents starts none. A module document under a text name is still read,
+// by a child of its own.
+TEST_F(CliTest, TextDocumentsStartNoReadersZygote) {
+    const std::string text = docs.Write("a.txt", "Plain words here.\n");
+    const std::string html = docs.Write("b.html", "<p>Marked up words.</p>");
+    const TRun plain = RunCliCaptured({"--json", text, html});
+    EXPECT_EQ(plain.code, 0);
+    EXPECT_EQ(ReadersZygotePid(), 0);
+
+    const std::string renamed = docs.Write("letter.txt", MakeDocx("<w:p><w:r><w:t>Hidden letter.</w:t></w:r></w:p>"));
+    const TRun docx = RunCliCaptured({"--text", renamed});
+    EXPECT_EQ(docx.code, 0) << docx.err;
+    EXPECT_NE(docx.out.find("Hidden letter."), std::string::npos) << docx.out;
+}
+
 TEST_F(CliTest, ChapterLeftOutIsAWarningNotAnError) {
     const std::string epub = MakeEpub(
         {{"c1", "good.xhtml", Xhtml("<p>Kept words.</p>")}, {"c2", "bad.xhtml", "<html><p>not closed"}}, {"c1", "c2"});

@@ -12,6 +12,7 @@ VELTRANA_PACKAGES=(
     xvfb xauth openbox xdotool  # the program's tests on a real X display with a window manager
     dbus-daemon at-spi2-core python3-pyatspi  # the screen reader's view of the window (AT-SPI)
     libzip-dev libexpat1-dev libmd4c-dev libpoppler-cpp-dev
+    poppler-data  # the character maps of CJK text in PDF fonts, which the readers' children may read
     libgumbo-dev  # HTML as browsers parse it, for the structured text
     libseccomp-dev  # the readers' sandbox
     libicu-dev  # Unicode words and case folding of the standard analysis

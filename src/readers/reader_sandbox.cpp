@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <linux/filter.h>
+#include <linux/landlock.h>
 #include <linux/seccomp.h>
 #include <malloc.h>
 #include <poll.h>
@@ -75,14 +76,56 @@ struct TAnswerTrailer {
     uint32_t Mark;
 };
 
-// The seccomp filter as a BPF program, made once in the parent: making it
-// allocates, which the child must not do before the filter is on.
+// The seccomp filters as BPF programs, made once in the parent: making them
+// allocates, which the child must not do before a filter is on.
 struct TFilterProgram {
     std::vector<sock_filter> Instructions;
     bool Valid = false;
 };
 
-bool AddRules(scmp_filter_ctx filter) {
+struct TFilterPrograms {
+    TFilterProgram Closed;    // opening any file fails
+    TFilterProgram Confined;  // files may be opened to read, where Landlock lets them
+};
+
+// Flags of open and openat that would write, create or merely name a file:
+// a confined child opens to read only.
+constexpr unsigned kOpenFlagsRefused[] = {O_WRONLY, O_RDWR, O_CREAT, O_TRUNC, O_APPEND, O_TMPFILE & ~O_DIRECTORY,
+                                          O_PATH};
+
+// The rules that let a child confined by Landlock (see ConfineToReaderData)
+// open files to read and read them: Landlock decides which files.
+bool AddConfinedRules(scmp_filter_ctx filter) {
+    unsigned refused = 0;
+    for (unsigned flag : kOpenFlagsRefused) refused |= flag;
+    const struct {
+        int Call;
+        unsigned FlagsArgument;
+    } opens[] = {{SCMP_SYS(open), 1}, {SCMP_SYS(openat), 2}};
+    for (const auto& open : opens) {
+        if (seccomp_rule_add(filter, SCMP_ACT_ALLOW, open.Call, 1,
+                             SCMP_CMP(open.FlagsArgument, SCMP_CMP_MASKED_EQ, refused, 0)) != 0)
+            return false;
+        for (unsigned flag : kOpenFlagsRefused)
+            if (seccomp_rule_add(filter, SCMP_ACT_ERRNO(EACCES), open.Call, 1,
+                                 SCMP_CMP(open.FlagsArgument, SCMP_CMP_MASKED_EQ, flag, flag)) != 0)
+                return false;
+    }
+    // The files it opened (the standard streams stay out of reach).
+#ifdef VELTRANA_SANITIZED
+    constexpr int kOnOwnFiles[] = {SCMP_SYS(pread64), SCMP_SYS(lseek), SCMP_SYS(getdents64)};
+#else
+    constexpr int kOnOwnFiles[] = {SCMP_SYS(read), SCMP_SYS(pread64), SCMP_SYS(lseek), SCMP_SYS(getdents64)};
+#endif
+    for (int call : kOnOwnFiles)
+        if (seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 1, SCMP_A0(SCMP_CMP_GE, kStartFd)) != 0) return false;
+    // What the C library asks of a file it opens or of a folder it lists.
+    for (int call : {SCMP_SYS(fstat), SCMP_SYS(stat), SCMP_SYS(lstat), SCMP_SYS(newfstatat), SCMP_SYS(statx)})
+        if (seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 0) != 0) return false;
+    return true;
+}
+
+bool AddRules(scmp_filter_ctx filter, bool confined) {
     // Memory, time, the signals of the C++ runtime, and the end.
     constexpr int kAllowed[] = {
         SCMP_SYS(mmap),    SCMP_SYS(munmap), SCMP_SYS(mremap),      SCMP_SYS(brk),           SCMP_SYS(mprotect),
@@ -99,11 +142,14 @@ bool AddRules(scmp_filter_ctx filter) {
                      SCMP_SYS(sigaltstack), SCMP_SYS(rt_sigaction), SCMP_SYS(tgkill)})
         if (seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 0) != 0) return false;
 #else
-    // Writing, to the answer only; reading, the word to start only.
+    // Writing, to the answer only; reading, the word to start only (a
+    // confined child also the files it opened).
     for (int call : {SCMP_SYS(write), SCMP_SYS(writev)})
         if (seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 1, SCMP_A0(SCMP_CMP_EQ, kAnswerFd)) != 0) return false;
-    if (seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(read), 1, SCMP_A0(SCMP_CMP_EQ, kStartFd)) != 0) return false;
+    if (!confined && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(read), 1, SCMP_A0(SCMP_CMP_EQ, kStartFd)) != 0)
+        return false;
 #endif
+    if (confined && !AddConfinedRules(filter)) return false;
     // A library that looks for a file of its own gets a plain refusal and
     // goes on without it; every other call ends the child.
     constexpr int kRefused[] = {
@@ -111,19 +157,24 @@ bool AddRules(scmp_filter_ctx filter) {
         SCMP_SYS(faccessat),  SCMP_SYS(faccessat2), SCMP_SYS(stat),     SCMP_SYS(lstat),
         SCMP_SYS(newfstatat), SCMP_SYS(statx),      SCMP_SYS(readlink), SCMP_SYS(readlinkat),
     };
-    for (int call : kRefused)
+    constexpr int kConfinedOwn[] = {SCMP_SYS(open),  SCMP_SYS(openat),     SCMP_SYS(stat),
+                                    SCMP_SYS(lstat), SCMP_SYS(newfstatat), SCMP_SYS(statx)};
+    for (int call : kRefused) {
+        if (confined && std::find(std::begin(kConfinedOwn), std::end(kConfinedOwn), call) != std::end(kConfinedOwn))
+            continue;
         if (seccomp_rule_add(filter, SCMP_ACT_ERRNO(EACCES), call, 0) != 0) return false;
+    }
     return true;
 }
 
-TFilterProgram MakeFilterProgram() {
+TFilterProgram MakeFilterProgram(bool confined) {
     TFilterProgram program;
     scmp_filter_ctx filter = seccomp_init(SCMP_ACT_KILL_PROCESS);
     if (filter == nullptr) return program;
     // The kernel's own flag is set by the child; the program needs none.
     seccomp_attr_set(filter, SCMP_FLTATR_CTL_NNP, 0);
     const int memory = memfd_create("veltrana-filter", MFD_CLOEXEC);
-    if (memory >= 0 && AddRules(filter) && seccomp_export_bpf(filter, memory) == 0) {
+    if (memory >= 0 && AddRules(filter, confined) && seccomp_export_bpf(filter, memory) == 0) {
         const off_t size = lseek(memory, 0, SEEK_END);
         if (size > 0 && size % static_cast<off_t>(sizeof(sock_filter)) == 0) {
             program.Instructions.resize(static_cast<size_t>(size) / sizeof(sock_filter));
@@ -133,6 +184,43 @@ TFilterProgram MakeFilterProgram() {
     if (memory >= 0) close(memory);
     seccomp_release(filter);
     return program;
+}
+
+// The filesystem access rights of Landlock by the ABI that brought them:
+// the kernel's headers may know fewer than the running kernel.
+constexpr uint64_t kLandlockTruncate = 1ull << 14;  // ABI 3
+constexpr uint64_t kLandlockIoctlDev = 1ull << 15;  // ABI 5
+
+uint64_t LandlockFsRights(long abi) {
+    uint64_t rights = (LANDLOCK_ACCESS_FS_MAKE_SYM << 1) - 1;  // ABI 1: execute to make a symbolic link
+    if (abi >= 2) rights |= LANDLOCK_ACCESS_FS_REFER;
+    if (abi >= 3) rights |= kLandlockTruncate;
+    if (abi >= 5) rights |= kLandlockIoctlDev;
+    return rights;
+}
+
+// Confines the process with Landlock: every filesystem access the kernel
+// knows is handled, and the only one granted is reading the files and
+// folders beneath the readers' data (poppler's character maps); true when
+// the confinement is in force. System calls only: it runs in the child
+// before its filter, after PR_SET_NO_NEW_PRIVS.
+bool ConfineToReaderData() {
+    const long abi = syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
+    if (abi < 1) return false;  // ENOSYS, EOPNOTSUPP: not built or not enabled
+    const landlock_ruleset_attr handled{LandlockFsRights(abi)};
+    const int ruleset = static_cast<int>(syscall(SYS_landlock_create_ruleset, &handled, sizeof handled, 0));
+    if (ruleset < 0) return false;
+    // Without the folder (poppler-data not installed) the child may open nothing.
+    const int folder = open(ReaderDataFolder(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    bool ok = true;
+    if (folder >= 0) {
+        const landlock_path_beneath_attr beneath{LANDLOCK_ACCESS_FS_READ_FILE | LANDLOCK_ACCESS_FS_READ_DIR, folder};
+        ok = syscall(SYS_landlock_add_rule, ruleset, LANDLOCK_RULE_PATH_BENEATH, &beneath, 0) == 0;
+        close(folder);
+    }
+    ok = ok && syscall(SYS_landlock_restrict_self, ruleset, 0) == 0;
+    close(ruleset);
+    return ok;
 }
 
 // glibc reads its table of character conversions from files on the first
@@ -151,9 +239,30 @@ void LoadConversions() {
         kept[k] = iconv_open(kReaderConversions[k].first, kReaderConversions[k].second);
 }
 
-const TFilterProgram& FilterProgram() {
-    static const TFilterProgram program = (LoadConversions(), MakeFilterProgram());
-    return program;
+const TFilterPrograms& FilterPrograms() {
+    static const TFilterPrograms programs =
+        (LoadConversions(), TFilterPrograms{MakeFilterProgram(false), MakeFilterProgram(true)});
+    return programs;
+}
+
+// The filters for a child that will choose one; false when not even the
+// closed one could be made. Without the confined one the child takes the
+// closed one, Landlock or not.
+struct TChildFilters {
+    sock_fprog Closed;
+    sock_fprog Confined;
+    bool HasConfined;
+};
+
+bool ChildFilters(TChildFilters& filters) {
+    const TFilterPrograms& programs = FilterPrograms();
+    if (!programs.Closed.Valid) return false;
+    const auto asProgram = [](const TFilterProgram& program) {
+        return sock_fprog{static_cast<unsigned short>(program.Instructions.size()),
+                          const_cast<sock_filter*>(program.Instructions.data())};
+    };
+    filters = {asProgram(programs.Closed), asProgram(programs.Confined), programs.Confined.Valid};
+    return true;
 }
 
 // The start of a file of /proc/self as a C string; false when it cannot be read.
@@ -203,7 +312,7 @@ struct TChildPlan {
     pid_t Parent;
     rlim_t CpuSeconds;
     rlim_t AddressSpace;  // 0: no limit
-    const sock_fprog* Filter;
+    TChildFilters Filters;
 };
 
 // A reader's memory is fresh pages, each of which costs a page fault when
@@ -240,8 +349,9 @@ void DetachFrom(pid_t parent) {
 }
 
 // Sets the limits and the filter: from then on the process may compute,
-// allocate and write its answer, nothing else. addressSpace 0: no limit.
-void LockDown(rlim_t cpuSeconds, rlim_t addressSpace, const sock_fprog* filter) {
+// allocate and write its answer, nothing else, but read the readers' data
+// where Landlock confines it. addressSpace 0: no limit.
+void LockDown(rlim_t cpuSeconds, rlim_t addressSpace, const TChildFilters& filters) {
     if (!SetLimit(RLIMIT_CPU, cpuSeconds, cpuSeconds + kCpuGraceSeconds) || !SetLimit(RLIMIT_CORE, 0, 0) ||
         !SetLimit(RLIMIT_FSIZE, 0, 0))
         _exit(kSetupFailed);
@@ -249,9 +359,10 @@ void LockDown(rlim_t cpuSeconds, rlim_t addressSpace, const sock_fprog* filter) 
     // Without the flag the kernel would also switch on its defence against
     // speculative store bypass, which costs more than the reading of a small
     // document; the child holds a copy of the parent's memory anyway.
-    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-        syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_SPEC_ALLOW, filter) != 0)
-        _exit(kSetupFailed);
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) _exit(kSetupFailed);
+    // Only a child that Landlock confines may open files at all.
+    const sock_fprog* filter = filters.HasConfined && ConfineToReaderData() ? &filters.Confined : &filters.Closed;
+    if (syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_SPEC_ALLOW, filter) != 0) _exit(kSetupFailed);
 }
 
 [[noreturn]] void ReadAndAnswer(VeltranaReadDocument read, int route, std::string_view bytes) {
@@ -270,7 +381,7 @@ void LockDown(rlim_t cpuSeconds, rlim_t addressSpace, const sock_fprog* filter) 
     // Nothing of the parent's stays open but its standard streams, which the
     // filter forbids to use.
     if (close_range(kAnswerFd + 1, ~0U, 0) != 0) _exit(kSetupFailed);
-    LockDown(plan.CpuSeconds, plan.AddressSpace, plan.Filter);
+    LockDown(plan.CpuSeconds, plan.AddressSpace, plan.Filters);
     ReadAndAnswer(plan.Read, plan.Route, plan.Bytes);
 }
 
@@ -351,13 +462,11 @@ struct TStartedChild {
 // Forks the child from this process itself.
 TStartedChild ForkChild(VeltranaReadDocument read, int route, std::string_view bytes, const TReaderBudget& budget,
                         TSandboxResult& result) {
-    const TFilterProgram& program = FilterProgram();
-    if (!program.Valid) return {};
-    const sock_fprog filter{static_cast<unsigned short>(program.Instructions.size()),
-                            const_cast<sock_filter*>(program.Instructions.data())};
+    TChildFilters filters;
+    if (!ChildFilters(filters)) return {};
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) return {};
-    TChildPlan plan{read, route, bytes, ends[1], getpid(), static_cast<rlim_t>(budget.CpuSeconds), 0, &filter};
+    TChildPlan plan{read, route, bytes, ends[1], getpid(), static_cast<rlim_t>(budget.CpuSeconds), 0, filters};
     plan.AddressSpace = AddressSpaceFor(budget.MemoryBytes, result.MemoryIsBudget);
     pid_t child;
     {
@@ -465,7 +574,7 @@ struct TAheadChild {
 
 // The child made ahead, from clone to _exit: until it starts, it makes
 // system calls only.
-[[noreturn]] void RunAheadChild(pid_t program, const int (&fds)[3], const sock_fprog& filter) {
+[[noreturn]] void RunAheadChild(pid_t program, const int (&fds)[3], const TChildFilters& filters) {
     DetachFrom(program);
     // Above every descriptor that the zygote holds, then in their places.
     int moved[3];
@@ -474,7 +583,7 @@ struct TAheadChild {
     if (dup2(moved[0], kAnswerFd) != kAnswerFd || dup2(moved[1], kStartFd) != kStartFd ||
         dup2(moved[2], kDocumentFd) != kDocumentFd || close_range(kDocumentFd + 1, ~0U, 0) != 0)
         _exit(kSetupFailed);
-    LockDown(kCpuSeconds, 0, &filter);
+    LockDown(kCpuSeconds, 0, filters);
     // Ready: the program may now lower the limits for its document.
     ChildSink(nullptr, &kReadyMark, 1);
     TStartWord word{};
@@ -503,10 +612,8 @@ struct TAheadChild {
 // Makes a child ahead holding module (the zygote's, loaded from modulePath).
 TAheadChild MakeAheadChild(pid_t program, VeltranaReadDocument module, const std::string& modulePath) {
     TAheadChild ahead;
-    const TFilterProgram& filterProgram = FilterProgram();
-    if (!filterProgram.Valid) return ahead;
-    const sock_fprog filter{static_cast<unsigned short>(filterProgram.Instructions.size()),
-                            const_cast<sock_filter*>(filterProgram.Instructions.data())};
+    TChildFilters filters;
+    if (!ChildFilters(filters)) return ahead;
     int answer[2] = {-1, -1}, start[2] = {-1, -1};
     const int document = memfd_create("veltrana-document", MFD_CLOEXEC);
     // The start is a socket, which a program whose child died can write to
@@ -520,7 +627,7 @@ TAheadChild MakeAheadChild(pid_t program, VeltranaReadDocument module, const std
     ahead.Mapped = MappedBytes();
     const int childFds[3] = {answer[1], start[0], document};
     const auto pid = static_cast<pid_t>(syscall(SYS_clone, CLONE_PARENT | SIGCHLD, nullptr, nullptr, nullptr, 0));
-    if (pid == 0) RunAheadChild(program, childFds, filter);
+    if (pid == 0) RunAheadChild(program, childFds, filters);
     close(answer[1]);
     close(start[0]);
     ahead.Fds[0] = answer[0];
@@ -908,6 +1015,14 @@ void StartReadersSandbox() {
         std::lock_guard lock(zygote.Mutex);
         StartZygoteLocked(zygote);
     }
+}
+
+const char* ReaderDataFolder() {
+    return VELTRANA_READER_DATA_DIR;
+}
+
+bool LandlockAvailable() {
+    return syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION) >= 1;
 }
 
 pid_t ReadersZygotePid() {

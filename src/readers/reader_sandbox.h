@@ -4,9 +4,14 @@
 // which limits its CPU time and memory, closes every file but the pipe of
 // its answer, and installs a seccomp filter that lets it allocate memory and
 // write to that pipe only: opening a file fails, and any other system call
-// (a socket, an exec, a fork) ends it. The parent reads the answer within a
-// wall-time limit and kills the child when the budget is spent or the
-// caller gives up.
+// (a socket, an exec, a fork) ends it. Where the kernel has Landlock the
+// child is confined by it first, to reading beneath the readers' data
+// folder (poppler's character maps, ReaderDataFolder()), and its filter
+// then lets it open files to read: Landlock refuses every file outside the
+// folder, the filter every opening to write or create. Without Landlock no
+// file opens at all, and text that needs the maps is lost. The parent
+// reads the answer within a wall-time limit and kills the child when the
+// budget is spent or the caller gives up.
 //
 // The children come from a zygote, a small process that the program forks
 // while it has a single thread (StartReadersSandbox, or the first document
@@ -67,6 +72,14 @@ struct TSandboxResult {
 // the programs call it early in main, before any thread exists. Without it
 // the first document read on a single thread starts it.
 void StartReadersSandbox();
+
+// The one folder whose files a reader in the sandbox may read, where the
+// kernel has Landlock.
+const char* ReaderDataFolder();
+
+// Whether this kernel can confine the children with Landlock (so that they
+// may read the readers' data folder).
+bool LandlockAvailable();
 
 // The zygote's process id, 0 when none runs.
 pid_t ReadersZygotePid();

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "block_render.h"
 #include "hostile_documents.h"
 #include "readers/document_route.h"
 #include "readers/readers_abi.h"
@@ -34,16 +35,17 @@ namespace {
 
 // The test readers, chosen by the route.
 enum TTestRoute {
-    kEcho = 1,   // gives the bytes back reversed, status 42
-    kOpenFile,   // bytes: a path; gives what it could read of that file
-    kSocket,     // opens a socket
-    kExec,       // runs a program
-    kFork,       // starts a process
-    kSpin,       // never ends, on the CPU
-    kBlock,      // never ends, asleep
-    kEatMemory,  // allocates until the allocator refuses
-    kSilent,     // returns without calling the sink
-    kSlowEcho,   // bytes: milliseconds to work before it answers "done"
+    kEcho = 1,     // gives the bytes back reversed, status 42
+    kOpenFile,     // bytes: a path; gives what it could read of that file
+    kOpenToWrite,  // bytes: open's flags in decimal, a space, a path; gives "opened" or why not
+    kSocket,       // opens a socket
+    kExec,         // runs a program
+    kFork,         // starts a process
+    kSpin,         // never ends, on the CPU
+    kBlock,        // never ends, asleep
+    kEatMemory,    // allocates until the allocator refuses
+    kSilent,       // returns without calling the sink
+    kSlowEcho,     // bytes: milliseconds to work before it answers "done"
 };
 
 void Give(VeltranaReaderSink sink, void* context, const std::string& text) {
@@ -65,6 +67,12 @@ int TestReader(int route, const char* bytes, size_t size, VeltranaReaderSink sin
             char buffer[256];
             const ssize_t got = read(fd, buffer, sizeof buffer);
             Give(sink, context, std::string(buffer, got > 0 ? static_cast<size_t>(got) : 0));
+            return VELTRANA_READ_OK;
+        }
+        case kOpenToWrite: {
+            const size_t space = input.find(' ');
+            const int fd = open(input.c_str() + space + 1, std::stoi(input.substr(0, space)), 0600);
+            Give(sink, context, fd >= 0 ? std::string("opened") : std::string("refused: ") + std::strerror(errno));
             return VELTRANA_READ_OK;
         }
         case kSocket:
@@ -170,6 +178,60 @@ TEST(ReaderSandbox, AReaderCannotOpenAnotherFile) {
         EXPECT_EQ(result.Status, VELTRANA_READ_FAILED);
         EXPECT_EQ(result.Bytes, "refused: Permission denied");
     }
+}
+
+// Where Landlock confines the child it may read the files beneath the
+// readers' data folder, and only read them.
+TEST(ReaderSandbox, AReaderReadsOnlyTheReadersData) {
+    const std::string map = std::string(ReaderDataFolder()) + "/cMap/Adobe-Japan1/UniJIS-UCS2-H";
+    std::ifstream mapFile(map, std::ios::binary);
+    if (!mapFile) GTEST_SKIP() << map << " is missing (poppler-data is not installed)";
+    std::string mapStart(256, '\0');
+    mapFile.read(mapStart.data(), static_cast<std::streamsize>(mapStart.size()));
+    const TSandboxResult reading = Sandboxed(kOpenFile, map);
+    ASSERT_EQ(reading.End, TSandboxEnd::Answered);
+    if (LandlockAvailable()) {
+        EXPECT_EQ(reading.Bytes, mapStart);
+    } else {
+        EXPECT_EQ(reading.Bytes, "refused: Permission denied") << "without Landlock no file opens";
+    }
+
+    TTempDir dir;
+    const std::string existing = dir.Path() + "/existing.txt";
+    WriteFileAtomic(existing, "kept");
+    const struct {
+        const char* Name;
+        int Flags;
+        std::string Path;
+    } rows[] = {
+        {"the map, to write", O_WRONLY, map},
+        {"the map, to read and write", O_RDWR, map},
+        {"the map, to read and truncate", O_RDONLY | O_TRUNC, map},
+        {"the map, to append", O_WRONLY | O_APPEND, map},
+        {"a new file among the maps", O_RDONLY | O_CREAT, std::string(ReaderDataFolder()) + "/cMap/new"},
+        {"an unnamed file among the maps", O_RDWR | O_TMPFILE, ReaderDataFolder()},
+        {"a file elsewhere, to write", O_WRONLY, existing},
+        {"a new file elsewhere", O_WRONLY | O_CREAT, dir.Path() + "/new.txt"},
+        {"a file elsewhere, by its path only", O_PATH, existing},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const TSandboxResult result = Sandboxed(kOpenToWrite, std::to_string(row.Flags) + " " + row.Path);
+        ASSERT_EQ(result.End, TSandboxEnd::Answered);
+        EXPECT_EQ(result.Bytes, "refused: Permission denied");
+    }
+    EXPECT_EQ(ReadFileBytes(existing), "kept");
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/new.txt"));
+}
+
+// The real PDF reader in the sandbox gets the text that only poppler's
+// character maps give.
+TEST(ReaderSandbox, APdfsTextThatNeedsPopplersCharacterMaps) {
+    if (!LandlockAvailable()) GTEST_SKIP() << "this kernel has no Landlock: the children may read no file";
+    const TReaderResult read = ReadDocument(TDocumentRoute::Pdf, CjkPdf(), "cjk.pdf", true);
+    EXPECT_EQ(RenderBlocks(read.Structured), std::string("p:") + kCjkPdfText);
+    // The analysis text has no room for Japanese, but a character each.
+    EXPECT_EQ(read.Text, "?????\r\n");
 }
 
 TEST(ReaderSandbox, ForbiddenCallsEndTheReader) {

@@ -1,7 +1,8 @@
 // Hostile documents made in memory for the tests of the readers' budget,
 // so that no large file sits in the repository: a PDF whose form objects
 // draw each other over and over, a PDF whose page inflates to a huge run of
-// spaces, and a sound .docx whose text is larger than a ZIP part may be.
+// spaces, and a sound .docx whose text is larger than a ZIP part may be;
+// and a PDF in Japanese whose text needs poppler's character maps.
 #pragma once
 
 #include <zlib.h>
@@ -36,6 +37,29 @@ inline std::string MakePdf(const std::vector<std::string>& objects) {
 
 inline std::string PdfStream(const std::string& dictionary, const std::string& data) {
     return "<< " + dictionary + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+// The text of CjkPdf().
+inline constexpr const char* kCjkPdfText = "日本語の文";
+
+// A PDF whose only font is a Japanese CID font without a file or a
+// ToUnicode map, under the predefined encoding UniJIS-UCS2-H: poppler turns
+// its codes into text only through the files of poppler-data (the CMap
+// cMap/Adobe-Japan1/UniJIS-UCS2-H and cidToUnicode/Adobe-Japan1).
+inline std::string CjkPdf() {
+    return MakePdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >> "
+        "/Contents 5 0 R >>",
+        "<< /Type /Font /Subtype /Type0 /BaseFont /Ryumin-Light /Encoding /UniJIS-UCS2-H /DescendantFonts [6 0 R] >>",
+        // The text's UCS-2 codes.
+        PdfStream("", "BT /F1 24 Tf 72 700 Td <65E5672C8A9E306E6587> Tj ET"),
+        "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /Ryumin-Light "
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 2 >> /FontDescriptor 7 0 R /DW 1000 >>",
+        "<< /Type /FontDescriptor /FontName /Ryumin-Light /Flags 6 /FontBBox [0 -200 1000 900] /ItalicAngle 0 "
+        "/Ascent 880 /Descent -120 /CapHeight 700 /StemV 80 >>",
+    });
 }
 
 // A one-page PDF whose page draws form 0; form k draws form k + 1 fanOut

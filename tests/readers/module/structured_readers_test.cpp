@@ -10,6 +10,7 @@
 #include "base/block_builder.h"
 #include "block_render.h"
 #include "doc_fixtures.h"
+#include "hostile_documents.h"
 #include "readers/module/docx_to_text.h"
 #include "readers/module/epub_to_text.h"
 #include "readers/module/markdown_to_text.h"
@@ -226,6 +227,15 @@ TEST(PdfStructure, LinesJoinedIntoParagraphsHyphenatedWordsWholeBulletsListItems
               "li1:a listed item wrapped, and | li1:another.");
     // The analysis text keeps a line per text line.
     EXPECT_NE(classic.find("and\r\ngoes"), std::string::npos) << classic;
+}
+
+// In this process poppler reads its character maps: the text of a Japanese
+// font that has no map of its own comes out (see the sandbox's tests for the
+// same in the readers' children).
+TEST(PdfStructure, TextThroughPopplersCharacterMaps) {
+    TBlockBuilder blocks;
+    PdfToText(CjkPdf(), blocks);
+    EXPECT_EQ(RenderBlocks(blocks.Take()), std::string("p:") + kCjkPdfText);
 }
 
 }  // namespace

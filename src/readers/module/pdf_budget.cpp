@@ -359,27 +359,34 @@ std::optional<uint32_t> ObjectNumberAt(std::string_view pdf, size_t at) {
     return Number(pdf.substr(start, end - start));
 }
 
+// The bodies of the objects "N G obj" of the file, each read no further
+// than the next such keyword, so that the walk stays linear in the file's
+// size whatever its syntax.
 void IndexObjects(std::string_view pdf, TDocument& document) {
+    std::vector<std::pair<size_t, uint32_t>> headers;  // where "obj" starts, the number
     for (size_t at = pdf.find("obj"); at != std::string_view::npos; at = pdf.find("obj", at + 3)) {
         if (at >= 3 && pdf.substr(at - 3, 3) == "end") continue;
         if (at + 3 < pdf.size() && IsRegular(pdf[at + 3])) continue;
-        const std::optional<uint32_t> number = ObjectNumberAt(pdf, at);
-        if (!number) continue;
-        const size_t body = SkipWhite(pdf, at + 3);
-        const size_t end = SkipObject(pdf, body);
-        if (end == std::string_view::npos) continue;
-        document.Objects[*number] = pdf.substr(body, end - body);
+        if (const std::optional<uint32_t> number = ObjectNumberAt(pdf, at)) headers.emplace_back(at, *number);
+    }
+    for (size_t i = 0; i < headers.size(); ++i) {
+        const size_t to = i + 1 < headers.size() ? headers[i + 1].first : pdf.size();
+        const std::string_view window = pdf.substr(0, to);
+        const size_t body = SkipWhite(window, headers[i].first + 3);
+        const size_t end = SkipObject(window, body);
+        if (end != std::string_view::npos) document.Objects[headers[i].second] = pdf.substr(body, end - body);
     }
 }
 
 // The objects of an inflated object stream, where the file defines them no
-// other way.
+// other way; each is read no further than where the next one starts.
 void IndexObjectStream(std::string_view dict, std::string data, TDocument& document) {
     const std::optional<uint32_t> count = Number(DictValue(dict, "/N"));
     const std::optional<uint32_t> first = Number(DictValue(dict, "/First"));
     if (!count || !first || *first > data.size()) return;
     const std::string_view held = document.ObjectStreams.emplace_back(std::move(data));
     const std::string_view header = held.substr(0, *first);
+    std::vector<std::pair<size_t, uint32_t>> objects;  // where each starts, its number
     size_t at = 0;
     for (uint32_t i = 0; i < *count; ++i) {
         size_t from = SkipWhite(header, at);
@@ -389,11 +396,18 @@ void IndexObjectStream(std::string_view dict, std::string data, TDocument& docum
         to = SkipRegular(header, from);
         const std::optional<uint32_t> offset = Number(header.substr(from, to - from));
         at = to;
-        if (!number || !offset) return;
-        const size_t body = SkipWhite(held, size_t{*first} + *offset);
-        const size_t end = SkipObject(held, body);
-        if (end == std::string_view::npos) continue;
-        document.Objects.try_emplace(*number, held.substr(body, end - body));
+        if (!number || !offset || *offset > held.size() - *first) break;
+        objects.emplace_back(size_t{*first} + *offset, *number);
+    }
+    std::vector<size_t> starts;
+    for (const auto& object : objects) starts.push_back(object.first);
+    std::sort(starts.begin(), starts.end());
+    for (const auto& [start, number] : objects) {
+        const auto next = std::upper_bound(starts.begin(), starts.end(), start);
+        const std::string_view window = held.substr(0, next == starts.end() ? held.size() : *next);
+        const size_t body = SkipWhite(window, start);
+        const size_t end = SkipObject(window, body);
+        if (end != std::string_view::npos) document.Objects.try_emplace(number, held.substr(body, end - body));
     }
 }
 
@@ -540,13 +554,7 @@ class TFormWalk {
     // Draws the content of a page: the streams of its /Contents, with its
     // resources.
     void Page(std::string_view page) {
-        std::string_view node = page;
-        std::string_view resources;
-        for (int hop = 0; hop < kMaxParentHops && !node.empty(); ++hop) {
-            resources = document_.Resolve(DictValue(node, "/Resources"));
-            if (!resources.empty()) break;
-            node = document_.Resolve(DictValue(node, "/Parent"));
-        }
+        const std::string_view resources = PageResources(page);
         std::vector<uint32_t> contents;
         std::string_view list = DictValue(page, "/Contents");
         if (const std::optional<uint32_t> ref = RefNumber(list)) {
@@ -579,6 +587,26 @@ class TFormWalk {
     const TPdfFormWork& Work() const { return work_; }
 
   private:
+    // A page's resources, its own or those of the nearest node of the page
+    // tree above it that has some.
+    std::string_view PageResources(std::string_view node) {
+        std::vector<const char*> passed;
+        std::string_view resources;
+        for (int hop = 0; hop < kMaxParentHops && !node.empty(); ++hop) {
+            // Pages share their parents: each node is read once.
+            if (const auto known = inherited_.find(node.data()); known != inherited_.end()) {
+                resources = known->second;
+                break;
+            }
+            passed.push_back(node.data());
+            resources = document_.Resolve(DictValue(node, "/Resources"));
+            if (!resources.empty()) break;
+            node = document_.Resolve(DictValue(node, "/Parent"));
+        }
+        for (const char* each : passed) inherited_[each] = resources;
+        return resources;
+    }
+
     const TXObjects* XObjects(std::string_view resources) {
         if (resources.empty()) return nullptr;
         const std::string_view dict = document_.Resolve(DictValue(resources, "/XObject"));
@@ -659,8 +687,9 @@ class TFormWalk {
     TPdfFormWork work_;
     uint64_t names_ = 0;
     std::unordered_map<const char*, TXObjects> parsed_;
-    std::vector<const TXObjects*> resources_;  // outermost first; null for none
-    std::vector<uint32_t> drawing_;            // the forms being drawn, outermost first
+    std::unordered_map<const char*, std::string_view> inherited_;  // page tree node: its resources
+    std::vector<const TXObjects*> resources_;                      // outermost first; null for none
+    std::vector<uint32_t> drawing_;                                // the forms being drawn, outermost first
     std::unordered_set<uint32_t> drawn_;
 };
 

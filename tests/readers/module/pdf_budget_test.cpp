@@ -22,9 +22,9 @@ using TKind = EDocumentFault::TKind;
 std::string Deflated(const std::string& data) {
     uLongf size = compressBound(data.size());
     std::string out(size, '\0');
-    EXPECT_EQ(compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-                       data.size()),
-              Z_OK);
+    EXPECT_EQ(
+        compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()), data.size()),
+        Z_OK);
     out.resize(size);
     return out;
 }
@@ -48,8 +48,8 @@ std::string Page(const std::string& xobjects, const std::string& content, const 
     std::vector<std::string> objects = {
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /XObject << " +
-            xobjects + " >> >> >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /XObject << " + xobjects +
+            " >> >> >>",
         PdfStream("", content),
     };
     objects.insert(objects.end(), more.begin(), more.end());
@@ -92,8 +92,7 @@ TEST(PdfFormBudget, DepthAndDrawsOfTheForms) {
         {"a chain as deep as the bound", FanOutPdf(1, kPdfMaxFormDepth - 1), std::nullopt, kPdfMaxFormDepth,
          kPdfMaxFormDepth},
         {"a chain one deeper", FanOutPdf(1, kPdfMaxFormDepth), TKind::TooMuchWork},
-        {"a form that draws itself", Page("/X 5 0 R", "/X Do", {PdfStream(Form("/X 5 0 R"), "/X Do")}),
-         TKind::Damaged},
+        {"a form that draws itself", Page("/X 5 0 R", "/X Do", {PdfStream(Form("/X 5 0 R"), "/X Do")}), TKind::Damaged},
         {"two forms drawing each other",
          Page("/X 5 0 R", "/X Do", {PdfStream(Form("/Y 6 0 R"), "/Y Do"), PdfStream(Form("/X 5 0 R"), "/X Do")}),
          TKind::Damaged},
@@ -112,7 +111,8 @@ TEST(PdfFormBudget, DepthAndDrawsOfTheForms) {
         {"an object stream holding the page's forms, over the bound", XObjectsInObjectStream(200, 1000),
          TKind::TooMuchWork},
         {"draws in strings, comments and an inline image's data are none",
-         Page("/X 5 0 R", "BT (/X Do) Tj ET % /X Do\nBI /W 1 /H 1 /BPC 8 /CS /G ID \n/X Do EI\n/X Do <2f58> Tj", {leaf}),
+         Page("/X 5 0 R", "BT (/X Do) Tj ET % /X Do\nBI /W 1 /H 1 /BPC 8 /CS /G ID \n/X Do EI\n/X Do <2f58> Tj",
+              {leaf}),
          std::nullopt, 1, 1},
         {"an image is no form",
          Page("/I 5 0 R", "/I Do /I Do", {PdfStream("/Type /XObject /Subtype /Image /Width 1 /Height 1", "x")}),
@@ -122,6 +122,9 @@ TEST(PdfFormBudget, DepthAndDrawsOfTheForms) {
         // Annotations' appearances are forms that no page draws.
         {"a form no page draws, over the bound",
          Page("", "", {PdfStream(Form("/Y 6 0 R"), Repeated("/Y Do ", kPdfMaxFormDraws)), leaf}), TKind::TooMuchWork},
+        // Read in one pass, each no further than the next object.
+        {"a hundred thousand objects cut off inside a string", "%PDF-1.4\n" + Repeated("1 0 obj (\n", 100'000),
+         std::nullopt, 0, 0},
         {"a form encoded otherwise draws each form of its resources once",
          Page("/X 5 0 R", "/X Do",
               {PdfStream(Form("/A 6 0 R /B 7 0 R") + " /Filter /ASCIIHexDecode", "2f4120446f>"), leaf, leaf}),
@@ -146,9 +149,7 @@ TEST(PdfFormBudget, DepthAndDrawsOfTheForms) {
 // bound.
 TEST(PdfFormBudget, ContentCountedForEveryDraw) {
     const std::string words = Repeated("(word) Tj ", 600);  // 6,000 bytes
-    const auto pdf = [&](int draws) {
-        return Page("/X 5 0 R", Repeated("/X Do ", draws), {PdfStream(Form(), words)});
-    };
+    const auto pdf = [&](int draws) { return Page("/X 5 0 R", Repeated("/X Do ", draws), {PdfStream(Form(), words)}); };
     const TPdfFormWork within = CheckPdfBudget(pdf(80'000));
     EXPECT_EQ(within.ContentBytes, 80'000ull * words.size() + 80'000 * 6);
     try {

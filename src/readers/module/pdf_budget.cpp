@@ -628,6 +628,7 @@ class TFormWalk {
     }
 
     void Content(const TStreamInfo& stream, int depth) {
+        Step();
         work_.ContentBytes += stream.Size;
         if (work_.ContentBytes > kZipMaxTotal)
             throw EDocumentFault(EDocumentFault::TKind::TooMuchWork, "PDF forms draw too much content");
@@ -643,8 +644,7 @@ class TFormWalk {
     }
 
     void DrawName(const std::string& name, uint64_t count, int depth) {
-        if (++names_ > kMaxNamesDrawn)
-            throw EDocumentFault(EDocumentFault::TKind::TooMuchWork, "PDF forms draw too many objects");
+        Step();
         const std::optional<uint32_t>* entry = Lookup(name);
         if (!entry || !*entry || !document_.Objects.count(**entry)) {
             // A name that stands for nothing here: poppler may resolve it
@@ -656,6 +656,10 @@ class TFormWalk {
         // An image, or another object that is no form.
         if (form == document_.Streams.end() || !form->second.Form) return;
         for (uint64_t i = 0; i < count; ++i) Draw(**entry, form->second, depth + 1);
+    }
+
+    void Step() {
+        if (++steps_ > kMaxSteps) throw EDocumentFault(EDocumentFault::TKind::TooMuchWork, "PDF forms take too long");
     }
 
     void Count(uint64_t draws) {
@@ -679,13 +683,14 @@ class TFormWalk {
         drawing_.pop_back();
     }
 
-    // How many names the walk may look up in all (each draw of a form
-    // looks up every name its content draws).
-    static constexpr uint64_t kMaxNamesDrawn = 10'000'000;
+    // How many streams and names the walk may visit in all (each draw of a
+    // form looks up every name its content draws, each page reads every
+    // stream of its content).
+    static constexpr uint64_t kMaxSteps = 10'000'000;
 
     const TDocument& document_;
     TPdfFormWork work_;
-    uint64_t names_ = 0;
+    uint64_t steps_ = 0;
     std::unordered_map<const char*, TXObjects> parsed_;
     std::unordered_map<const char*, std::string_view> inherited_;  // page tree node: its resources
     std::vector<const TXObjects*> resources_;                      // outermost first; null for none

@@ -322,6 +322,7 @@ class TDrawScanner {
 // ---- The walk over the file.
 
 struct TStreamInfo {
+    size_t ObjectAt = 0;  // where its "obj" keyword starts
     std::string_view Dictionary;
     bool Form = false;
     bool Known = false;  // its content could be read for draws
@@ -468,6 +469,7 @@ bool MayBeContent(std::string_view dict) {
 
 void WalkStreams(std::string_view pdf, TDocument& document) {
     uint64_t total = 0;
+    uint64_t rawTotal = 0;  // of the streams read as they are
     for (size_t at = pdf.find("stream"); at != std::string_view::npos; at = pdf.find("stream", at + 1)) {
         // "endstream" ends a stream; the keyword is followed by CR LF or LF.
         if (at >= 3 && pdf.substr(at - 3, 3) == "end") continue;
@@ -492,7 +494,10 @@ void WalkStreams(std::string_view pdf, TDocument& document) {
         const bool parsed = number && dict.substr(dictStart, 2) == "<<";
         const TCoding coding = parsed ? CodingOf(dict) : TCoding::Other;
         const bool objectStream = parsed && DictValue(dict, "/Type") == "/ObjStm";
-        const bool content = parsed && !objectStream && MayBeContent(dict);
+        // A second "stream" keyword of the same object lies inside its data.
+        const auto known = parsed ? document.Streams.find(*number) : document.Streams.end();
+        const bool again = known != document.Streams.end() && known->second.ObjectAt == objectAt;
+        const bool content = parsed && !again && !objectStream && MayBeContent(dict);
 
         TDrawScanner scanner;
         std::string held;
@@ -510,12 +515,17 @@ void WalkStreams(std::string_view pdf, TDocument& document) {
             std::string_view raw = pdf.substr(data, end == std::string_view::npos ? end : end - data);
             if (raw.ends_with('\n')) raw.remove_suffix(1);
             if (raw.ends_with('\r')) raw.remove_suffix(1);
+            // Streams of a sound file do not overlap; without their
+            // "endstream", each would be read to the end of the next.
+            rawTotal += raw.size();
+            if (rawTotal > 4 * pdf.size()) ThrowDamaged("PDF streams overlap");
             sink(raw);
         }
         if (objectStream && coding != TCoding::Other) IndexObjectStream(dict, std::move(held), document);
         if (!content) continue;
         TStreamInfo& info = document.Streams[*number];
         info = TStreamInfo{};
+        info.ObjectAt = objectAt;
         info.Dictionary = dict.substr(dictStart);
         info.Form = DictValue(dict, "/Subtype") == "/Form";
         info.Known = coding == TCoding::Flate || (coding == TCoding::None && !flate);

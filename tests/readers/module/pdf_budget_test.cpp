@@ -125,6 +125,12 @@ TEST(PdfFormBudget, DepthAndDrawsOfTheForms) {
         // Read in one pass, each no further than the next object.
         {"a hundred thousand objects cut off inside a string", "%PDF-1.4\n" + Repeated("1 0 obj (\n", 100'000),
          std::nullopt, 0, 0},
+        {"streams without their end, overlapping",
+         "%PDF-1.4\n" + Repeated("1 0 obj << >> stream\n/X Do\n", 10'000) + "endstream\nendobj\n", TKind::Damaged},
+        // A line "stream" inside a form's content starts no stream.
+        {"a form whose content holds the keyword",
+         Page("/X 5 0 R", "/X Do", {PdfStream(Form("/Y 6 0 R"), "/Y Do\n% stream\n/Y Do /Y Do"), leaf}), std::nullopt,
+         2, 4},
         {"a form encoded otherwise draws each form of its resources once",
          Page("/X 5 0 R", "/X Do",
               {PdfStream(Form("/A 6 0 R /B 7 0 R") + " /Filter /ASCIIHexDecode", "2f4120446f>"), leaf, leaf}),

@@ -18,7 +18,8 @@
 // object counts as one draw of nothing; a form whose content is encoded
 // otherwise than with Flate alone is taken to draw each form of its
 // resources once. Forms that no page draws (annotations' appearances, for
-// one) are followed from themselves.
+// one) are followed from themselves. Streams that overlap (each read to the
+// next one's "endstream") are damaged.
 #pragma once
 
 #include <cstdint>
@@ -26,8 +27,11 @@
 
 namespace veltrana {
 
-// Real documents nest forms a few levels deep and draw at most a few
-// thousand (a form for each page's background, say).
+// Far above real documents: the PDFs at hand (pdfTeX's, cairo's, Qt's)
+// draw no form at all, and those that place other documents' pages or
+// figures as forms nest them a few deep and draw one or a few a page.
+// 90,000 draws of a form of 5 KB of text already take poppler longer than
+// the readers' sandbox allows, which stays the bound of what passes here.
 inline constexpr int kPdfMaxFormDepth = 12;
 inline constexpr uint64_t kPdfMaxFormDraws = 100'000;
 

@@ -160,6 +160,8 @@ TReaderResult ReadDocument(TDocumentRoute route, std::string_view bytes, const s
             throw EDamagedDocument(name);
         case VELTRANA_READ_TOO_LARGE:
             throw EReadError::TooLarge(name, TooLargeSize(answer.Bytes));
+        case VELTRANA_READ_TOO_MUCH_WORK:
+            throw EDamagedDocument::TooMuchWork(name);
         case VELTRANA_READ_OUT_OF_MEMORY:
             if (answer.MemoryIsBudget) throw EDamagedDocument::TooMuchWork(name);
             throw std::bad_alloc();

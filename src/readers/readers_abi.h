@@ -14,7 +14,7 @@ extern "C" {
 // The version of this boundary, exported by the module as the int
 // kReadersAbiSymbol; a module of another version is refused. Raise it
 // whenever a code, the entry point or the sink changes meaning.
-enum { VELTRANA_READERS_ABI = 3 };
+enum { VELTRANA_READERS_ABI = 4 };
 
 // The document's route, as the route choice found it.
 enum VeltranaReaderRoute {
@@ -38,6 +38,7 @@ enum VeltranaReaderStatus {
     VELTRANA_READ_LENGTH_ERROR = 5,   // std::length_error: a string beyond its maximum size
     VELTRANA_READ_FAILED = 6,         // any other exception
     VELTRANA_READ_TOO_LARGE = 7,      // a sound document beyond the limits: the message is its size in bytes
+    VELTRANA_READ_TOO_MUCH_WORK = 8,  // a document that would take more work than any real one
 };
 
 // Receives the reader's answer (VELTRANA_READ_OK: the analysis text, the

@@ -423,6 +423,8 @@ TEST(ReaderBudget, HostileDocumentsEndWithTheirMessage) {
     } rows[] = {
         {"form objects drawing each other", TDocumentRoute::Pdf, FanOutPdf(),
          "doc: damaged or unsafe document (too much work)"},
+        {"forms within their bounds drawing too many words", TDocumentRoute::Pdf, BusyPdf(),
+         "doc: damaged or unsafe document (too much work)"},
         {"a page of 1 GiB of spaces", TDocumentRoute::Pdf, SpacesPdf(size_t{1} << 30),
          "doc: damaged or unsafe document"},
         {"a sound part beyond the limit", TDocumentRoute::Docx, huge.Bytes,

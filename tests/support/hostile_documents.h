@@ -1,5 +1,5 @@
 // Hostile documents made in memory for the tests of the readers' budget,
-// so that no large file sits in the repository: a PDF whose form objects
+// so that no large file sits in the repository: PDFs whose form objects
 // draw each other over and over, a PDF whose page inflates to a huge run of
 // spaces, and a sound .docx whose text is larger than a ZIP part may be;
 // and a PDF in Japanese whose text needs poppler's character maps.
@@ -63,9 +63,10 @@ inline std::string CjkPdf() {
 }
 
 // A one-page PDF whose page draws form 0; form k draws form k + 1 fanOut
-// times, for levels levels; the last form shows a word. Objects: 1 catalog,
-// 2 pages, 3 page, 4 page content, 5 font, 6.. the forms.
-inline std::string FanOutPdf(int fanOut = 10, int levels = 6) {
+// times, for levels levels; the last form shows a word shows times.
+// Objects: 1 catalog, 2 pages, 3 page, 4 page content, 5 font, 6.. the
+// forms.
+inline std::string FanOutPdf(int fanOut = 10, int levels = 6, int shows = 1) {
     constexpr int kFirstForm = 6;
     const std::string font = "/Font << /F1 5 0 R >>";
     std::vector<std::string> objects = {
@@ -79,8 +80,9 @@ inline std::string FanOutPdf(int fanOut = 10, int levels = 6) {
     for (int level = 0; level <= levels; ++level) {
         const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 612 792]";
         if (level == levels) {
-            objects.push_back(
-                PdfStream(form + " /Resources << " + font + " >>", "BT /F1 12 Tf 72 720 Td (deep) Tj ET"));
+            std::string text = "BT /F1 12 Tf 72 720 Td";
+            for (int i = 0; i < shows; ++i) text += " (deep) Tj";
+            objects.push_back(PdfStream(form + " /Resources << " + font + " >>", text + " ET"));
             continue;
         }
         std::string draws;
@@ -89,6 +91,13 @@ inline std::string FanOutPdf(int fanOut = 10, int levels = 6) {
             form + " /Resources << /XObject << /X " + std::to_string(kFirstForm + level + 1) + " 0 R >> >>", draws));
     }
     return MakePdf(objects);
+}
+
+// A PDF whose forms stay within the bounds of the PDF reader's own check
+// (90,301 draws, three deep) but whose text, 45 million words, takes poppler
+// longer than the readers' budget.
+inline std::string BusyPdf() {
+    return FanOutPdf(300, 2, 500);
 }
 
 // zlib's deflate of size spaces, made in pieces.

@@ -67,8 +67,8 @@ void TReaderWaitTest::aLongReadKeepsTheWindowAliveAndStops_data() {
 
 void TReaderWaitTest::aLongReadKeepsTheWindowAliveAndStops() {
     QFETCH(TStop, stop);
-    const QString pdf = QDir(dir_->path()).filePath(QStringLiteral("fan-out.pdf"));
-    WriteAll(pdf, QByteArray::fromStdString(FanOutPdf()));
+    const QString pdf = QDir(dir_->path()).filePath(QStringLiteral("busy.pdf"));
+    WriteAll(pdf, QByteArray::fromStdString(BusyPdf()));
     int ticks = 0;
     QTimer ticker;
     connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });

@@ -11,10 +11,11 @@ namespace veltrana {
 class EDocumentFault : public std::runtime_error {
   public:
     enum class TKind {
-        Damaged,   // damaged, truncated or hostile
-        NotText,   // a container that holds no text document
-        Locked,    // readable only with a password
-        TooLarge,  // sound, but beyond the readers' limits: Size says how large
+        Damaged,      // damaged, truncated or hostile
+        NotText,      // a container that holds no text document
+        Locked,       // readable only with a password
+        TooLarge,     // sound, but beyond the readers' limits: Size says how large
+        TooMuchWork,  // would take more work than any real document
     };
     EDocumentFault(TKind kind, const char* what, uint64_t size = 0)
         : std::runtime_error(what), Kind(kind), Size(size) {}

@@ -126,7 +126,7 @@ std::string PdfToText(std::string_view bytes, TBlockBuilder& blocks) {
     (void)quiet;
     if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
         throw EDocumentFault(EDocumentFault::TKind::NotText, "PDF too large");
-    CheckPdfInflation(bytes);
+    CheckPdfBudget(bytes);
     std::unique_ptr<poppler::document> document(
         poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
     if (!document) throw EDocumentFault(EDocumentFault::TKind::NotText, "unreadable PDF");

@@ -49,6 +49,8 @@ int StatusOf(veltrana::EDocumentFault::TKind kind) {
             return VELTRANA_READ_LOCKED;
         case veltrana::EDocumentFault::TKind::TooLarge:
             return VELTRANA_READ_TOO_LARGE;
+        case veltrana::EDocumentFault::TKind::TooMuchWork:
+            return VELTRANA_READ_TOO_MUCH_WORK;
         default:
             return VELTRANA_READ_DAMAGED;
     }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace veltrana {
 
@@ -41,16 +42,22 @@ class TSpillStore {
   private:
     // Moves what is held to a new temporary file; false when there is none.
     bool Spill();
-    // Writes the write buffer to the file; on a failure, reads the file back
+    // Writes what is held to the file; on a failure, reads the file back
     // into memory and keeps everything there from now on.
     void Flush();
     void TakeBackIntoMemory();
+    void Hold(std::string_view bytes);
+    std::string_view Held(uint64_t offset, uint64_t size, std::string& scratch) const;
 
     size_t heldBytes_;
     bool memoryOnly_ = false;
     int fd_ = -1;
     uint64_t inFile_ = 0;  // bytes written to the file
-    std::string held_;     // in memory: everything, or the bytes after inFile_
+    // In memory: everything, or the bytes after inFile_, in chunks of
+    // kSpillChunkBytes (all full but the last), so that nothing is copied
+    // as it grows.
+    std::vector<std::string> held_;
+    uint64_t heldSize_ = 0;
 };
 
 }  // namespace veltrana

@@ -199,10 +199,21 @@ def main():
                 check(wait_for(lambda: find(app, pyatspi.ROLE_DIALOG, "Difficult sentences") is None) is True,
                       "the view's Close button closes it")
 
-            # The folder tree, once the picker shows it.
-            press(find(frame, pyatspi.ROLE_COMBO_BOX, "Folder"), "ShowMenu")
-            tree = wait_for(lambda: find(app, pyatspi.ROLE_TREE, "Folders") or find(app, pyatspi.ROLE_TREE_TABLE,
-                                                                                   "Folders"))
+            # The folder tree, once the picker shows it. On a busy machine a
+            # walk can miss the picker while the lists refill, and the press
+            # then shows nothing: it is found first, and pressed again while
+            # no tree shows.
+            picker = wait_for(lambda: find(frame, pyatspi.ROLE_COMBO_BOX, "Folder"))
+            check(picker is not None, "the folder picker is named Folder")
+            tree = None
+            deadline = time.monotonic() + TIMEOUT
+            while picker is not None and tree is None and time.monotonic() < deadline:
+                press(picker, "ShowMenu")
+                for _ in range(15):
+                    tree = find(app, pyatspi.ROLE_TREE, "Folders") or find(app, pyatspi.ROLE_TREE_TABLE, "Folders")
+                    if tree is not None:
+                        break
+                    time.sleep(0.2)
             check(tree is not None, "the folder tree is named Folders")
         finally:
             window.terminate()

@@ -136,7 +136,7 @@ TEST(Program, FileBeyondMemoryIsReportedAndTheOthersGoOn) {
 // A plain text in paragraphs is read in pieces in every mode: each works on
 // a text larger than its memory.
 TEST(Program, ModesThatStreamWorkOnATextLargerThanTheirMemory) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizer cannot map its shadow memory under a memory limit";
 #endif
     TTempDir docs;
@@ -173,7 +173,7 @@ TEST(Program, ModesThatStreamWorkOnATextLargerThanTheirMemory) {
 // keeps them all until the end: in a text of hard sentences only, they wait
 // in a temporary file rather than in memory.
 TEST(Program, SentencesAboveTheTargetOfATextLargerThanTheMemory) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizer cannot map its shadow memory under a memory limit";
 #endif
     TTempDir docs;

@@ -288,8 +288,13 @@ void AppendJsonReport(std::string& out, const TFileReport& report) {
         const bool utf8 = a.OccurrencesAreUtf8();
         json.Key("occurrences");
         json.BeginString();
-        a.ForEachOccurrence(
-            [&](std::string_view blocks) { json.StringPiece(utf8 ? std::string(blocks) : Cp1252ToUtf8(blocks)); });
+        a.ForEachOccurrence([&](std::string_view blocks) {
+            if (utf8) {
+                json.StringPiece(blocks);
+            } else {
+                json.StringPiece(Cp1252ToUtf8(blocks));
+            }
+        });
         json.EndString();
         WriteOccurrenceLines(json, a, utf8);
     }

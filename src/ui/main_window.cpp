@@ -748,11 +748,7 @@ void TMainWindow::StartWordStudy() {
     if (analysis_.Stats.Words == 0) return;
     // A text too long for the word lists gets no phrases either: their study
     // would take seconds and much memory for a list nobody asked for.
-    if (analysis_.FileTooLarge) {
-        auto* item = new QListWidgetItem(QString::fromLatin1(kFileTooLargeListText), phrasesList);
-        item->setFlags(Qt::NoItemFlags);
-        return;
-    }
+    if (analysis_.FileTooLarge) return ShowPhrasesNote(QString::fromLatin1(kFileTooLargeListText));
     std::vector<std::string> userWords;
     try {
         userWords = ReadCommonWordsSettings(SettingsFilePath(SettingsDir())).UserWords;
@@ -770,13 +766,15 @@ void TMainWindow::StartWordStudy() {
             phrasesList->setEnabled(true);
             FillPhrases();
         },
-        [this](const QString& error) {
-            // The list says why it stays empty.
-            phrasesList->clear();
-            auto* item = new QListWidgetItem(AnalysisText(error.toStdString()), phrasesList);
-            item->setFlags(Qt::NoItemFlags);
-            item->setToolTip(item->text());
-        });
+        [this](const QString& error) { ShowPhrasesNote(AnalysisText(error.toStdString())); });
+}
+
+void TMainWindow::ShowPhrasesNote(const QString& note) {
+    // The list says why it stays empty.
+    phrasesList->clear();
+    auto* item = new QListWidgetItem(note, phrasesList);
+    item->setFlags(Qt::NoItemFlags);
+    item->setToolTip(note);
 }
 
 void TMainWindow::FollowConcordanceCheckBox() {

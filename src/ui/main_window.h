@@ -220,6 +220,8 @@ class TMainWindow : public QWidget {
     // The phrases and the standard word list of the document on display, on
     // the worker; StopWordStudy empties the list and drops a result to come.
     void StartWordStudy();
+    // One item in the Phrases list, which cannot be chosen: why it holds no phrases.
+    void ShowPhrasesNote(const QString& note);
     void StopWordStudy();
     void FillPhrases();
     void HideCommonClicked();

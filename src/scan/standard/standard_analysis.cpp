@@ -385,13 +385,41 @@ TStandardAnalysis AnalyseStandard(TStructuredText text, const TStandardOptions& 
     return analysis;
 }
 
+namespace {
+
+// The threads of a stream and what they wait on: each takes work under
+// Mutex, waiting on Ready until there is some or the stream is Closed.
+struct TStreamWorkers {
+    std::mutex Mutex;
+    std::condition_variable Ready;
+    bool Closed = false;
+    std::vector<std::thread> Threads;
+
+    // How many threads measure beside the one that reads the text, for a
+    // stream given threads in all.
+    static unsigned Count(unsigned threads) { return std::max(1u, std::min(threads, kStreamThreads) - 1); }
+
+    // Ends the threads once they have taken all the work there is.
+    void Stop() {
+        {
+            std::lock_guard lock(Mutex);
+            Closed = true;
+        }
+        Ready.notify_all();
+        for (std::thread& thread : Threads) thread.join();
+        Threads.clear();
+    }
+};
+
+}  // namespace
+
 // The options of a stream, which keeps no sentences and so needs no marks.
 TStandardOptions WithoutMarks(TStandardOptions options) {
     options.WantMarks = false;
     return options;
 }
 
-struct TStandardStream::TState {
+struct TStandardStream::TState : TStreamWorkers {
     explicit TState(const TStandardOptions& options) : Options(WithoutMarks(options)) {}
     ~TState() { Stop(); }
 
@@ -409,14 +437,10 @@ struct TStandardStream::TState {
     std::vector<TTextBlock> Batch;       // for the threads
     size_t BatchBytes = 0;
 
-    std::mutex Mutex;
-    std::condition_variable Ready;  // for the threads: a batch, or the end
-    std::condition_variable Room;   // for this thread: room in the queue
+    std::condition_variable Room;  // for this thread: room in the queue
     std::deque<std::vector<TTextBlock>> Queue;
-    bool Closed = false;
     std::vector<TPart> Parts;  // of the threads, each its own
     std::exception_ptr Error;  // the first a thread met
-    std::vector<std::thread> Threads;
 
     void Collect(const TTextBlock& block) {
         if (!HoldsSentences(block) || Detection.size() >= kDetectionWords) return;
@@ -461,7 +485,7 @@ struct TStandardStream::TState {
 
     void Start() {
         // This thread reads the text: the others measure it.
-        const unsigned count = std::max(1u, std::min(Options.Threads, kStreamThreads) - 1);
+        const unsigned count = Count(Options.Threads);
         Parts.resize(count);
         for (unsigned k = 0; k < count; ++k) Threads.emplace_back([this, k] { Work(Parts[k]); });
     }
@@ -484,16 +508,6 @@ struct TStandardStream::TState {
             }
         }
         part = measurer.Take();
-    }
-
-    void Stop() {
-        {
-            std::lock_guard lock(Mutex);
-            Closed = true;
-        }
-        Ready.notify_all();
-        for (std::thread& thread : Threads) thread.join();
-        Threads.clear();
     }
 };
 
@@ -534,27 +548,7 @@ TStandardAnalysis TStandardStream::Finish() {
     return analysis;
 }
 
-struct TSentenceMeasurer::TState {
-    TState(TLanguage language, const TStandardOptions& options) : Options(options), Measurer(language, Options) {
-        Options.WantWordCounts = false;
-    }
-
-    TStandardOptions Options;
-    TBlockMeasurer Measurer;
-};
-
-TSentenceMeasurer::TSentenceMeasurer(TLanguage language, const TStandardOptions& options)
-    : state_(std::make_unique<TState>(language, options)) {}
-
-TSentenceMeasurer::~TSentenceMeasurer() = default;
-
-const std::vector<TStandardSentence>& TSentenceMeasurer::Measure(const TTextBlock& block, uint32_t index) {
-    state_->Measurer.Part.Sentences.clear();
-    state_->Measurer.Measure(block, index, true);
-    return state_->Measurer.Part.Sentences;
-}
-
-struct TSentenceStream::TState {
+struct TSentenceStream::TState : TStreamWorkers {
     // A batch of blocks and, once measured, their sentences.
     struct TJob {
         std::vector<TTextBlock> Blocks;
@@ -578,13 +572,9 @@ struct TSentenceStream::TState {
     std::unique_ptr<TJob> Batch;
     size_t BatchBytes = 0;
 
-    std::mutex Mutex;
-    std::condition_variable Ready;              // for the threads: a job, or the end
     std::condition_variable Finished;           // for this thread: a job done
     std::deque<std::unique_ptr<TJob>> InOrder;  // sent, oldest first; touched by this thread only
     std::deque<TJob*> Todo;
-    bool Closed = false;
-    std::vector<std::thread> Threads;
 
     void Add(TTextBlock&& block) {
         const uint32_t index = Index++;
@@ -636,7 +626,7 @@ struct TSentenceStream::TState {
     }
 
     void Start() {
-        const unsigned count = std::max(1u, std::min(Options.Threads, kStreamThreads) - 1);
+        const unsigned count = Count(Options.Threads);
         for (unsigned k = 0; k < count; ++k) Threads.emplace_back([this] { Work(); });
     }
 
@@ -664,16 +654,6 @@ struct TSentenceStream::TState {
             lock.unlock();
             Finished.notify_all();
         }
-    }
-
-    void Stop() {
-        {
-            std::lock_guard lock(Mutex);
-            Closed = true;
-        }
-        Ready.notify_all();
-        for (std::thread& thread : Threads) thread.join();
-        Threads.clear();
     }
 };
 

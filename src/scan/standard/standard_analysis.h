@@ -154,29 +154,11 @@ class TStandardStream {
 };
 
 // The sentences of blocks that come one at a time, as AnalyseStandard finds
-// them in the whole text (their marks too, with WantMarks), for a caller
-// that writes them away block by block.
-class TSentenceMeasurer {
-  public:
-    TSentenceMeasurer(TLanguage language, const TStandardOptions& options);
-    ~TSentenceMeasurer();
-    TSentenceMeasurer(const TSentenceMeasurer&) = delete;
-    TSentenceMeasurer& operator=(const TSentenceMeasurer&) = delete;
-
-    // The sentences of the block, the index-th of the text, and the entry of
-    // a block that holds none; valid until the next call.
-    const std::vector<TStandardSentence>& Measure(const TTextBlock& block, uint32_t index);
-
-  private:
-    struct TState;
-    std::unique_ptr<TState> state_;
-};
-
-// The sentences of blocks that come one at a time, as TSentenceMeasurer
-// measures them, given to each in text order with their blocks; with
-// Threads > 1 they are measured on other threads, in batches of about
-// kStreamBatchBytes, a few batches ahead of the one given to each. each is
-// called on the thread that adds the blocks.
+// them in the whole text (their marks too, with WantMarks), given to each
+// in text order with their blocks; with Threads > 1 they are measured on
+// other threads, in batches of about kStreamBatchBytes, a few batches ahead
+// of the one given to each. each is called on the thread that adds the
+// blocks.
 class TSentenceStream {
   public:
     using TEach = std::function<void(const TTextBlock& block, const TStandardSentence& sentence)>;
